@@ -1,0 +1,35 @@
+# station_add_tests(<prefix> <libraries...>)
+# Every tests/*_test.cpp beside the calling CMakeLists becomes one GoogleTest program and one
+# CTest entry named <prefix>.<file name>. Tests run with a fixed time zone, the C locale and the
+# offscreen Qt platform, so results never depend on the machine.
+set(STATION_TEST_ENV
+  "TZ=Europe/Moscow"
+  "LC_ALL=C.UTF-8"
+  "QT_QPA_PLATFORM=offscreen"
+  "STATION_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+  "STATION_BINARY_DIR=${CMAKE_BINARY_DIR}")
+
+function(station_add_tests prefix)
+  file(GLOB test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp")
+  file(GLOB support_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp")
+  foreach(src ${test_sources})
+    get_filename_component(name ${src} NAME_WE)
+    set(target ${prefix}_${name})
+    add_executable(${target} ${src} ${support_sources})
+    target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+    add_test(NAME ${prefix}.${name} COMMAND ${target})
+    set_tests_properties(${prefix}.${name} PROPERTIES
+      ENVIRONMENT "${STATION_TEST_ENV}"
+      WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  endforeach()
+endfunction()
+
+# station_add_benchmark(<target> <source> <libraries...>): a Google Benchmark program, built
+# when the library is present and never part of the test run.
+function(station_add_benchmark target src)
+  if(benchmark_FOUND)
+    add_executable(${target} ${src})
+    target_link_libraries(${target} PRIVATE ${ARGN} benchmark::benchmark)
+  endif()
+endfunction()
