@@ -1,0 +1,135 @@
+#pragma once
+
+#include "profile_level.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class UserPrompts;
+
+// Drosmin's model of one radiosonde release: the .info description, the raw coordinate and
+// telemetry samples, and the vertical profile the pipeline builds from them.
+// Missing lookups give -9999; wind-shear fields start at -999.
+class launch_info {
+public:
+    static constexpr float not_found = -9999.0f;
+
+    launch_info();
+    ~launch_info();
+    launch_info(const launch_info&) = delete;
+    launch_info& operator=(const launch_info&) = delete;
+
+    float last_crd_time = 0;
+    float sun_elevation = 0;
+    float last_level_time = 0;
+    QString path;
+    unsigned char gpm = 0;
+    int station_index = 0;
+    float station_longitude = 0;
+    float station_latitude = 0;
+    int station_height = 0;
+    float ground_pressure = 0;
+    float ground_temperature = 0;
+    float ground_humidity = 0;
+    float ground_wind_direction = 0;
+    float ground_wind_speed = 0;
+    float ground_humidity_error = 0;
+    float ground_temperature_error = 0;
+    float sonde_u_delta_setup = 0;
+    float sonde_t_delta_setup = 0;
+    float sonde_u_delta_launch = 0;
+    float sonde_t_delta_launch = 0;
+    int start_year = 0;
+    int start_month = 0;
+    int start_day = 0;
+    int start_hour = 0;
+    int start_minute = 0;
+    char nebulosity_code[8] = {};
+    int sonde_type = -1;
+    char l616_code[8] = {};
+    int termcode = 1;
+
+    std::vector<std::unique_ptr<profile_level>> levels;
+    std::vector<std::unique_ptr<crd_point>> crd_points;
+    std::vector<std::unique_ptr<crd_point>> raw_crd_points;
+    std::vector<std::unique_ptr<tu_point>> tu_points;
+    std::vector<std::unique_ptr<tu_point>> raw_tu_points;
+    std::vector<std::unique_ptr<rejected_point>> rejected_t;
+    std::vector<std::unique_ptr<rejected_point>> rejected_u;
+
+    unsigned char t_point_below_100hpa = 0;
+    unsigned char wind_point_below_100hpa = 0;
+    unsigned char profile_ok = 0;
+    float tropopause_pressure = 0;
+    unsigned char quiet = 0;
+    std::int64_t launch_time = 0;
+    UserPrompts* progress_bar = nullptr;  // not owned; progress and questions go through it
+
+    // --- samples, special points, interpolation and lookups (launch_info.cpp) ---
+    void clear();
+    void add_crd_point(float time, float range, float azimuth, float elevation);
+    void add_raw_crd_point(float time, float range, float azimuth, float elevation);
+    void add_tu_point(float time, float temperature, float humidity);
+    void add_raw_tu_point(float time, float temperature, float humidity);
+    void add_special_point(float time, int type);
+    void delete_special_point(float time, int type);
+    static bool level_time_less(const std::unique_ptr<profile_level>& a, const std::unique_ptr<profile_level>& b);
+
+    float slant_range_at(int k) const;
+    float azimuth_at(int k) const;
+    float elevation_at(int k) const;
+    float height_at(int k) const;
+    float x_at(int k) const;
+    float z_at(int k) const;
+    float pressure_at(int k) const;
+    float temperature_at(int k) const;
+    float humidity_at(int k) const;
+
+    float height_at_pressure(float p) const;
+    float pressure_at_height(float h) const;
+    profile_level* level_at_height(float h) const;
+    float wind_direction_at_height(float h) const;
+    float wind_speed_at_height(float h) const;
+    float height_at_time(float t) const;
+    std::vector<float> wind_heights() const;
+    std::vector<float> wind_speeds() const;
+    float mean_ascent_rate() const;
+    float top_height() const;
+    void mark_end_special_points();
+
+    // --- profile building and point filtering (profile_pipeline.cpp) ---
+    void build_profile();
+    float compute_sun_elevation(std::int64_t moment) const;
+    void check_coordinate_points();
+    void check_telemetry_points();
+    void filter_coordinates();
+
+    // --- temperature and humidity merge, radiation correction (meteo_merge.cpp) ---
+    void insert_meteo_points();
+
+    // --- wind (wind_computation.cpp) ---
+    void calculate_wind();
+    void fill_missing_wind();
+    void calculate_ascent_rate();
+
+    // --- special points (special_points.cpp); positions are indexes into levels, -1 for none ---
+    int find_special_point(int first, int last, int kind, float thr);
+    void select_special_points(int first, int last, int kind, float thr);
+    void find_temperature_special_points();
+
+    // --- standard isobaric surfaces (standard_isobars.cpp) ---
+    void calculate_isobars(bool no_100hpa_marks);
+
+    // --- tropopauses (tropopause.cpp) ---
+    void find_tropopauses();
+
+    // --- standard heights, ground level, gaps, duplicates (standard_heights.cpp) ---
+    void insert_zero_level();
+    void calculate_standard_heights();
+    void insert_standard_height(float h, std::unique_ptr<profile_level> level);
+    void mark_meteo_gaps();
+    void merge_duplicate_levels();
+};
