@@ -16,7 +16,7 @@ function(station_add_tests prefix)
     get_filename_component(name ${src} NAME_WE)
     set(target ${prefix}_${name})
     add_executable(${target} ${src} ${support_sources})
-    target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock Qt5::Test)
     target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
     add_test(NAME ${prefix}.${name} COMMAND ${target})
     set_tests_properties(${prefix}.${name} PROPERTIES
