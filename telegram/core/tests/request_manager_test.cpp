@@ -1,5 +1,7 @@
 #include "request_manager.h"
 
+#include "launch_info.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -91,6 +93,22 @@ TEST(RequestManagerForm, ServiceUrlNeedsAConfiguredHost)
 {
     EXPECT_EQ(RequestManager::serviceUrl(""), "");
     EXPECT_EQ(RequestManager::serviceUrl(" meteo.example:8080 "), "http://meteo.example:8080/sonde/upc2_prof.php");
+}
+
+TEST(RequestManagerForm, ProfileFieldsCarryTheStationAsPlainNumbers)
+{
+    launch_info launch;
+    launch.station_index = 27612;
+    launch.station_height = 147;
+    launch.station_latitude = 55.9333f;
+    launch.station_longitude = -37.25f;
+    const QMap<QString, QString> fields = RequestManager::profileFields(launch, "PROFILE\r\n");
+    EXPECT_EQ(fields.keys(), (QStringList{"content", "fname", "station_hgt", "station_lat", "station_lon"}));
+    EXPECT_EQ(fields["content"], "PROFILE\r\n");
+    EXPECT_EQ(fields["fname"], "27612");
+    EXPECT_EQ(fields["station_hgt"], "147");
+    EXPECT_EQ(fields["station_lat"], "55.9333");
+    EXPECT_EQ(fields["station_lon"], "-37.25");
 }
 
 TEST(RequestManagerPost, ServerReceivesTheFormByteForByte)
