@@ -38,9 +38,9 @@ TEST(StandardAtmosphere, PressuresAtPublishedHeights)
     const struct {
         double pressure, height;
     } icao[] = {{1000, 110.9}, {850, 1457.3}, {500, 5574.4}, {200, 11784.0},
-                {100, 16179.7}, {50, 20574.6}, {10, 31054.6}};
+                {100, 16179.7}, {50, 20576.2}, {10, 31054.6}};
     for (const auto& level : icao)
-        EXPECT_NEAR(height_of_pressure(flight.truth, level.pressure), level.height, 2.0)
+        EXPECT_NEAR(height_of_pressure(flight.truth, level.pressure), level.height, 0.5)
             << level.pressure << " hPa";
     EXPECT_NEAR(flight.ground_pressure, 1013.25, 0.051);
     // 1013.25 hPa at sea level gives 995.7 hPa at a 147 m station (ICAO: 995.72).
