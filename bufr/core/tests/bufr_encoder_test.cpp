@@ -9,10 +9,12 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "BUFREncoder.h"
+#include "MiscLib.h"
 #include "bufr_dump.h"
 #include "ua_test_message.h"
 
@@ -340,4 +342,282 @@ TEST_F(BUFREncoderTest, FullSoundingWithFullMetadataDecodesToTheModel) {
     EXPECT_DOUBLE_EQ(d.at("balloonFlightTrainLength").toDouble(), 20);
     EXPECT_EQ(d.at("reasonForTermination").toInt(), 3);
     EXPECT_EQ(d.at("text", 1).toString(), "Balloon burst");
+}
+
+TEST_F(BUFREncoderTest, ABMessageWithShortMetadataStopsAtItsTopLevel) {
+    auto m = StationMessage(dir.path());
+    m->metadataVariant = 1;
+    m->metadata.nationalGroupWanted = false;
+    m->abMessage = true;
+    m->wmoFraming = false;
+    m->heading = "IUKD90 RUMS 011100";
+    m->AddLevel(MakeLevel(0, 1000, 150, 15, 10, 270, 5, 0, 0, 0x1));
+    m->AddLevel(MakeLevel(600, 500, 5574, -20, -30, 280, 20, 0.1234, 0.5678, 0x2));
+    m->AddLevel(MakeLevel(1900, 150, 13600, -58, float(MissingValue), float(MissingValue),
+                          float(MissingValue), 0.3, 0.4, 0x2));
+    MakeBUFRFileName(*m);
+    ASSERT_TRUE(WriteBUFRFile(*m));
+
+    const QByteArray bufr = ReadAll(m->bufrFile);
+    ExpectSections(bufr, 33, 378 + 168 * 3 + 330);
+    const BufrDump d = DumpBUFR(m->bufrFile);
+    ASSERT_TRUE(d.ok) << d.error.toStdString();
+    EXPECT_EQ(d.header.value("unexpandedDescriptors"),
+              "309052 001082 002191 025061 001081 002017 002067 002095 002096 002097 002081 "
+              "002082 002084");
+    ExpectStation(d, *m);
+    // In the AB message the top of the wind sounding goes on the last level (above 100 hPa).
+    ExpectLevels(d, {
+        {0, 0x20000, 100000, 150, 0, 0, 288.15, 283.15, 270, 5},
+        {600, 0x10000, 50000, 5574, 0.1234, 0.5678, 253.15, 243.15, 280, 20},
+        {1900, 0x10000 | 0x10, 15000, 13600, 0.3, 0.4, 215.15, null, null, null},
+    });
+    ExpectShears(d, 3, {});
+    EXPECT_EQ(d.at("radiosondeAscensionNumber").toInt(), 1234);
+    EXPECT_EQ(d.at("geopotentialHeightCalculation").toInt(), 1);
+    EXPECT_EQ(d.at("softwareVersionNumber").toString(), "3.1.4");
+    EXPECT_EQ(d.at("radiosondeSerialNumber").toString(), "S1234567");
+    EXPECT_DOUBLE_EQ(d.at("radiosondeOperatingFrequency").toDouble(), 1.78e9);
+    EXPECT_EQ(d.at("balloonType").toInt(), 7);
+    EXPECT_DOUBLE_EQ(d.at("weightOfBalloon").toDouble(), 0.5);
+    EXPECT_EQ(d.at("typeOfGasUsedInBalloon").toInt(), 1);
+    EXPECT_TRUE(d.at("text").isUndefined());  // no national group, no termination text
+    EXPECT_TRUE(d.at("reasonForTermination").isUndefined());
+}
+
+TEST_F(BUFREncoderTest, MissingValuesAndWindShearsDecodeAsMissing) {
+    auto m = StationMessage(dir.path());
+    m->metadataVariant = 0;
+    m->masterTableVersion = 13;
+    m->abMessage = false;
+    m->cloudGroup = "0////";  // invalid: no cloud data
+    m->updateSequenceNumber = 2;
+    // negative time, no height, no position, no temperature: only time and pressure remain
+    m->AddLevel(MakeLevel(-1, 1000, float(MissingValue), float(MissingValue),
+                          float(MissingValue), float(MissingValue), float(MissingValue),
+                          MissingValue, MissingValue, 0x1));
+    m->AddLevel(MakeLevel(0, 990, 240, 14, float(MissingValue), 90, 0, 0.001, MissingValue));
+    tMsgLevel heightRejected = MakeLevel(300, 850, 1500, 5, 1, 100, 10, 0.01, 0.02);
+    heightRejected.reject = LevelReject::Height | LevelReject::Temperature;
+    m->AddLevel(heightRejected);
+
+    tMsgShear whole{};
+    whole.time = 200;
+    whole.pressure = 900;
+    whole.dLat = whole.dLon = MissingValue;
+    whole.shearBelow = 3;
+    whole.shearAbove = 4;
+    whole.flags = 0x80;
+    whole.reject = ShearReject::All;  // not reported
+    m->AddShear(whole);
+    tMsgShear partial = whole;
+    partial.reject = ShearReject::ShearBelow;
+    partial.height = 1000;
+    partial.flags = 0x8000;
+    m->AddShear(partial);
+    tMsgShear early = partial;
+    early.reject = ShearReject::Position;
+    early.time = -5;
+    early.dLat = 0.01;
+    early.dLon = 0.02;
+    early.shearBelow = float(MissingValue);
+    m->AddShear(early);
+    MakeBUFRFileName(*m);
+    ASSERT_TRUE(WriteBUFRFile(*m));
+
+    const QByteArray bufr = Unframe(ReadAll(m->bufrFile), "007", "IUSD90 RUMS 011100");
+    // variant 0 with the national group: 3 09 052 and 2 05 011
+    EXPECT_EQ(bufr.mid(31, 11).toHex(), QByteArray::fromHex("00000b00000180c934850b").toHex());
+    ExpectSections(bufr, 11, 378 + 168 * 3 + 122 * 2 + 88);
+
+    const BufrDump d = DumpBUFR(m->bufrFile);
+    ASSERT_TRUE(d.ok) << d.error.toStdString();
+    ExpectStation(d, *m);
+    ExpectCloud(d, null, null, null, null, null, null);
+    ExpectLevels(d, {
+        {null, 0x20000, 100000, null, null, null, null, null, null, null},
+        // the temperature rejected above begins its gap here
+        {0, 0x400, 99000, 240, 0.001, null, 287.15, null, 90, 0},
+        // height and temperature rejected: the dew point goes with the temperature; the last
+        // wind of the full message is the top of the wind sounding
+        {300, 0x10, 85000, null, 0.01, 0.02, null, null, 100, 10},
+    });
+    ExpectShears(d, 3, {
+        {200, 0x10, 90000, null, null, null, 4},
+        {null, 0x10, 90000, null, null, null, 4},
+    });
+    EXPECT_EQ(d.at("text").toString(), "61616 20715");
+}
+
+TEST_F(BUFREncoderTest, RadiosondeMetadataSequenceVariantsDecode) {
+    for (int variant : {3, 4}) {
+        SCOPED_TRACE(variant);
+        auto m = StationMessage(dir.path());
+        m->metadataVariant = uint8_t(variant);
+        m->abMessage = false;
+        m->metadata.azimuthCorrection = 359.5;
+        m->AddLevel(MakeLevel(0, 1000, 150, 15, 10, 270, 5, 0, 0, 0x1));
+        m->bufrFile = QDir(dir.path()).filePath(QString("v%1.bin").arg(variant));
+        ASSERT_TRUE(WriteBUFRFile(*m));
+        const BufrDump d = DumpBUFR(m->bufrFile);
+        ASSERT_TRUE(d.ok) << d.error.toStdString();
+        EXPECT_TRUE(d.header.value("unexpandedDescriptors")
+                        .startsWith(variant == 3 ? "301128 309052"
+                                                 : "301128 007007 002102 201133 025065 025066 "
+                                                   "201000 309052"));
+        EXPECT_EQ(d.at("radiosondeSerialNumber").toString(), "S1234567");
+        EXPECT_EQ(d.at("radiosondeAscensionNumber").toInt(), 1234);
+        EXPECT_EQ(d.at("observerIdentification").toString(), "IVA");
+        EXPECT_EQ(d.at("radiosondeCompleteness").toInt(), 1);
+        EXPECT_EQ(d.at("radiosondeGroundReceivingSystem").toInt(), 5);
+        EXPECT_DOUBLE_EQ(d.at("radiosondeOperatingFrequency").toDouble(), 1.78e9);
+        EXPECT_EQ(d.at("balloonShelterType").toInt(), 2);
+        EXPECT_DOUBLE_EQ(d.at("amountOfGasUsedInBalloon").toDouble(), 1.1);
+        EXPECT_DOUBLE_EQ(d.at("balloonFlightTrainLength").toDouble(), 20);
+        EXPECT_EQ(d.at("radome").toInt(), 1);
+        EXPECT_EQ(d.at("softwareVersionNumber").toString(), "3.1.4");
+        EXPECT_EQ(d.at("reasonForTermination").toInt(), 3);
+        EXPECT_EQ(d.at("text").toString(), "61616 20715");
+        if (variant == 4) {
+            EXPECT_DOUBLE_EQ(d.at("height").toDouble(), 158);  // the antenna comes first
+            EXPECT_DOUBLE_EQ(d.at("antennaHeightAboveTowerBase").toDouble(), 12);
+            EXPECT_DOUBLE_EQ(d.at("orientationCorrectionAzimuth").toDouble(), 359.5);
+            EXPECT_DOUBLE_EQ(d.at("orientationCorrectionElevation").toDouble(), -0.5);
+            EXPECT_DOUBLE_EQ(d.at("height", 1).toDouble(), 156);  // release height
+        }
+        ExpectSections(Unframe(ReadAll(m->bufrFile), "007", "IUSD90 RUMS 011100"),
+                       variant == 3 ? 13 : 25,
+                       378 + 168 + (variant == 3 ? 420 : 477) + 88);
+    }
+}
+
+TEST_F(BUFREncoderTest, SectionsOneAndThreeAreByteExact) {
+    auto m = StationMessage(dir.path());
+    m->metadataVariant = 0;
+    m->metadata.nationalGroupWanted = false;
+    m->masterTableVersion = 25;
+    const QByteArray bufr = EncodeBUFR(*m);
+    EXPECT_EQ(bufr.mid(8, 23).toHex(' '),
+              QByteArray("00 00 17 00 00 04 00 00 00 00 02 04 ff 19 00 07 e8 05 01 0b 00 00 a5"));
+    EXPECT_EQ(bufr.mid(31, 9).toHex(' '), QByteArray("00 00 09 00 00 01 80 c9 34"));
+    ExpectSections(bufr, 9, 378);
+}
+
+// A value that does not fit its field, a missing mandatory value or a count over its limit is a
+// clear error naming the element, and no file is written: an earlier file stays as it was.
+TEST_F(BUFREncoderTest, BadInputIsAClearErrorAndWritesNoFile) {
+    struct Case {
+        const char* what;
+        std::function<void(TUAMessage&)> spoil;
+        const char* expected;  // part of the error text
+    };
+    const std::vector<Case> cases = {
+        {"balloon weight 5 kg (12 bits hold 4.094 kg)",
+         [](TUAMessage& m) { m.metadata.balloonWeight = 5; }, "0 02 082"},
+        {"balloon weight coded as the missing value",
+         [](TUAMessage& m) { m.metadata.balloonWeight = 4.095; }, "0 02 082"},
+        {"amount of gas 9 kg (13 bits hold 8.19 kg)",
+         [](TUAMessage& m) { m.metadata.amountOfGas = 9; }, "0 02 085"},
+        {"antenna height 300 m", [](TUAMessage& m) { m.metadata.antennaHeight = 300; },
+         "0 02 102"},
+        {"antenna below the ground", [](TUAMessage& m) { m.metadata.antennaHeight = -5; },
+         "0 02 102"},
+        {"elevation correction below -10 degrees",
+         [](TUAMessage& m) { m.metadata.elevationCorrection = -12; }, "0 25 066"},
+        {"train of 150 m", [](TUAMessage& m) { m.metadata.suspensionLength = 150; }, "0 02 086"},
+        {"frequency of 4 GHz", [](TUAMessage& m) { m.metadata.frequency = 4e9; }, "0 02 067"},
+        {"ascension number beyond 14 bits",
+         [](TUAMessage& m) { m.metadata.ascensionNumber = 20000; }, "0 01 082"},
+        {"humidity correction beyond 5 bits",
+         [](TUAMessage& m) { m.metadata.humidityCorrection = 40; }, "0 02 017"},
+        {"time since launch 30000 s (15 bits hold 24574 s)",
+         [](TUAMessage& m) { m.levels[1].time = 30000; }, "Уровень 2 (30000 с)"},
+        {"reportable level without pressure",
+         [](TUAMessage& m) { m.levels[1].pressure = float(MissingValue); }, "0 07 004"},
+        {"shear without pressure", [](TUAMessage& m) { m.shears[0].pressure = MissingValue; },
+         "Сдвиг ветра 1"},
+        {"shear beyond 12 bits", [](TUAMessage& m) { m.shears[0].shearAbove = 500; },
+         "0 11 062"},
+        {"level count over 9000", [](TUAMessage& m) { m.levelCount = 9001; }, "9000"},
+        {"shear count over 6", [](TUAMessage& m) { m.shearCount = 7; }, "6"},
+        {"no launch time", [](TUAMessage& m) { m.launchTime = QDateTime(); }, "время выпуска"},
+        {"update sequence number over 255",
+         [](TUAMessage& m) { m.updateSequenceNumber = 256; }, "255"},
+        {"station index beyond block 127", [](TUAMessage& m) { m.stationIndex = 128001; },
+         "индекс станции"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto m = StationMessage(dir.path());
+        m->abMessage = false;
+        AddFullSounding(*m);
+        MakeBUFRFileName(*m);
+        QFile earlier(m->bufrFile);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+        earlier.close();
+        c.spoil(*m);
+        try {
+            WriteBUFRFile(*m);
+            ADD_FAILURE() << "no error";
+        } catch (const StationError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.expected)))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(ReadAll(m->bufrFile), QByteArray("earlier"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+
+        QString error;
+        EXPECT_FALSE(MakeBUFR(*m, error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.expected))) << error.toStdString();
+        QFile::remove(m->bufrFile);
+    }
+}
+
+TEST_F(BUFREncoderTest, FileNamesAndFraming) {
+    auto m = StationMessage(dir.path());
+    m->AddLevel(MakeLevel(0, 1000, 150, 15, 10, 270, 5, 0, 0, 0x1));
+    m->heading = "IUKD90 RUMS\t011100 CCA";
+    MakeBUFRFileName(*m);
+    EXPECT_EQ(m->bufrFile,
+              QDir(dir.path()).filePath("A_IUKD90RUMS011100CCA_C_RUMS_202405011045_27612.bin"));
+    // a heading or CCCC holding a path separator still names a file inside the release folder
+    m->heading = "IUKD90/../RUMS";
+    m->cccc = "RU\\MS";
+    MakeBUFRFileName(*m);
+    EXPECT_EQ(m->bufrFile,
+              QDir(dir.path()).filePath("A_IUKD90..RUMS_C_RUMS_202405011045_27612.bin"));
+    m->shortFileName = true;
+    m->heading = "IUKD90 RUMS 011100";
+    MakeBUFRFileName(*m);
+    EXPECT_EQ(m->bufrFile, QDir(dir.path()).filePath("A_IUKD90RUMS011100_27612.bin"));
+
+    // without framing the file is the message alone, byte for byte
+    m->wmoFraming = false;
+    ASSERT_TRUE(WriteBUFRFile(*m));
+    const QByteArray plain = ReadAll(m->bufrFile);
+    EXPECT_EQ(plain, EncodeBUFR(*m));
+    m->wmoFraming = true;
+    ASSERT_TRUE(WriteBUFRFile(*m));
+    EXPECT_EQ(Unframe(ReadAll(m->bufrFile), "007", "IUKD90 RUMS 011100"), plain);
+}
+
+// CCITT IA5 fields hold 7-bit ASCII: Cyrillic text is written in Latin letters.
+TEST_F(BUFREncoderTest, CyrillicTextIsWrittenAsASCII) {
+    auto m = StationMessage(dir.path());
+    m->metadataVariant = 2;
+    m->abMessage = false;
+    m->SetSerialNumber(QString::fromUtf8("АЖ123№45"));
+    m->SetObserver(QString::fromUtf8("ИВА"));
+    m->metadata.softwareVersion = ToCp1251(QString::fromUtf8("Вер 3"));
+    m->metadata.terminationText = ToCp1251(QString::fromUtf8("Разрыв оболочки"));
+    m->AddLevel(MakeLevel(0, 1000, 150, 15, 10, 270, 5, 0, 0, 0x1));
+    m->bufrFile = QDir(dir.path()).filePath("ia5.bin");
+    ASSERT_TRUE(WriteBUFRFile(*m));
+    const BufrDump d = DumpBUFR(m->bufrFile);
+    ASSERT_TRUE(d.ok) << d.error.toStdString();
+    EXPECT_EQ(d.at("radiosondeSerialNumber").toString(), "AZh123N45");
+    EXPECT_EQ(d.at("observerIdentification").toString(), "IVA");
+    EXPECT_EQ(d.at("softwareVersionNumber").toString(), "Ver 3");
+    EXPECT_EQ(d.at("text", 1).toString(), "Razryv obolochki");
 }
