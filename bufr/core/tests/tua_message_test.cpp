@@ -1,8 +1,205 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "ua_test_message.h"
 
-TEST(TUAMessage, Builds) {
+namespace {
+
+const float M = float(MissingValue);
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& content) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+}  // namespace
+
+// WMO code form of the 41414 group: Nh CL h CM CH.
+TEST(TUAMessage, CloudGroupValidity) {
+    const struct {
+        const char* group;
+        bool valid;
+    } cases[] = {
+        {"35021", true},  {"9////", true},   // CL may be '/' only with Nh 9 and CM, CH '/'
+        {"3/1//", false}, {"0////", false},  {"3501/", true},  // CM given, CH not seen
+        {"350/1", false},                    // CM '/' needs CH '/'
+        {"/5021", false}, {"3502", false},   {"350211", false}, {"35a21", false}, {"", false},
+    };
     TestUAMessage m;
-    EXPECT_TRUE(m.AddLevel(EmptyLevel()));
+    for (const auto& c : cases) {
+        m.cloudGroup = c.group;
+        m.CheckCloudGroup();
+        EXPECT_EQ(!m.cloudGroupInvalid, c.valid) << c.group;
+    }
+}
+
+// Which partly rejected levels are still reported: the first element that is not rejected
+// decides by whether it has a value.
+TEST(TUAMessage, ReportableLevels) {
+    const struct {
+        uint8_t reject;
+        float temperature, dewPoint, height, windDir;
+        double dLat;
+        bool reportable;
+    } cases[] = {
+        {0, M, M, M, M, MissingValue, true},  // nothing rejected: always
+        {31, 10, 5, 100, 90, 0.1, false},     // everything rejected: never
+        {LevelReject::Height, 10, M, M, M, MissingValue, true},  // temperature decides
+        {LevelReject::Height, M, 5, 100, 90, 0.1, false},
+        {LevelReject::Temperature, M, 5, M, M, MissingValue, true},  // then the dew point
+        {LevelReject::Temperature | LevelReject::Humidity, M, M, 100, M, MissingValue, true},
+        {LevelReject::Temperature | LevelReject::Humidity | LevelReject::Height, 10, 5, 100, 90,
+         MissingValue, true},  // the wind
+        {LevelReject::Temperature | LevelReject::Humidity | LevelReject::Height, 10, 5, 100, M,
+         0.1, false},
+        {LevelReject::All & ~LevelReject::Position, 10, 5, 100, 90, 0.1, true},  // the position
+        {LevelReject::All & ~LevelReject::Position, 10, 5, 100, 90, MissingValue, false},
+    };
+    TestUAMessage m;
+    for (const auto& c : cases) {
+        tMsgLevel l = MakeLevel(10, 900, c.height, c.temperature, c.dewPoint, c.windDir, M,
+                                c.dLat, MissingValue);
+        l.reject = c.reject;
+        EXPECT_EQ(m.IsReportable(l), c.reportable) << int(c.reject);
+    }
+}
+
+TEST(TUAMessage, PrepareReportMarksGapsCountsAndTopOfWind) {
+    TestUAMessage m;
+    // first temperatures rejected, then good: an end mark and no beginning mark
+    for (int i = 0; i < 6; ++i)
+        m.AddLevel(MakeLevel(60 * i, 1000 - 150 * i, 100 + 1000 * i, 10 - 5 * i, 5 - 5 * i, 200,
+                             10, 0, 0, LevelFlags::BeginMissingWind));
+    m.levels[0].reject = m.levels[1].reject = LevelReject::Temperature;
+    m.levels[4].reject = LevelReject::All;  // not reported, but opens gaps in all three
+    m.levels[5].windDir = M;                // no wind above the fourth level
+    tMsgShear shear{};
+    shear.reject = ShearReject::All;
+    m.AddShear(shear);
+    shear.reject = ShearReject::Height;  // the shear below decides: present
+    m.AddShear(shear);
+
+    m.abMessage = false;
+    m.PrepareReport();
+    EXPECT_EQ(m.reportedLevelCount, 5);
+    EXPECT_EQ(m.lastLevel, 5);
+    EXPECT_EQ(m.lastWindLevel, 3);
+    EXPECT_EQ(m.reportedShearCount, 1);
+    const uint32_t computed = LevelFlags::Computed | LevelFlags::TopOfWind;
+    EXPECT_EQ(m.levels[0].flags & computed, 0u);  // a reader's stale mark is cleared
+    EXPECT_EQ(m.levels[2].flags & computed,
+              uint32_t(LevelFlags::EndMissingTemp | LevelFlags::EndMissingHum));
+    EXPECT_EQ(m.levels[3].flags & computed,
+              uint32_t(LevelFlags::BeginMissingTemp | LevelFlags::BeginMissingHum |
+                       LevelFlags::BeginMissingWind | LevelFlags::TopOfWind));
+    EXPECT_EQ(m.levels[5].flags & computed,
+              uint32_t(LevelFlags::EndMissingTemp | LevelFlags::EndMissingHum));
+
+    // the AB message puts the top of the wind on its last level when it is below 100 hPa
+    TestUAMessage ab;
+    ab.AddLevel(MakeLevel(0, 1000, 100, 10, 5, 200, 10));
+    ab.AddLevel(MakeLevel(600, 150, 13000, -50, M, M, M));
+    ab.PrepareReport();
+    EXPECT_TRUE(ab.levels[1].flags & LevelFlags::TopOfWind);
+    ab.levels[1].flags = 0;
+    ab.levels[1].pressure = 100;
+    ab.PrepareReport();
+    EXPECT_FALSE(ab.levels[1].flags & LevelFlags::TopOfWind);
+}
+
+TEST(TUAMessage, PlausibilityLists) {
+    TestUAMessage m;
+    m.AddLevel(MakeLevel(0, 1000, 150, 0, 0, 0, 0));
+    m.AddLevel(MakeLevel(60, 1002.5f, 140, 0, 0, 0, 0));
+    tMsgLevel rejected = MakeLevel(30, 1200, 10, 0, 0, 0, 0);
+    rejected.reject = LevelReject::Temperature;  // skipped: its reject set is not empty
+    m.AddLevel(rejected);
+    m.AddLevel(MakeLevel(50, 950, M, 0, 0, 0, 0));  // a missing height is skipped
+    m.AddLevel(MakeLevel(120, 960, 600, 0, 0, 0, 0));
+    EXPECT_EQ(m.ListPressureRises(), "1002.5, 960");
+    EXPECT_EQ(m.ListTimeFalls(), "50");
+    EXPECT_EQ(m.ListHeightFalls(), "140");
+    EXPECT_EQ(m.checkText, "140");
+    TestUAMessage clean;
+    clean.AddLevel(MakeLevel(0, 1000, 150, 0, 0, 0, 0));
+    EXPECT_EQ(clean.ListPressureRises(), "");
+}
+
+TEST(TUAMessage, EditJournals) {
+    QTemporaryDir dir;
+    TestUAMessage m;
+    m.releaseFile = QDir(dir.path()).filePath("20240501-1045.info");
+    for (int i = 0; i < 4; ++i)
+        m.AddLevel(MakeLevel(i, 1000 - i, i, 0, 0, 0, 0));
+    m.AddShear(tMsgShear{});
+    m.abMessage = false;
+    const QString full = QDir(dir.path()).filePath("20240501-1045.rjII");
+
+    // nothing rejected: no journal
+    WriteAll(full, "x");
+    ASSERT_TRUE(m.SaveEdits());
+    EXPECT_FALSE(QFile::exists(full));
+
+    m.levels[1].reject = LevelReject::Wind;
+    m.levels[3].reject = LevelReject::All;
+    m.shears[0].reject = ShearReject::ShearAbove;
+    ASSERT_TRUE(m.SaveEdits());
+    EXPECT_EQ(ReadAll(full), QByteArray("\x00\x08\x00\x1f", 4));
+    EXPECT_EQ(ReadAll(full + ".w"), QByteArray("\x02", 1));
+
+    // only reject sets come back from a journal
+    TestUAMessage again;
+    again.abMessage = false;
+    for (int i = 0; i < 4; ++i)
+        again.AddLevel(MakeLevel(i, 1000 - i, i, 0, 0, 0, 0, 0, 0, 0x2));
+    again.AddShear(tMsgShear{});
+    ASSERT_TRUE(again.LoadEdits(full));
+    EXPECT_EQ(again.levels[1].reject, LevelReject::Wind);
+    EXPECT_EQ(again.levels[3].reject, LevelReject::All);
+    EXPECT_EQ(again.levels[3].flags, 0x2u);
+    EXPECT_EQ(again.shears[0].reject, ShearReject::ShearAbove);
+
+    // a full message refuses a journal longer than its levels; an AB message takes what fits
+    TestUAMessage shorter;
+    shorter.abMessage = false;
+    for (int i = 0; i < 3; ++i)
+        shorter.AddLevel(MakeLevel(i, 1000 - i, i, 0, 0, 0, 0));
+    EXPECT_FALSE(shorter.LoadEdits(full));
+    EXPECT_EQ(shorter.levels[1].reject, 0);
+    shorter.abMessage = true;
+    EXPECT_TRUE(shorter.LoadEdits(full));
+    EXPECT_EQ(shorter.levels[1].reject, LevelReject::Wind);
+    EXPECT_EQ(shorter.levels[2].reject, 0);
+}
+
+TEST(TUAMessage, LimitsOfLevelsShearsAndRejectSets) {
+    TestUAMessage m;
+    for (int i = 0; i < MaxMsgLevels; ++i)
+        ASSERT_TRUE(m.AddLevel(EmptyLevel()));
+    EXPECT_FALSE(m.AddLevel(EmptyLevel()));
+    EXPECT_EQ(m.levelCount, MaxMsgLevels);
+    for (int i = 0; i < MaxMsgShears; ++i)
+        ASSERT_TRUE(m.AddShear(tMsgShear{}));
+    EXPECT_FALSE(m.AddShear(tMsgShear{}));
+
+    const std::vector<uint8_t> tooFew(MaxMsgLevels - 1, 1);
+    EXPECT_FALSE(m.ApplyRejectSets(&tooFew, nullptr));
+    const std::vector<uint8_t> levelSets(MaxMsgLevels, 4), shearSets(MaxMsgShears, 8);
+    EXPECT_TRUE(m.ApplyRejectSets(&levelSets, &shearSets));
+    EXPECT_EQ(m.levels[MaxMsgLevels - 1].reject, 4);
+    EXPECT_EQ(m.shears[0].reject, 8);
+
+    m.Clear(false);
+    EXPECT_EQ(m.levelCount, 0);
+    EXPECT_EQ(m.levels[0].reject, 0);
+    EXPECT_TRUE(m.abMessage);
 }
