@@ -3,6 +3,7 @@
 #include "StationError.h"
 #include "StreamIO.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -148,4 +149,24 @@ void SaveFileAtomic(const QString &Path, const QByteArray &Content)
     QSaveFile file(Path);
     if (!file.open(QIODevice::WriteOnly) || file.write(Content) != Content.size() || !file.commit())
         throw InOutError(QStringLiteral("Ошибка записи файла %1: %2").arg(Path, file.errorString()));
+}
+
+namespace {
+const qint64 kDayZero = QDate(1899, 12, 30).toJulianDay();
+} // namespace
+
+double DateTimeToDayNumber(const QDateTime &Value)
+{
+    const qint64 days = Value.date().toJulianDay() - kDayZero;
+    const double fraction = Value.time().msecsSinceStartOfDay() / 86400000.0;
+    // Before the zero day the fraction counts away from zero (-1.25 is 29.12.1899 06:00).
+    return days >= 0 ? days + fraction : days - fraction;
+}
+
+QDateTime DayNumberToDateTime(double Days)
+{
+    const double whole = std::trunc(Days);
+    const qint64 ms = qint64(std::llround(std::fabs(Days - whole) * 86400000.0));
+    QDate date = QDate::fromJulianDay(kDayZero + qint64(whole));
+    return QDateTime(date, QTime(0, 0)).addMSecs(ms);
 }

@@ -47,3 +47,9 @@ QString ResolvePathNoCase(const QString &Path);
 // Replaces the file atomically (temporary file in the same folder, then rename).
 // InOutError when it cannot be written.
 void SaveFileAtomic(const QString &Path, const QByteArray &Content);
+
+// Local date-times as day numbers: days since 30.12.1899 00:00 with the time of day as the
+// fraction (the form the station programs' files and time comparisons use).
+class QDateTime;
+double DateTimeToDayNumber(const QDateTime &Value);
+QDateTime DayNumberToDateTime(double Days);
