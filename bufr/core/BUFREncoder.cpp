@@ -8,33 +8,19 @@
 #include "MATHAUX.h"
 #include "MiscLib.h"
 #include "UAMessage.h"
+#include "UAuxUtils.h"
 #include "uBUFRInOut.h"
 
-// Character fields of BUFR are CCITT IA5 (7-bit ASCII): Cyrillic letters of CP1251 text are
-// written in Latin transliteration, any other character outside printable ASCII as '?'.
 QByteArray IA5Text(const QByteArray& cp1251) {
-    static const char* const lower[32] = {
-        "a", "b", "v", "g", "d", "e", "zh", "z", "i", "j", "k", "l", "m", "n", "o", "p",
-        "r", "s", "t", "u", "f", "x", "c", "ch", "sh", "sc", "'", "y", "'", "e", "yu", "ya"};
-    static const char* const upper[32] = {
-        "A", "B", "V", "G", "D", "E", "Zh", "Z", "I", "J", "K", "L", "M", "N", "O", "P",
-        "R", "S", "T", "U", "F", "X", "C", "Ch", "Sh", "Sc", "'", "Y", "'", "E", "Yu", "Ya"};
+    const QString latin = TranslitCyrillic(FromCp1251(cp1251));
     QByteArray out;
-    out.reserve(cp1251.size());
-    for (char c : cp1251) {
-        const uint8_t u = uint8_t(c);
+    out.reserve(latin.size());
+    for (QChar c : latin) {
+        const ushort u = c.unicode();
         if (u >= 0x20 && u < 0x7F)
-            out.append(c);
-        else if (u >= 0xC0 && u <= 0xDF)  // А .. Я
-            out.append(upper[u - 0xC0]);
-        else if (u >= 0xE0)  // а .. я
-            out.append(lower[u - 0xE0]);
-        else if (u == 0xA8)  // Ё
-            out.append("Yo");
-        else if (u == 0xB8)  // ё
-            out.append("yo");
-        else if (u == 0xB9)  // №
-            out.append("N");
+            out.append(char(u));
+        else if (u == 0x2116)  // №
+            out.append('N');
         else
             out.append('?');
     }
@@ -596,20 +582,12 @@ QByteArray FrameBUFRBulletin(const TUAMessage& m, const QByteArray& bufr) {
 }
 
 void MakeBUFRFileName(TUAMessage& m) {
-    // Blanks and control characters are dropped, as are path separators, so that the name
-    // always stays inside the release's folder.
-    const auto clean = [](const QString& text) {
-        QString out;
-        for (QChar c : text)
-            if (c.unicode() > 32 && c != '/' && c != '\\')
-                out.append(c);
-        return out;
-    };
+    // StripBlanks also drops path separators, so the name stays in the release's folder.
     const QString folder = QFileInfo(m.releaseFile).path();
-    QString name = "A_" + clean(m.heading);
+    QString name = "A_" + StripBlanks(m.heading);
     if (!m.shortFileName)
-        name += "_C_" + clean(m.cccc) + "_" + m.launchTime.toString("yyyyMMddhhmm");
-    name += "_" + clean(m.stationIndexText) + ".bin";
+        name += "_C_" + StripBlanks(m.cccc) + "_" + m.launchTime.toString("yyyyMMddhhmm");
+    name += "_" + StripBlanks(m.stationIndexText) + ".bin";
     m.bufrFile = QDir(folder).filePath(name);
 }
 

@@ -10,6 +10,9 @@
 #include <cstring>
 
 #include "MiscLib.h"
+#include "PelagorCnf.h"
+#include "UAuxUtils.h"
+#include "uMyIni.h"
 
 namespace {
 
@@ -110,6 +113,8 @@ void TUAMessage::Clear(bool full) {
     std::memset(shears, 0, sizeof(shears));
 }
 
+QString TUAMessage::GetSystemTitle() const { return groundSystemCodes.Title; }
+
 bool TUAMessage::SetSondeType(int code) {
     if (code < 0 || code > 255)
         throw RangeError(QStringLiteral("Код типа радиозонда вне диапазона: %1").arg(code));
@@ -117,7 +122,211 @@ bool TUAMessage::SetSondeType(int code) {
     return true;
 }
 
+uint8_t TUAMessage::GetSondeTypeCode(int index) const {
+    if (index < 0 || index >= groundSystemCodes.Sondes.size())
+        return 0;
+    return uint8_t(groundSystemCodes.Sondes[index].TypeCode);
+}
+
+// ---------------------------------------------------------------------------- settings
+
+bool TUAMessage::LoadStationSettings(const QString& folder, int system) {
+    if (!QFileInfo(folder).isDir())
+        return false;
+    const QString path = ResolvePathNoCase(QDir(folder).filePath(QStringLiteral("STATION.CNF")));
+    if (!QFileInfo::exists(path))
+        return false;
+    const TStationCnf c = ReadStationCnf(TMyIniFile(path));
+    if (c.StationInd < 0)
+        return false;
+    stationLat = c.StationLat;
+    stationLon = c.StationLon;
+    barometerHeight = c.StationBarometerHeight;
+    groundHeight = c.StationGroundHeight;
+    releaseHeight = c.StationRSReleaseHeight;
+    stationIndex = c.StationInd;
+    stationIndexText = QString::number(c.StationInd).left(5);
+
+    const int number = std::abs(system) % 255;
+    if (number > 15 || !(supportedSystems & (1u << number)))
+        throw StationError(StationCnfError + QStringLiteral("Система зондирования указана неверно!"));
+    systemNumber = uint8_t(number);
+    const struct {
+        double value;
+        const char* text;
+    } required[] = {
+        {stationLat, "Введите пожалуйста широту станции!"},
+        {stationLon, "Введите пожалуйста долготу станции!"},
+        {barometerHeight, "Введите пожалуйста высоту нуля барометра!"},
+        {groundHeight, "Введите пожалуйста высоту метеоплощадки!"},
+        {releaseHeight, "Введите пожалуйста высоту места выпуска!"},
+    };
+    for (const auto& r : required)
+        if (r.value == 0)
+            throw StationError(StationCnfError + QString::fromUtf8(r.text));
+
+    singleRadar = c.single;
+    if (singleRadar) {
+        metadata.radarNumber = 1;
+    } else {
+        if (c.ARVKnum < 1 || c.ARVKnum > 5)
+            return false;
+        metadata.radarNumber = uint8_t(c.ARVKnum);
+    }
+    metadata.antennaSiteHeight = barometerHeight;
+
+    if (!c.HasAntennaHeight || c.AntennaHeightAbove < -1000 || c.AntennaHeightAbove > 1000)
+        return false;
+    metadata.antennaHeight = c.AntennaHeightAbove;
+
+    metadata.azimuthCorrection = MissingValue;
+    metadata.elevationCorrection = MissingValue;
+    if ((systemNumber >= 3 && systemNumber <= 7) || systemNumber == 12) {
+        // An azimuth is brought into 0..360; an elevation correction keeps its sign (-0.5
+        // degrees is a tilt below the horizon, not 359.5).
+        if (c.HasCorrAz) {
+            const double az = c.CorrAz < 0 ? c.CorrAz + 360 : c.CorrAz;
+            if (az < -1000 || az > 360)
+                return false;
+            metadata.azimuthCorrection = az;
+        }
+        if (c.HasCorrEl) {
+            if (c.CorrEl < -1000 || c.CorrEl > 360)
+                return false;
+            metadata.elevationCorrection = c.CorrEl;
+        }
+    }
+
+    if (!c.HasRadome || (c.Radome != 0 && c.Radome != 1))
+        return false;
+    metadata.radome = uint8_t(c.Radome);
+    metadata.softwareVersion = fieldText(c.SoftVer == "?" ? QStringLiteral("UNKNWN") : c.SoftVer, 12);
+    return true;
+}
+
+bool TUAMessage::LoadCodeTables(const QString& fileName) {
+    if (!QFileInfo::exists(fileName) || !CheckCrcFile(fileName))
+        return false;
+    const TMyIniFile ini(fileName);
+    // The options raise the master table version to the lowest that defines every
+    // descriptor of the variant (25 for 3 01 128).
+    const tBUFRCodesOptions o = ReadBUFRCodesOptions(ini);
+    if (o.ExtMeta < 0 || o.ExtMeta > 255 || o.TablesVer > 255 || o.LocTablesVer > 255)
+        return false;
+    metadataVariant = uint8_t(o.ExtMeta);
+    masterTableVersion = uint8_t(o.TablesVer);
+    localTableVersion = uint8_t(o.LocTablesVer);
+    configVersion = o.CnfVer;
+    metadata.nationalGroupWanted = o.National61616;
+    return ReadGroundSystem(ini, systemNumber, groundSystemCodes) &&
+           ReadBalloonCodes(ini, balloonCodes) && ReadGasCodes(ini, gasCodes) &&
+           ReadTerminationCodes(ini, terminationCodes);
+}
+
+bool TUAMessage::LoadBUFRSettings(const TMyIniFile& ini) {
+    const QString s = QStringLiteral("BUFR");
+    centre = int16_t(ini.ReadInteger(s, "Center", 4));
+    subCentre = int16_t(ini.ReadInteger(s, "SubCenter", 0));
+    abHeadingTemplate =
+        DecodeHexEscapes(ini.ReadString(s, "IUKHead", "IUKD90#$20RUMS#$20{ddhh}00<BBB>"));
+    fullHeadingTemplate =
+        DecodeHexEscapes(ini.ReadString(s, "IUSHead", "IUSD90#$20RUMS#$20{ddhh}00<BBB>"));
+    cccc = ini.ReadString(s, "CCCC", "RUMS");
+    shortFileName = ini.ReadBool(s, "ShortName", false);
+    wmoFraming = ini.ReadBool(s, "WMOMssgFmt", true);
+    bbbHead = DecodeHexEscapes(ini.ReadString(s, "BUFRBBBHead", "#$20"));
+    bbbTail = DecodeHexEscapes(ini.ReadString(s, "BUFRBBBTail", ""));
+    return true;
+}
+
+// ---------------------------------------------------------------------------- lists
+
+QStringList TUAMessage::SondeList() const {
+    QStringList list;
+    for (const auto& sonde : groundSystemCodes.Sondes)
+        list << SondeListLine(sonde);
+    return list;
+}
+
+QStringList TUAMessage::BalloonList() const {
+    QStringList list;
+    for (const auto& balloon : balloonCodes)
+        list << BalloonListLine(balloon);
+    return list;
+}
+
+QStringList TUAMessage::GasList() const {
+    QStringList list;
+    for (const auto& gas : gasCodes)
+        list << gas.Name;
+    return list;
+}
+
+QStringList TUAMessage::TerminationList() const {
+    QStringList list;
+    for (const auto& reason : terminationCodes)
+        list << reason.ListText;
+    return list;
+}
+
 // ---------------------------------------------------------------------------- metadata
+
+bool TUAMessage::SetSondeCodes(int index) {
+    if (index < 0 || index >= groundSystemCodes.Sondes.size())
+        return false;
+    const tRsSystemCodes& s = groundSystemCodes.Sondes[index];
+    tSondeMetadata& m = metadata;
+    m.radiosondeType = uint8_t(s.TypeCode);
+    m.solarCorrection = s.RadCorrection;
+    m.trackingTechnique = s.Tracking;
+    m.measuringEquipment = s.Equipment;
+    m.frequency = s.FrequencyMHz * 1000000.0;
+    m.groundSystem = uint8_t(groundSystemCodes.GroundSystem);
+    m.completeness = uint8_t(s.Completeness);
+    m.configuration = uint8_t(s.Configuration);
+    m.pressureSensor = uint8_t(s.PressureSensor);
+    m.temperatureSensor = uint8_t(s.TempSensor);
+    m.humiditySensor = uint8_t(s.HumSensor);
+    m.humidityCorrection = uint8_t(s.HumCorrection);
+    m.geopotentialMethod = uint8_t(s.GeopMethod);
+    m.nationalCode1 = uint8_t(s.National1);
+    m.nationalCode2 = uint8_t(s.National2);
+    m.nationalGroup = ("61616 " + NationalDigits(index)).toLatin1();
+    return true;
+}
+
+QString TUAMessage::NationalDigits(int index) const {
+    if (index < 0 || index >= groundSystemCodes.Sondes.size())
+        return QStringLiteral("00000");
+    const tRsSystemCodes& s = groundSystemCodes.Sondes[index];
+    return QString::number(metadata.radarNumber) + IntToFixedWidth(s.National1, 2) +
+           IntToFixedWidth(s.National2, 2);
+}
+
+bool TUAMessage::SetBalloon(int index) {
+    if (index < 0 || index >= balloonCodes.size())
+        return false;
+    const tBalloonCodes& b = balloonCodes[index];
+    metadata.balloonType = uint8_t(b.BalloonType);
+    metadata.balloonManufacturer = uint8_t(b.ManufCode);
+    metadata.balloonWeight = b.WeightKg;
+    return true;
+}
+
+bool TUAMessage::SetGas(int index) {
+    if (index < 0 || index >= gasCodes.size())
+        return false;
+    metadata.gas = uint8_t(gasCodes[index].Code);
+    return true;
+}
+
+bool TUAMessage::SetTermination(int index) {
+    if (index < 0 || index >= terminationCodes.size())
+        return false;
+    metadata.terminationReason = uint8_t(terminationCodes[index].Code);
+    metadata.terminationText = fieldText(terminationCodes[index].MessageText, 60);
+    return true;
+}
 
 void TUAMessage::SetSerialNumber(const QString& serial) {
     metadata.serialNumber = fieldText(serial, 20);
@@ -137,6 +346,16 @@ void TUAMessage::SetBulletinSequence(int number) {
 }
 
 // ---------------------------------------------------------------------------- headings
+
+// ---------------------------------------------------------------------------- headings
+
+void TUAMessage::MakeBUFRHeading(const QString& ident) {
+    heading = MakeHeading(abMessage ? abHeadingTemplate : fullHeadingTemplate, ident);
+}
+
+QString TUAMessage::MakeHeading(const QString& templ, const QString& ident) const {
+    return ExpandBBBTemplate(ExpandDateTemplate(templ, nominalTime), bbbHead, ident, bbbTail);
+}
 
 // ---------------------------------------------------------------------------- the report
 

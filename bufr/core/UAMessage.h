@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "BUFRCodes.h"
 #include "StationError.h"
 
 class TMyIniFile;
@@ -138,6 +139,7 @@ public:
     // Reads the levels and wind-shear records for the AB or the full message; false when nothing
     // could be read.
     virtual bool LoadData() = 0;
+    virtual QString GetSystemTitle() const;
     virtual QString GetOpenFilter(const QDateTime& day) = 0;
     virtual void Clear(bool full);
     // Takes a chosen release file; sets the release file and name and the three times.
@@ -152,8 +154,30 @@ public:
     virtual void GetDefaultFolder(TMyIniFile& settings, bool& found, QString& folder,
                                   const QDateTime& day) = 0;
     virtual bool SetSondeType(int code);
+    virtual uint8_t GetSondeTypeCode(int index) const;
+
+    // --- settings ---
+    // STATION.CNF in folder: false when the folder or the file is missing or a value is out of
+    // range; StationError with the observer's instruction for a wrong system or a station value
+    // left empty.
+    bool LoadStationSettings(const QString& folder, int system);
+    // BUFRCODES.CNF; false when the file is missing, fails its digest check or a list is bad.
+    bool LoadCodeTables(const QString& fileName);
+    // The [BUFR] keys of ZOLK.CNF.
+    bool LoadBUFRSettings(const TMyIniFile& ini);
+
+    // --- lists for the main window ---
+    QStringList SondeList() const;
+    QStringList BalloonList() const;
+    QStringList GasList() const;
+    QStringList TerminationList() const;
 
     // --- metadata ---
+    bool SetSondeCodes(int index);
+    QString NationalDigits(int index) const;
+    bool SetBalloon(int index);
+    bool SetGas(int index);
+    bool SetTermination(int index);
     void SetSerialNumber(const QString& serial);
     void SetAscensionNumber(int number);
     void SetReleaseNumber(int number);
@@ -166,6 +190,9 @@ public:
     void SetLayerFlag(uint8_t flag) { layerFlag = flag; }
     void SetLayerPeriod(double days) { layerPeriod = days; }
 
+    // --- headings ---
+    void MakeBUFRHeading(const QString& ident);
+    QString MakeHeading(const QString& templ, const QString& ident) const;
 
     // --- the report ---
     void CheckCloudGroup();
@@ -217,8 +244,12 @@ public:
     int32_t stationIndex = 0;
     QString stationIndexText;
 
+    int configVersion = 0;  // [BUFR] CnfVer of the code tables, for the release journals
     uint8_t layerFlag = 0;
-    int configVersion = 0;
+    tGSSystemCodes groundSystemCodes;
+    tBalloonCodesArray balloonCodes;
+    tGasCodesArray gasCodes;
+    tTerminationCodesArray terminationCodes;
     tSondeMetadata metadata;
 
     QByteArray cloudGroup;
