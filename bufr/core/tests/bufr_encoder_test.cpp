@@ -16,6 +16,8 @@
 #include "BUFREncoder.h"
 #include "MiscLib.h"
 #include "bufr_dump.h"
+#include "station_config.h"
+#include "uMyIni.h"
 #include "ua_test_message.h"
 
 namespace {
@@ -620,4 +622,55 @@ TEST_F(BUFREncoderTest, CyrillicTextIsWrittenAsASCII) {
     EXPECT_EQ(d.at("observerIdentification").toString(), "IVA");
     EXPECT_EQ(d.at("softwareVersionNumber").toString(), "Ver 3");
     EXPECT_EQ(d.at("text", 1).toString(), "Razryv obolochki");
+}
+
+// From the station's files to the message: a code-table file that asks for the 3 01 128
+// metadata under master table version 22, where that sequence does not exist yet, still gives a
+// message that decoders accept.
+TEST_F(BUFREncoderTest, MessageConfiguredFromTheStationFiles) {
+    TestUAMessage m;
+    WriteStationCnf(dir.path(), 3, "CorrAz=2.5\nCorrEl=-0.5\n");
+    ASSERT_TRUE(m.LoadStationSettings(dir.path(), 3));
+    ASSERT_TRUE(m.LoadCodeTables(WriteCodeTables(dir.path(), 4, 22)));
+    WriteConfigFile(QDir(dir.path()).filePath("ZOLK.CNF"),
+                    "[BUFR]\nCenter=4\nSubCenter=0\nCCCC=RUMS\n");
+    ASSERT_TRUE(m.LoadBUFRSettings(TMyIniFile(QDir(dir.path()).filePath("ZOLK.CNF"))));
+    m.releaseFile = QDir(dir.path()).filePath("20240501-1045.info");
+    m.launchTime = QDateTime(QDate(2024, 5, 1), QTime(10, 45, 12));
+    m.nominalTime = QDateTime(QDate(2024, 5, 1), QTime(11, 0));
+    m.cloudGroup = "30511";
+    ASSERT_TRUE(m.SetSondeCodes(0) && m.SetBalloon(0) && m.SetGas(0) && m.SetTermination(0));
+    m.SetABMessage(true);
+    m.SetAscensionNumber(321);
+    m.SetUpdateSequenceNumber(1);
+    m.SetBulletinSequence(12);
+    m.AddLevel(MakeLevel(0, 1000, 147, 15, 10, 270, 5, 0, 0, 0x1));
+    m.MakeBUFRHeading("CCA");
+    EXPECT_EQ(m.heading, "IUKD90 RUMS 011100 CCA");
+    MakeBUFRFileName(m);
+    QString error;
+    ASSERT_TRUE(MakeBUFR(m, error)) << error.toStdString();
+
+    const QByteArray file = ReadAll(m.bufrFile);
+    Unframe(file, "012", "IUKD90 RUMS 011100 CCA");
+    const BufrDump d = DumpBUFR(m.bufrFile);
+    ASSERT_TRUE(d.ok) << d.error.toStdString();
+    EXPECT_EQ(d.headerInt("masterTablesVersionNumber"), 25);
+    EXPECT_EQ(d.headerInt("updateSequenceNumber"), 1);
+    EXPECT_EQ(d.at("radiosondeType").toInt(), 88);
+    EXPECT_EQ(d.at("solarAndInfraredRadiationCorrection").toInt(), 2);
+    EXPECT_EQ(d.at("trackingTechniqueOrStatusOfSystem").toInt(), 6);
+    EXPECT_EQ(d.at("measuringEquipmentType").toInt(), 4);
+    EXPECT_DOUBLE_EQ(d.at("radiosondeOperatingFrequency").toDouble(), 1.7825e9);
+    EXPECT_EQ(d.at("radiosondeAscensionNumber").toInt(), 321);
+    EXPECT_EQ(d.at("radiosondeGroundReceivingSystem").toInt(), 5);
+    EXPECT_DOUBLE_EQ(d.at("weightOfBalloon").toDouble(), 0.8);
+    EXPECT_EQ(d.at("balloonManufacturer").toInt(), 4);
+    EXPECT_EQ(d.at("softwareVersionNumber").toString(), "2.7");
+    EXPECT_TRUE(d.at("reasonForTermination").isNull());  // AB message
+    EXPECT_DOUBLE_EQ(d.at("height").toDouble(), 156);  // antenna site: the barometer, 156.4 m
+    EXPECT_DOUBLE_EQ(d.at("orientationCorrectionAzimuth").toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(d.at("orientationCorrectionElevation").toDouble(), -0.5);
+    EXPECT_EQ(d.at("text").toString(), "61616 10715");  // single radar: number 1
+    ExpectCloud(d, 8, 3, 800, 30, 21, 11);
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "station_config.h"
 #include "ua_test_message.h"
 
 namespace {
@@ -202,4 +203,99 @@ TEST(TUAMessage, LimitsOfLevelsShearsAndRejectSets) {
     EXPECT_EQ(m.levelCount, 0);
     EXPECT_EQ(m.levels[0].reject, 0);
     EXPECT_TRUE(m.abMessage);
+}
+
+TEST(TUAMessage, StationSettings) {
+    QTemporaryDir dir;
+    TestUAMessage m;
+    EXPECT_FALSE(m.LoadStationSettings(dir.path(), 3));  // no STATION.CNF
+
+    WriteStationCnf(dir.path(), 3, "single=0\nARVKnum=2\nCorrAz=-0.5\nCorrEl=-0.5\n");
+    ASSERT_TRUE(m.LoadStationSettings(dir.path(), 3));
+    EXPECT_EQ(m.stationIndex, 27612);
+    EXPECT_EQ(m.stationIndexText, "27612");
+    EXPECT_EQ(m.systemNumber, 3);
+    EXPECT_EQ(m.metadata.radarNumber, 2);
+    EXPECT_DOUBLE_EQ(m.metadata.antennaSiteHeight, 156.4);  // the barometer's height
+    EXPECT_DOUBLE_EQ(m.metadata.antennaHeight, 12);
+    EXPECT_DOUBLE_EQ(m.metadata.azimuthCorrection, 359.5);
+    EXPECT_DOUBLE_EQ(m.metadata.elevationCorrection, -0.5);  // below the horizon stays below
+    EXPECT_EQ(m.metadata.radome, 1);
+    EXPECT_EQ(m.metadata.softwareVersion, QByteArray("2.7"));
+
+    // the orientation corrections belong to systems 3..7 and 12 only
+    WriteStationCnf(dir.path(), 1, "CorrAz=10\n");
+    ASSERT_TRUE(m.LoadStationSettings(dir.path(), 1));
+    EXPECT_TRUE(IsMissing(m.metadata.azimuthCorrection));
+
+    const struct {
+        const char* extra;
+        bool result;
+    } bad[] = {{"single=0\nARVKnum=6\n", false}, {"Radome=2\n", false}};
+    for (const auto& b : bad) {
+        WriteStationCnf(dir.path(), 3, b.extra);
+        EXPECT_EQ(m.LoadStationSettings(dir.path(), 3), b.result) << b.extra;
+    }
+
+    TestUAMessage krv;
+    krv.supportedSystems = 1 << 8;
+    WriteStationCnf(dir.path(), 3);
+    try {
+        krv.LoadStationSettings(dir.path(), 3);
+        ADD_FAILURE() << "a system the reader does not serve is accepted";
+    } catch (const StationError& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("Проверьте настройки в файле STATION.CNF\r"
+                                                 "Система зондирования указана неверно!"));
+    }
+    WriteStationCnf(dir.path(), 3, "", "0");
+    try {
+        m.LoadStationSettings(dir.path(), 3);
+        ADD_FAILURE() << "a station without latitude is accepted";
+    } catch (const StationError& e) {
+        EXPECT_TRUE(e.message().endsWith(QString::fromUtf8("Введите пожалуйста широту станции!")));
+    }
+}
+
+TEST(TUAMessage, CodeTablesAndSondeCodes) {
+    QTemporaryDir dir;
+    TestUAMessage m;
+    m.systemNumber = 3;
+    m.metadata.radarNumber = 2;
+    // the master table version is raised to the lowest that defines the variant's descriptors
+    const struct {
+        int extMeta, tablesVer, expected;
+    } versions[] = {{0, 10, 13}, {1, 10, 22}, {2, 30, 30}, {3, 22, 25}, {4, 24, 25}};
+    for (const auto& v : versions) {
+        ASSERT_TRUE(m.LoadCodeTables(WriteCodeTables(dir.path(), v.extMeta, v.tablesVer)));
+        EXPECT_EQ(m.masterTableVersion, v.expected) << v.extMeta << " " << v.tablesVer;
+        EXPECT_EQ(m.metadataVariant, v.extMeta);
+    }
+    EXPECT_EQ(m.configVersion, 4);
+    EXPECT_EQ(m.GetSystemTitle(), QString::fromUtf8("Радиолокатор 3"));
+    EXPECT_EQ(m.SondeList(), QStringList{QString::fromUtf8("88:МРЗ-3МК")});
+    EXPECT_EQ(m.GasList(), QStringList{QString::fromUtf8("Водород")});
+    EXPECT_EQ(m.TerminationList(), QStringList{QString::fromUtf8("Разрыв оболочки")});
+
+    EXPECT_EQ(m.NationalDigits(0), "20715");
+    EXPECT_EQ(m.NationalDigits(1), "00000");
+    ASSERT_TRUE(m.SetSondeCodes(0));
+    EXPECT_FALSE(m.SetSondeCodes(1));
+    EXPECT_EQ(m.metadata.nationalGroup, QByteArray("61616 20715"));
+    EXPECT_EQ(m.metadata.radiosondeType, 88);
+    EXPECT_DOUBLE_EQ(m.metadata.frequency, 1782.5e6);
+    EXPECT_EQ(m.metadata.groundSystem, 5);
+    EXPECT_EQ(m.metadata.humiditySensor, 5);
+    ASSERT_TRUE(m.SetBalloon(0));
+    EXPECT_DOUBLE_EQ(m.metadata.balloonWeight, 0.8);
+    EXPECT_EQ(m.metadata.balloonManufacturer, 4);
+    ASSERT_TRUE(m.SetTermination(0));
+    EXPECT_EQ(m.metadata.terminationText, QByteArray("Balloon burst"));
+    EXPECT_FALSE(m.SetGas(3));
+
+    // a file changed after its companion was made is refused
+    QFile f(QDir(dir.path()).filePath("BUFRCODES.CNF"));
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("; edited\r\n");
+    f.close();
+    EXPECT_FALSE(m.LoadCodeTables(f.fileName()));
 }
