@@ -674,3 +674,33 @@ TEST_F(BUFREncoderTest, MessageConfiguredFromTheStationFiles) {
     EXPECT_EQ(d.at("text").toString(), "61616 10715");  // single radar: number 1
     ExpectCloud(d, 8, 3, 800, 30, 21, 11);
 }
+
+// The largest message the model holds: 9000 levels and 6 shear records.
+TEST_F(BUFREncoderTest, NineThousandLevelsDecode) {
+    auto m = StationMessage(dir.path());
+    m->metadataVariant = 2;
+    m->abMessage = false;
+    for (int i = 0; i < MaxMsgLevels; ++i)
+        m->AddLevel(MakeLevel(float(i), float(1000 - i * 0.11), float(150 + 5 * i),
+                              float(15 - i * 0.008), float(10 - i * 0.008), float(i % 360),
+                              float(i % 100), i * 1e-5, i * 2e-5));
+    for (int i = 0; i < MaxMsgShears; ++i) {
+        tMsgShear s{};
+        s.time = 1000 + 100 * i;
+        s.pressure = 300 - i;
+        s.shearBelow = s.shearAbove = float(i);
+        m->AddShear(s);
+    }
+    m->bufrFile = QDir(dir.path()).filePath("big.bin");
+    ASSERT_TRUE(WriteBUFRFile(*m));
+    const BufrDump d = DumpBUFR(m->bufrFile);
+    ASSERT_TRUE(d.ok) << d.error.toStdString();
+    EXPECT_EQ(d.at("extendedDelayedDescriptorReplicationFactor").toInt(), MaxMsgLevels);
+    EXPECT_EQ(d.at("delayedDescriptorReplicationFactor").toInt(), MaxMsgShears);
+    EXPECT_DOUBLE_EQ(d.at("timePeriod", MaxMsgLevels - 1).toDouble(), MaxMsgLevels - 1);
+    EXPECT_NEAR(d.at("pressure", MaxMsgLevels - 1).toDouble(), (1000 - 8999 * 0.11) * 100, 5);
+    EXPECT_NEAR(d.at("longitudeDisplacement", MaxMsgLevels - 1).toDouble(), 8999 * 2e-5, 1e-5);
+    EXPECT_DOUBLE_EQ(d.last("absoluteWindShearIn1KmLayerAbove").toDouble(), 5);
+    ExpectSections(Unframe(ReadAll(m->bufrFile), "007", "IUSD90 RUMS 011100"), 69,
+                   378 + 168 * 9000 + 122 * 6 + 468 + 88 + 485);
+}
