@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTextCodec>
 
 #include <algorithm>
 #include <cstring>
@@ -46,10 +44,7 @@ void writeJournal(const QString& path, const Record* records, int count) {
         QFile::remove(path);
         return;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(sets) != sets.size() || !file.commit())
-        throw InOutError(QStringLiteral("Ошибка записи файла ") + path + ": " +
-                             file.errorString());
+    SaveFileAtomic(path, sets);
 }
 
 // Reads a journal's reject sets into records. The AB message takes as many as both have; the
@@ -61,7 +56,7 @@ bool readJournal(const QString& path, Record* records, int count, bool abMessage
         return true;
     if (!file.open(QIODevice::ReadOnly))
         throw InOutError(QStringLiteral("Ошибка чтения файла ") + path + ": " +
-                             file.errorString());
+                         file.errorString());
     const QByteArray sets = file.readAll();
     int n = sets.size();
     if (abMessage)
