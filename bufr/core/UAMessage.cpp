@@ -140,7 +140,8 @@ bool TUAMessage::LoadStationSettings(const QString& folder, int system) {
     groundHeight = c.StationGroundHeight;
     releaseHeight = c.StationRSReleaseHeight;
     stationIndex = c.StationInd;
-    stationIndexText = QString::number(c.StationInd).left(5);
+    // WMO station indices have five digits: block numbers below 10 keep their leading zero.
+    stationIndexText = QStringLiteral("%1").arg(c.StationInd, 5, 10, QLatin1Char('0')).left(5);
 
     const int number = std::abs(system) % 255;
     if (number > 15 || !(supportedSystems & (1u << number)))

@@ -223,6 +223,15 @@ TEST(TUAMessage, StationSettings) {
     EXPECT_EQ(m.metadata.radome, 1);
     EXPECT_EQ(m.metadata.softwareVersion, QByteArray("2.7"));
 
+    // a station of block 01 keeps its leading zero in headings and file names
+    WriteConfigFile(QDir(dir.path()).filePath("STATION.CNF"),
+                    "[Station]\nStationLat=60.2\nStationLon=11.1\nStationBarometerHeight=204\n"
+                    "StationGroundHeight=204\nStationRSReleaseHeight=204\nStationInd=1384\n"
+                    "[ARVK]\nARVK=3\nAntennaHeightAbove=12\nRadome=0\n");
+    ASSERT_TRUE(m.LoadStationSettings(dir.path(), 3));
+    EXPECT_EQ(m.stationIndexText, "01384");
+    EXPECT_EQ(m.metadata.softwareVersion, QByteArray("UNKNWN"));
+
     // the orientation corrections belong to systems 3..7 and 12 only
     WriteStationCnf(dir.path(), 1, "CorrAz=10\n");
     ASSERT_TRUE(m.LoadStationSettings(dir.path(), 1));
