@@ -86,16 +86,26 @@ public:
         m_buf.PutBits32(width, uint32_t(coded));
     }
 
+    // A value without a missing case: its absence is an error.
+    void required(int width, double value, double factor, int64_t offset, const char* descriptor,
+                  const char* name) {
+        if (IsMissing(value))
+            throw RangeError(context() + QStringLiteral("нет значения %1; отбракуйте уровень "
+                                                        "или задайте значение")
+                                             .arg(elementText(descriptor, name)));
+        scaled(width, value, factor, offset, descriptor, name);
+    }
+
     // A CCITT IA5 field of length characters: empty text is all octets 255, else the text cut
     // or padded with blanks.
     void chars(const QByteArray& text, int length) {
         if (text.isEmpty()) {
-            m_blank.fill(char(0xFF), length);
+            m_text.fill(char(0xFF), length);
         } else {
-            m_blank = IA5Text(text).left(length);
-            m_blank.append(QByteArray(length - m_blank.size(), ' '));
+            m_text = IA5Text(text).left(length);
+            m_text.append(QByteArray(length - m_text.size(), ' '));
         }
-        m_buf.PutBytes(m_blank);
+        m_buf.PutBytes(m_text);
     }
 
 private:
@@ -109,18 +119,6 @@ private:
         throw RangeError(context() + text);
     }
 
-public:
-    // A value without a missing case: its absence is an error.
-    void required(int width, double value, double factor, int64_t offset, const char* descriptor,
-                  const char* name) {
-        if (IsMissing(value))
-            throw RangeError(context() + QStringLiteral("нет значения %1; отбракуйте уровень "
-                                                        "или задайте значение")
-                                             .arg(elementText(descriptor, name)));
-        scaled(width, value, factor, offset, descriptor, name);
-    }
-
-private:
     QString context() const {
         if (m_level >= 0)
             return QStringLiteral("Уровень %1 (%2 с): ").arg(m_level + 1).arg(m_levelTime);
@@ -133,7 +131,7 @@ private:
     int m_level = -1;
     double m_levelTime = 0;
     int m_shear = -1;
-    QByteArray m_blank;
+    QByteArray m_text;
 };
 
 }  // namespace
