@@ -230,16 +230,14 @@ void putPressure(FieldWriter& w, double hPa) {
 
 void putLevel(FieldWriter& w, const tMsgLevel& l, bool windAllowed) {
     const uint8_t r = l.reject;
-    const bool heightUsable = r != LevelReject::All && !(r & LevelReject::Height);
     const bool positionOk = !(r & LevelReject::Position);
     const bool tOk = !(r & LevelReject::Temperature);
     const bool uOk = tOk && !(r & LevelReject::Humidity);
-    const bool windOk = windAllowed && !(r & LevelReject::Wind) && !IsMissing(l.windDir) &&
-                        !IsMissing(l.windSpeed);
+    const bool windOk = windAllowed && LevelWindUsable(l);
     putTime(w, l.time);
     w.code(18, levelSignificance(l), "0 08 042", "значимость уровня");
     putPressure(w, l.pressure);
-    w.scaled(17, heightUsable ? double(l.height) : MissingValue, 1, 1000, "0 10 009",
+    w.scaled(17, LevelHeightUsable(l) ? double(l.height) : MissingValue, 1, 1000, "0 10 009",
              "геопотенциальная высота");
     w.scaled(25, positionOk ? l.dLat : MissingValue, 100000, 9000000, "0 05 015",
              "смещение по широте");
@@ -463,7 +461,7 @@ void putSection4(TBUFRBuffer& b, TUAMessage& m, const BUFRSizes& sizes) {
     w.code(16, uint32_t(m.reportedLevelCount), "0 31 002", "число уровней");
     for (int i = 0; i < m.levelCount; ++i) {
         const tMsgLevel& l = m.levels[i];
-        if (!m.IsReportable(l))
+        if (!LevelReportable(l))
             continue;
         w.setLevel(i, double(l.time));
         putLevel(w, l, i <= m.lastWindLevel);
@@ -471,7 +469,7 @@ void putSection4(TBUFRBuffer& b, TUAMessage& m, const BUFRSizes& sizes) {
     w.clearContext();
     w.code(8, uint32_t(m.reportedShearCount), "0 31 001", "число записей сдвига ветра");
     for (int i = 0; i < m.shearCount; ++i) {
-        if (!m.IsReportable(m.shears[i]))
+        if (!ShearReportable(m.shears[i]))
             continue;
         w.setShear(i);
         putShear(w, m.shears[i]);

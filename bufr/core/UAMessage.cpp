@@ -373,8 +373,7 @@ void TUAMessage::CheckCloudGroup() {
     cloudGroupInvalid = false;
 }
 
-bool TUAMessage::IsReportable(const tMsgLevel& l) const {
-    const uint8_t r = l.reject;
+bool LevelReportableMask(const tMsgLevel& l, uint8_t r) {
     if (r == 0)
         return true;
     if (r == LevelReject::All)
@@ -390,7 +389,18 @@ bool TUAMessage::IsReportable(const tMsgLevel& l) const {
     return present(l.dLat) || present(l.dLon);
 }
 
-bool TUAMessage::IsReportable(const tMsgShear& s) const {
+bool LevelReportable(const tMsgLevel& l) { return LevelReportableMask(l, l.reject); }
+
+bool LevelWindUsable(const tMsgLevel& l) {
+    return l.reject != LevelReject::All && !(l.reject & LevelReject::Wind) &&
+           present(l.windDir) && present(l.windSpeed);
+}
+
+bool LevelHeightUsable(const tMsgLevel& l) {
+    return l.reject != LevelReject::All && !(l.reject & LevelReject::Height) && present(l.height);
+}
+
+bool ShearReportable(const tMsgShear& s) {
     const uint8_t r = s.reject;
     if (r == 0)
         return true;
@@ -450,12 +460,11 @@ void TUAMessage::PrepareReport() {
 
     for (int i = 0; i < levelCount; ++i) {
         const tMsgLevel& l = levels[i];
-        if (!IsReportable(l))
+        if (!LevelReportable(l))
             continue;
         ++reportedLevelCount;
         lastLevel = i;
-        if (l.reject != LevelReject::All && !(l.reject & LevelReject::Wind) &&
-            present(l.windDir) && present(l.windSpeed))
+        if (LevelWindUsable(l))
             lastWindLevel = i;
     }
     if (lastWindLevel >= 0) {
@@ -467,7 +476,7 @@ void TUAMessage::PrepareReport() {
         }
     }
     for (int i = 0; i < shearCount; ++i)
-        if (IsReportable(shears[i]))
+        if (ShearReportable(shears[i]))
             ++reportedShearCount;
 }
 

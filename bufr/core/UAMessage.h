@@ -127,6 +127,18 @@ struct tSondeMetadata {
     uint8_t radarNumber = 0;
 };
 
+// A level is reported when its reject set is empty, never when it is 31; otherwise the first
+// element not rejected, in the order temperature, dew point, height, wind, position, decides
+// by whether it has a value. The Mask form judges the level under another reject set.
+bool LevelReportable(const tMsgLevel& level);
+bool LevelReportableMask(const tMsgLevel& level, uint8_t mask);
+// Reject set not 31, wind not rejected, direction and speed present.
+bool LevelWindUsable(const tMsgLevel& level);
+// Reject set not 31, height not rejected and present.
+bool LevelHeightUsable(const tMsgLevel& level);
+// The same rule for a wind-shear record: height, shear below, shear above, position.
+bool ShearReportable(const tMsgShear& shear);
+
 class TUAMessage {
 public:
     // supportedSystems: bit n set for every sounding-system number the reader serves.
@@ -151,7 +163,7 @@ public:
     virtual bool GetLayerFileName(QString& name) = 0;
     virtual bool GetGroundFileName(QString& name) = 0;
     virtual QString MakeInfoFileName(const QDateTime& time) = 0;
-    virtual void GetDefaultFolder(TMyIniFile& settings, bool& found, QString& folder,
+    virtual void GetDefaultFolder(const TMyIniFile& settings, bool& found, QString& folder,
                                   const QDateTime& day) = 0;
     virtual bool SetSondeType(int code);
     virtual uint8_t GetSondeTypeCode(int index) const;
@@ -197,8 +209,6 @@ public:
     // --- the report ---
     void CheckCloudGroup();
     void PrepareReport();
-    bool IsReportable(const tMsgLevel& level) const;
-    bool IsReportable(const tMsgShear& shear) const;
 
     // --- plausibility lists (each fills and returns the check text; empty: no finding) ---
     QString ListPressureRises();

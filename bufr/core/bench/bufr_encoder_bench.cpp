@@ -20,7 +20,7 @@ public:
     bool GetLayerFileName(QString&) override { return false; }
     bool GetGroundFileName(QString&) override { return false; }
     QString MakeInfoFileName(const QDateTime&) override { return QString(); }
-    void GetDefaultFolder(TMyIniFile&, bool&, QString&, const QDateTime&) override {}
+    void GetDefaultFolder(const TMyIniFile&, bool&, QString&, const QDateTime&) override {}
 };
 
 void FillSounding(TUAMessage& m) {

@@ -65,12 +65,11 @@ TEST(TUAMessage, ReportableLevels) {
         {LevelReject::All & ~LevelReject::Position, 10, 5, 100, 90, 0.1, true},  // the position
         {LevelReject::All & ~LevelReject::Position, 10, 5, 100, 90, MissingValue, false},
     };
-    TestUAMessage m;
     for (const auto& c : cases) {
         tMsgLevel l = MakeLevel(10, 900, c.height, c.temperature, c.dewPoint, c.windDir, M,
                                 c.dLat, MissingValue);
         l.reject = c.reject;
-        EXPECT_EQ(m.IsReportable(l), c.reportable) << int(c.reject);
+        EXPECT_EQ(LevelReportable(l), c.reportable) << int(c.reject);
     }
 }
 

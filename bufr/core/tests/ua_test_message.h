@@ -19,7 +19,7 @@ public:
     bool GetLayerFileName(QString&) override { return false; }
     bool GetGroundFileName(QString&) override { return false; }
     QString MakeInfoFileName(const QDateTime&) override { return QString(); }
-    void GetDefaultFolder(TMyIniFile&, bool& found, QString& folder, const QDateTime&) override {
+    void GetDefaultFolder(const TMyIniFile&, bool& found, QString& folder, const QDateTime&) override {
         found = false;
         folder.clear();
     }
