@@ -123,7 +123,7 @@ QString ReleaseJournalPath(const QString &ReleasePath)
 {
     const QFileInfo info(ReleasePath);
     const QString base = info.fileName().contains(QLatin1Char('.')) ? info.completeBaseName() : info.fileName();
-    return info.dir().filePath(base + QStringLiteral(".GTS"));
+    return ResolvePathNoCase(info.dir().filePath(base + QStringLiteral(".GTS")));
 }
 
 bool LoadReleaseJournal(TMyIniFile &Journal, const TReleaseMetadata &Current, const TListLengths &Lengths,

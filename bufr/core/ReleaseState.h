@@ -63,7 +63,8 @@ struct TLoadedState {
 };
 TLoadedState LoadStateFile(const TMyIniFile &Ini, const TListLengths &Lengths, bool ObserverOn);
 
-// The journal of a release: its path with the extension replaced by ".GTS".
+// The journal of a release: its path with the extension replaced by ".GTS" (an existing
+// journal whose extension differs in letter case is found too).
 QString ReleaseJournalPath(const QString &ReleasePath);
 
 // Parts and their journal keys, in journal order: TTAA AA, TTBB BB, TTCC CC, TTDD DD, layer
