@@ -169,3 +169,54 @@ TEST(ReleaseJournal, WriteAndReadBack)
     EXPECT_TRUE(contents.Warning.isEmpty());
     EXPECT_TRUE(contents.Meta.Repeated);
 }
+
+TEST(StateFile, OrientationReminder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ASCVAR.CNF");
+    TMyIniFile ini(path);
+    QStringList shown;
+    int answer = 2;
+    TCloseQuestions q;
+    q.Message = [&](const QString &text) { shown << text; };
+    q.Ask = [&](const QString &title, const QString &text, const QString &, const QString &) {
+        shown << title + "|" + text;
+        return answer;
+    };
+    const QDateTime now(QDate(2024, 5, 12), QTime(9, 0));
+
+    // Systems without orientation corrections: nothing at all.
+    OrientationReminder(ini, 8, false, 0, 0, now, q);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+
+    // Corrections missing: the request, then from the third close on the reminder number.
+    for (int i = 0; i < 3; ++i)
+        OrientationReminder(ini, 3, false, 0, 0, now, q);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Задайте в настройках поправки по азимуту и углу места!"),
+                                  QStringLiteral("Задайте в настройках поправки по азимуту и углу места!"),
+                                  QStringLiteral("Задайте в настройках поправки по азимуту и углу места!"),
+                                  QStringLiteral("Это было напоминание №2")}));
+    EXPECT_EQ(TMyIniFile(path).ReadInteger("AZEL", "remind", -1), 3);
+
+    // Corrections present, first time: the date is set, no question.
+    shown.clear();
+    QFile::remove(path);
+    TMyIniFile fresh(path);
+    OrientationReminder(fresh, 12, true, 1.5, -0.25, now, q);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(TMyIniFile(path).ReadDateTime("AZEL", "dt", QDateTime()), now);
+    // 31 days later: still quiet; a day more: the question, answered "later".
+    OrientationReminder(fresh, 12, true, 1.5, -0.25, now.addDays(31), q);
+    EXPECT_TRUE(shown.isEmpty());
+    OrientationReminder(fresh, 12, true, 1.5, -0.25, now.addDays(32), q);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], QStringLiteral("Запрос на подтверждение|Информация о поправках по азимуту и углу места "
+                                       "могла устареть\rCorrAz=1.50,OrientCorrEl=-0.25"));
+    EXPECT_EQ(TMyIniFile(path).ReadInteger("AZEL", "remind", -1), 1);
+    // Answered "still right": a new date, the count back to 0.
+    answer = 1;
+    OrientationReminder(fresh, 12, true, 1.5, -0.25, now.addDays(40), q);
+    EXPECT_EQ(TMyIniFile(path).ReadDateTime("AZEL", "dt", QDateTime()), now.addDays(40));
+    EXPECT_EQ(TMyIniFile(path).ReadInteger("AZEL", "remind", -1), 0);
+}
