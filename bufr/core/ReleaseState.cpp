@@ -123,7 +123,7 @@ QString ReleaseJournalPath(const QString &ReleasePath)
 {
     const QFileInfo info(ReleasePath);
     const QString base = info.fileName().contains(QLatin1Char('.')) ? info.completeBaseName() : info.fileName();
-    return info.dir().filePath(base + QStringLiteral(".GTS"));
+    return ResolvePathNoCase(info.dir().filePath(base + QStringLiteral(".GTS")));
 }
 
 bool LoadReleaseJournal(TMyIniFile &Journal, const TReleaseMetadata &Current, const TListLengths &Lengths,
@@ -184,4 +184,43 @@ void MarkPartSent(TMyIniFile &Journal, const QString &Key, const QString &BBB, c
     else
         Journal.WriteString(QStringLiteral("GTS"), QStringLiteral("BBB_") + Key, BBB);
     Journal.WriteString(QStringLiteral("BUFR"), QStringLiteral("Pelagorv"), Version);
+}
+
+void OrientationReminder(TMyIniFile &Ini, int System, bool HasCorrections, double CorrAz, double CorrEl,
+                         const QDateTime &Now, const TCloseQuestions &Questions)
+{
+    if (!((System >= 3 && System <= 7) || System == 12))
+        return;
+    const QString azel = QStringLiteral("AZEL");
+    auto remindAgain = [&]() {
+        const int n = absMod(Ini.ReadInteger(azel, QStringLiteral("remind"), 0), INT32_MAX);
+        if (n > 1)
+            Questions.Message(QStringLiteral("Это было напоминание №") + QString::number(n));
+        Ini.WriteInteger(azel, QStringLiteral("remind"), n + 1);
+    };
+    auto confirmed = [&]() {
+        Ini.WriteDateTime(azel, QStringLiteral("dt"), Now);
+        Ini.WriteInteger(azel, QStringLiteral("remind"), 0);
+    };
+    if (!HasCorrections) {
+        Questions.Message(QStringLiteral("Задайте в настройках поправки по азимуту и углу места!"));
+        remindAgain();
+        return;
+    }
+    const double dt = DateTimeToDayNumber(Ini.ReadDateTime(azel, QStringLiteral("dt"), DayNumberToDateTime(100000)));
+    if (dt > 99990) {
+        confirmed();
+        return;
+    }
+    if (DateTimeToDayNumber(Now) <= dt + 31)
+        return;
+    const int answer = Questions.Ask(
+        QStringLiteral("Запрос на подтверждение"),
+        QStringLiteral("Информация о поправках по азимуту и углу места могла устареть\rCorrAz=") +
+            FloatToStrTrim(CorrAz, 5, 2) + QStringLiteral(",OrientCorrEl=") + FloatToStrTrim(CorrEl, 5, 2),
+        QStringLiteral("Данные о поправках актуальны"), QStringLiteral("Поправки будут уточнены к следующему разу"));
+    if (answer == 1)
+        confirmed();
+    else
+        remindAgain();
 }

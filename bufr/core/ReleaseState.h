@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 class TMyIniFile;
 
@@ -63,7 +64,8 @@ struct TLoadedState {
 };
 TLoadedState LoadStateFile(const TMyIniFile &Ini, const TListLengths &Lengths, bool ObserverOn);
 
-// The journal of a release: its path with the extension replaced by ".GTS".
+// The journal of a release: its path with the extension replaced by ".GTS" (an existing
+// journal whose extension differs in letter case is found too).
 QString ReleaseJournalPath(const QString &ReleasePath);
 
 // Parts and their journal keys, in journal order: TTAA AA, TTBB BB, TTCC CC, TTDD DD, layer
@@ -93,3 +95,16 @@ bool LoadReleaseJournal(TMyIniFile &Journal, const TReleaseMetadata &Current, co
 // journal mode when it changed since the last journal write.
 void MarkPartSent(TMyIniFile &Journal, const QString &Key, const QString &BBB, const QDateTime &When,
                   const QString &Version);
+
+// How the close-time routine talks to the observer: a plain message, and a question with
+// two answer buttons that returns the number (1 or 2) of the button chosen, 0 when closed.
+struct TCloseQuestions {
+    std::function<void(const QString &Text)> Message;
+    std::function<int(const QString &Title, const QString &Text, const QString &Button1, const QString &Button2)> Ask;
+};
+
+// The orientation-correction reminder at close, for sounding systems 3..7 and 12: asks for
+// missing corrections, or every 31 days whether the stored ones are still right, and keeps
+// [AZEL] remind and dt in the state file. CorrAz and CorrEl are the values in use.
+void OrientationReminder(TMyIniFile &Ini, int System, bool HasCorrections, double CorrAz, double CorrEl,
+                         const QDateTime &Now, const TCloseQuestions &Questions);

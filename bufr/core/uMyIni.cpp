@@ -3,6 +3,7 @@
 #include "MiscLib.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -75,7 +76,20 @@ bool parseTime(const QString &text, QTime &time)
 
 TMyIniFile::TMyIniFile(const QString &FileName) : m_fileName(FileName)
 {
-    QFile file(FileName);
+    refresh();
+}
+
+void TMyIniFile::refresh() const
+{
+    const QFileInfo info(m_fileName);
+    const qint64 size = info.exists() ? info.size() : -1;
+    const QDateTime stamp = info.exists() ? info.lastModified() : QDateTime();
+    if (size == m_size && stamp == m_stamp)
+        return;
+    m_lines.clear();
+    m_size = size;
+    m_stamp = stamp;
+    QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly))
         return;
     QString text = FromCp1251(file.readAll());
@@ -87,6 +101,7 @@ TMyIniFile::TMyIniFile(const QString &FileName) : m_fileName(FileName)
 
 int TMyIniFile::findSection(const QString &Section) const
 {
+    refresh();
     for (int i = 0; i < m_lines.size(); ++i)
         if (isSectionLine(m_lines[i]) && sectionName(m_lines[i]).compare(Section, Qt::CaseInsensitive) == 0)
             return i;
@@ -124,6 +139,7 @@ bool TMyIniFile::ValueExists(const QString &Section, const QString &Ident) const
 
 QStringList TMyIniFile::ReadSections() const
 {
+    refresh();
     QStringList out;
     for (const QString &line : m_lines)
         if (isSectionLine(line))
@@ -312,12 +328,15 @@ void TMyIniFile::EraseSection(const QString &Section)
     save();
 }
 
-void TMyIniFile::save() const
+void TMyIniFile::save()
 {
     QString text = m_lines.join(QLatin1String("\r\n"));
     if (!m_lines.isEmpty())
         text += QLatin1String("\r\n");
     SaveFileAtomic(m_fileName, ToCp1251(text));
+    const QFileInfo info(m_fileName);
+    m_size = info.size();
+    m_stamp = info.lastModified();
 }
 
 QString UpperAscii(const QString &Text)

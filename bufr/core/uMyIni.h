@@ -57,10 +57,13 @@ private:
     int findSection(const QString &Section) const;        // index of the header line, -1 when none
     int findKey(int SectionLine, const QString &Ident) const; // index of the key line, -1 when none
     bool rawValue(const QString &Section, const QString &Ident, QString &Value) const;
-    void save() const;
+    void refresh() const; // reloads the lines when the file changed on disk
+    void save();
 
     QString m_fileName;
-    QStringList m_lines;
+    mutable QStringList m_lines;
+    mutable QDateTime m_stamp;  // modification time and size of the file the lines came from
+    mutable qint64 m_size = -1;
 };
 
 // Rewrites [SMENA] with List (each entry upper-cased in ASCII and cut to 4 characters) when

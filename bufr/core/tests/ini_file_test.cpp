@@ -161,3 +161,16 @@ TEST(IniFile, Observers)
     EXPECT_EQ(ini.ReadInteger("SMENA", "N", -1), 0);
     EXPECT_FALSE(ini.ValueExists("SMENA", "smena0"));
 }
+
+TEST(IniFile, TwoReadersOfOneFileNeverUndoEachOther)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "[A]\r\nx=1\r\n");
+    TMyIniFile first(path), second(path);
+    first.WriteInteger("A", "y", 2);
+    second.WriteInteger("A", "z", 3000);
+    EXPECT_EQ(first.ReadInteger("A", "z", 0), 3000);
+    first.DeleteKey("A", "x");
+    EXPECT_EQ(readFile(path), QByteArray("[A]\r\ny=2\r\nz=3000\r\n"));
+    EXPECT_FALSE(second.ValueExists("A", "x"));
+}
