@@ -56,9 +56,9 @@ void TBUFRBuffer::PutBytes(const char *chars, int count)
 {
     if (count < 1)
         throw RangeError(QStringLiteral("Недопустимое число октетов поля BUFR: %1").arg(count));
+    if (BitsWritten() + 8ull * uint64_t(count) > 8ull * m_data.size())
+        throw RangeError(QStringLiteral("Переполнение буфера BUFR-сообщения"));
     if (m_bitPos == 0) {
-        if (uint64_t(m_bytePos) + uint64_t(count) > m_data.size())
-            throw RangeError(QStringLiteral("Переполнение буфера BUFR-сообщения"));
         std::memcpy(m_data.data() + m_bytePos, chars, size_t(count));
         m_bytePos += uint32_t(count);
         return;

@@ -156,6 +156,7 @@ TEST(BufrBitWriter, BadWidthAndBufferEndAreRangeErrors)
     b.PutBits8(7, 1);
     EXPECT_THROW(b.PutBits8(2, 0), RangeError);
     EXPECT_THROW(b.PutBytes("xy", 2), RangeError);
+    EXPECT_EQ(b.BitsWritten(), 31u); // a refused field writes nothing
     b.PutBits8(1, 1);
     EXPECT_EQ(b.Bytes(), octets({0xAB, 0xCD, 0xEF, 0x03}));
     EXPECT_THROW(b.PutBytes("x", 1), RangeError);

@@ -1,0 +1,135 @@
+#include "ZolkCnf.h"
+
+#include "UAuxUtils.h"
+#include "uMyIni.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstdlib>
+
+namespace {
+
+QString decoded(const TMyIniFile &ini, const QString &section, const QString &key, const QString &def)
+{
+    return DecodeHexEscapes(ini.ReadString(section, key, def));
+}
+
+} // namespace
+
+void ReadFM35(const TMyIniFile &Ini, TFM35Layout &L)
+{
+    const QString s = QStringLiteral("FM35");
+    static const char parts[4] = {'A', 'B', 'C', 'D'};
+    for (int i = 0; i < 4; ++i) {
+        const QString x(QLatin1Char(parts[i]));
+        L.Head[i] = decoded(Ini, s, x + QStringLiteral("Head"), QString());
+        L.OrgSecHead[i] = decoded(Ini, s, x + QStringLiteral("OrgSecHead"), QStringLiteral("TT") + x + x);
+        L.SecHead[i] = decoded(Ini, s, x + QStringLiteral("SecHead"), QString());
+        if (L.SecHead[i].isEmpty())
+            L.SecHead[i] = L.OrgSecHead[i] + QLatin1Char(' ');
+    }
+    L.TEMPOrgSep = decoded(Ini, s, QStringLiteral("TEMPOrgSep"), QStringLiteral("="));
+    L.TEMPSep = decoded(Ini, s, QStringLiteral("TEMPSep"), QString());
+    if (L.TEMPSep.isEmpty())
+        L.TEMPSep = L.TEMPOrgSep;
+    L.CRLF = decoded(Ini, s, QStringLiteral("CRLF"), QStringLiteral("\r\n"));
+    L.TEMPTail = decoded(Ini, s, QStringLiteral("TEMPTail"), QStringLiteral("\r\nNNNN"));
+    L.TEMPBBBHead = decoded(Ini, s, QStringLiteral("TEMPBBBHead"), QStringLiteral(" "));
+    L.TEMPBBBTail = decoded(Ini, s, QStringLiteral("TEMPBBBTail"), QStringLiteral(" "));
+    L.SLOYBBBHead = decoded(Ini, s, QStringLiteral("SLOYBBBHead"), QStringLiteral("#$20"));
+    L.SLOYBBBTail = decoded(Ini, s, QStringLiteral("SLOYBBBTail"), QStringLiteral("#$20"));
+}
+
+void ReadPriz(const TMyIniFile &Ini, TPrizLayout &L)
+{
+    const QString s = QStringLiteral("Priz");
+    L.PrizHead = decoded(Ini, s, QStringLiteral("PrizHead"), QString());
+    L.PrizSecHead = decoded(Ini, s, QStringLiteral("PrizSecHead"), QString());
+    L.CRLF = decoded(Ini, s, QStringLiteral("CRLF"), QStringLiteral("\r\n"));
+    L.PrizOrgSep = decoded(Ini, s, QStringLiteral("PrizOrgSep"), QString());
+    L.PrizSep = decoded(Ini, s, QStringLiteral("PrizSep"), QString());
+    L.PrizTail = decoded(Ini, s, QStringLiteral("PrizTail"), QString());
+    // Present: its value; absent: nothing around the indicator.
+    L.PrizBBBHead = decoded(Ini, s, QStringLiteral("PrizBBBHead"), QString());
+    L.PrizBBBTail = decoded(Ini, s, QStringLiteral("PrizBBBTail"), QString());
+}
+
+void ReadSLOY(const TMyIniFile &Ini, TSLOYLayout &L)
+{
+    const QString s = QStringLiteral("SLOY");
+    L.SLOYHead = decoded(Ini, s, QStringLiteral("SLOYHead"), QString());
+    L.SLOYOrgSecHead = decoded(Ini, s, QStringLiteral("SLOYOrgSecHead"), QStringLiteral("СЛОЙ"));
+    L.SLOYSecHead = decoded(Ini, s, QStringLiteral("SLOYSecHead"), QString());
+    L.SLOYSep = decoded(Ini, s, QStringLiteral("SLOYSep"), QString());
+    L.SLOYOrgSep = decoded(Ini, s, QStringLiteral("SLOYOrgSep"), QString());
+    L.SLOYTail = decoded(Ini, s, QStringLiteral("SLOYTail"), QString());
+    L.SLOYAsIs = Ini.ReadBool(s, QStringLiteral("SLOYAsIs"), false);
+    L.SLOYLoc = Ini.ReadBool(s, QStringLiteral("SLOYLoc"), false);
+    L.SLOYYYGG = Ini.ReadBool(s, QStringLiteral("SLOYYYGG"), false);
+    L.SLOYYYGG1st = Ini.ReadBool(s, QStringLiteral("SLOYYYGG1st"), false);
+    L.SLOYNoIndex = Ini.ReadBool(s, QStringLiteral("SLOYNoIndex"), false);
+    L.SLOYmph = Ini.ReadBool(s, QStringLiteral("SLOYmph"), false);
+    L.YYGGChar = Ini.ReadString(s, QStringLiteral("YYGGChar"), QStringLiteral("0")).left(1);
+    L.UTCBias = Ini.ReadInteger(s, QStringLiteral("UTCBias"), 0) % 13;
+}
+
+void ReadMailTxt(const TMyIniFile &Ini, TMailLayout &L)
+{
+    const QString s = QStringLiteral("MAILTXT");
+    L.MailFrom = Ini.ReadString(s, QStringLiteral("MailFrom"), QString());
+    L.MailTo = Ini.ReadString(s, QStringLiteral("MailTo"), QString());
+    L.CCTo = Ini.ReadString(s, QStringLiteral("CCTo"), QString());
+    L.BCCTo = Ini.ReadString(s, QStringLiteral("BCCTo"), QString());
+    L.SubjA = Ini.ReadString(s, QStringLiteral("SubjA"), QStringLiteral("TTAA:{yyyymmdd-hh}"));
+    L.SubjB = Ini.ReadString(s, QStringLiteral("SubjB"), QStringLiteral("TTBB:{yyyymmdd-hh}"));
+    L.SubjC = Ini.ReadString(s, QStringLiteral("SubjC"), QStringLiteral("TTCC:{yyyymmdd-hh}"));
+    L.SubjD = Ini.ReadString(s, QStringLiteral("SubjD"), QStringLiteral("TTDD:{yyyymmdd-hh}"));
+    L.SubjSLOY = Ini.ReadString(s, QStringLiteral("SubjSLOY"), QStringLiteral("SLOY:{yyyymmdd-hh}"));
+    L.SubjPriz = Ini.ReadString(s, QStringLiteral("SubjPriz"), QStringLiteral("PRIZ:{yyyymmdd-hh}"));
+}
+
+void ReadMailBin(const TMyIniFile &Ini, TMailLayout &L)
+{
+    const QString s = QStringLiteral("MAILBIN");
+    L.MailFrom = Ini.ReadString(s, QStringLiteral("MailFrom"), QString());
+    L.MailTo = Ini.ReadString(s, QStringLiteral("MailTo"), QString());
+    L.CCTo = Ini.ReadString(s, QStringLiteral("CCTo"), QString());
+    L.BCCTo = Ini.ReadString(s, QStringLiteral("BCCTo"), QString());
+    L.Subj2AB = Ini.ReadString(s, QStringLiteral("Subj2AB"), QStringLiteral("IUK:{yyyymmdd-hh}"));
+    L.Subj2ABCD = Ini.ReadString(s, QStringLiteral("Subj2ABCD"), QStringLiteral("IUS:{yyyymmdd-hh}"));
+}
+
+void ReadBUFRLayout(const TMyIniFile &Ini, TBUFRLayout &L)
+{
+    const QString s = QStringLiteral("BUFR");
+    L.Center = Ini.ReadInteger(s, QStringLiteral("Center"), 4);
+    L.SubCenter = Ini.ReadInteger(s, QStringLiteral("SubCenter"), 0);
+    L.IUKHead = decoded(Ini, s, QStringLiteral("IUKHead"), QStringLiteral("IUKD90#$20RUMS#$20{ddhh}00<BBB>"));
+    L.IUSHead = decoded(Ini, s, QStringLiteral("IUSHead"), QStringLiteral("IUSD90#$20RUMS#$20{ddhh}00<BBB>"));
+    L.CCCC = Ini.ReadString(s, QStringLiteral("CCCC"), QStringLiteral("RUMS"));
+    L.ShortName = Ini.ReadBool(s, QStringLiteral("ShortName"), false);
+    L.WMOMssgFmt = Ini.ReadBool(s, QStringLiteral("WMOMssgFmt"), true);
+    L.BUFRBBBHead = decoded(Ini, s, QStringLiteral("BUFRBBBHead"), QStringLiteral("#$20"));
+    L.BUFRBBBTail = decoded(Ini, s, QStringLiteral("BUFRBBBTail"), QString());
+}
+
+void ReadSpooling(const TMyIniFile &Ini, TSpooling &S, QStringList &Warnings)
+{
+    const QString s = QStringLiteral("SPOOLING");
+    S.TLG = std::abs(Ini.ReadInteger(s, QStringLiteral("TLG"), 1) % 5);
+    S.TLGSave = Ini.ReadString(s, QStringLiteral("TLGSave"), QString()).trimmed();
+    S.BUFR = std::abs(Ini.ReadInteger(s, QStringLiteral("BUFR"), 1) % 5);
+    S.BUFRSave = Ini.ReadString(s, QStringLiteral("BUFRSave"), QString()).trimmed();
+    // Full paths ending in the separator; the BUFR folder matters only for channel 1.
+    auto check = [&Warnings](QString &folder, bool used) {
+        if (folder.isEmpty())
+            return;
+        folder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + QLatin1Char('/');
+        if (used && !QFileInfo(folder).isDir()) {
+            Warnings << folder + QStringLiteral(" папка не найдена!");
+            folder.clear();
+        }
+    };
+    check(S.TLGSave, true);
+    check(S.BUFRSave, S.BUFR == 1);
+}

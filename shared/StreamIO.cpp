@@ -1,0 +1,168 @@
+#include "StreamIO.h"
+
+#include "MiscLib.h"
+#include "StationError.h"
+
+TTextFile::~TTextFile()
+{
+    try {
+        Close();
+    } catch (...) {
+        // A failing flush at destruction has nobody to report to.
+    }
+}
+
+void TTextFile::AssignTextStream(QIODevice *stream)
+{
+    if (!stream)
+        throw StationError(QStringLiteral("Assertion failure (StreamIO: пустой поток)"));
+    Close();
+    m_stream = stream;
+    m_mode = Mode::Closed;
+    m_pos = m_end = 0;
+}
+
+QIODevice *TTextFile::GetTextStream() const
+{
+    if (!m_stream)
+        throw StationError(QStringLiteral("Assertion failure (StreamIO: поток не назначен)"));
+    return m_stream;
+}
+
+void TTextFile::Reset()
+{
+    QIODevice *s = GetTextStream();
+    Close();
+    if (!s->seek(0))
+        throw InOutError(QStringLiteral("Ошибка позиционирования потока"));
+    m_mode = Mode::Input;
+    m_pos = m_end = 0;
+}
+
+void TTextFile::Rewrite()
+{
+    QIODevice *s = GetTextStream();
+    Close();
+    if (!s->seek(0))
+        throw InOutError(QStringLiteral("Ошибка позиционирования потока"));
+    m_mode = Mode::Output;
+    m_pos = m_end = 0;
+}
+
+void TTextFile::Append()
+{
+    QIODevice *s = GetTextStream();
+    Close();
+    if (!s->seek(s->size()))
+        throw InOutError(QStringLiteral("Ошибка позиционирования потока"));
+    m_mode = Mode::Output;
+    m_pos = m_end = 0;
+}
+
+void TTextFile::Close()
+{
+    if (m_mode == Mode::Output)
+        Flush();
+    m_mode = Mode::Closed;
+    m_pos = m_end = 0;
+}
+
+void TTextFile::Flush()
+{
+    if (m_mode != Mode::Output || m_pos == 0)
+        return;
+    if (m_stream->write(m_buffer, m_pos) != m_pos)
+        throw InOutError(QStringLiteral("Ошибка записи в поток: %1").arg(m_stream->errorString()));
+    m_pos = 0;
+}
+
+void TTextFile::requireInput()
+{
+    if (m_mode != Mode::Input)
+        throw InOutError(QStringLiteral("Файл не открыт для чтения"));
+}
+
+void TTextFile::requireOutput()
+{
+    if (m_mode != Mode::Output)
+        throw InOutError(QStringLiteral("Файл не открыт для записи"));
+}
+
+bool TTextFile::fill()
+{
+    if (m_pos < m_end)
+        return true;
+    const qint64 got = m_stream->read(m_buffer, BufferSize);
+    if (got < 0)
+        throw InOutError(QStringLiteral("Ошибка чтения потока: %1").arg(m_stream->errorString()));
+    m_pos = 0;
+    m_end = int(got);
+    return m_end > 0;
+}
+
+bool TTextFile::Eof()
+{
+    requireInput();
+    return !fill();
+}
+
+bool TTextFile::Eoln()
+{
+    char c;
+    return !PeekChar(c) || c == '\r' || c == '\n';
+}
+
+bool TTextFile::PeekChar(char &c)
+{
+    requireInput();
+    if (!fill())
+        return false;
+    c = m_buffer[m_pos];
+    return true;
+}
+
+bool TTextFile::ReadChar(char &c)
+{
+    if (!PeekChar(c))
+        return false;
+    ++m_pos;
+    return true;
+}
+
+QByteArray TTextFile::ReadLn()
+{
+    QByteArray line;
+    char c;
+    while (ReadChar(c)) {
+        if (c == '\n')
+            break;
+        if (c == '\r') {
+            char next;
+            if (PeekChar(next) && next == '\n')
+                ++m_pos;
+            break;
+        }
+        line.append(c);
+    }
+    return line;
+}
+
+void TTextFile::Write(const QByteArray &bytes)
+{
+    requireOutput();
+    for (char c : bytes) {
+        if (m_pos == BufferSize)
+            Flush();
+        m_buffer[m_pos++] = c;
+    }
+}
+
+void TTextFile::Write(const QString &text)
+{
+    Write(ToCp1251(text));
+}
+
+void TTextFile::WriteLn(const QString &text)
+{
+    Write(ToCp1251(text) + "\r\n");
+}

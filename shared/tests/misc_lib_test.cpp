@@ -1,0 +1,103 @@
+// File and string routines: tables of cases from the station programs' own conventions.
+
+#include "MiscLib.h"
+#include "StationError.h"
+#include "StreamIO.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(MiscLib, PositionsAndNames)
+{
+    EXPECT_EQ(LastPos(".", "a.b.c"), 4);
+    EXPECT_EQ(LastPos("x", "abc"), 4);
+    EXPECT_EQ(LastPos("bc", "abcbc"), 4);
+    EXPECT_EQ(LastCharPos('.', "a.b.c"), 4);
+    EXPECT_EQ(LastCharPos('x', "abc"), 0);
+    EXPECT_EQ(ExtractNameNoExt("C:\\data\\1.2.2020-3.4.info"), "1.2.2020-3.4");
+    EXPECT_EQ(ExtractNameNoExt("/data/launch/12051206.TAE03"), "12051206");
+    EXPECT_EQ(ExtractNameNoExt("noext"), "noext");
+}
+
+TEST(MiscLib, NumberTexts)
+{
+    struct { int value, width; const char *text; } fixed[] = {
+        {7, 3, "007"}, {1234, 3, "///"}, {-5, 3, "0-5"}, {123, 3, "123"}, {0, 2, "00"}, {-12, 2, "//"}};
+    for (auto &c : fixed)
+        EXPECT_EQ(IntToFixedWidth(c.value, c.width), c.text) << c.value;
+
+    EXPECT_EQ(FloatToStrTrim(3.14159, 8, 2), "3.14");
+    EXPECT_EQ(FloatToStrPadded(3.14159, 8, 2), "    3.14");
+    EXPECT_EQ(FloatToStrTrim(-0.5, 5, 2), "-0.50");
+    EXPECT_EQ(FloatToStrPadded(12345.678, 4, 1), "12345.7");
+
+    double v = 99;
+    EXPECT_TRUE(StrToFloatOk("12.5", v));
+    EXPECT_EQ(v, 12.5);
+    EXPECT_TRUE(StrToFloatOk("-1e3", v));
+    EXPECT_EQ(v, -1000);
+    for (const char *bad : {"12,5", "", "abc", "1.2.3", "nan", "inf"}) {
+        v = 7;
+        EXPECT_FALSE(StrToFloatOk(bad, v)) << bad;
+        EXPECT_EQ(v, 7) << bad;
+    }
+
+    int16_t s = 3;
+    EXPECT_TRUE(StrToSmallIntOk("-32768", s));
+    EXPECT_EQ(s, -32768);
+    for (const char *bad : {"32768", "1.5", "x", ""}) {
+        s = 3;
+        EXPECT_FALSE(StrToSmallIntOk(bad, s)) << bad;
+        EXPECT_EQ(s, 3) << bad;
+    }
+}
+
+TEST(MiscLib, SplitString)
+{
+    QStringList list{"old"};
+    EXPECT_TRUE(SplitString("a;;b;", ';', list));
+    EXPECT_EQ(list, (QStringList{"a", "", "b"}));
+    SplitString("", ';', list);
+    EXPECT_TRUE(list.isEmpty());
+    SplitString(";", ';', list);
+    EXPECT_EQ(list, QStringList{""});
+}
+
+TEST(MiscLib, LineReadingKeepsCrAndSkipsLines)
+{
+    QByteArray bytes = QByteArray("first\r\n") + ToCp1251(QStringLiteral("СЛОЙ 12")) + "\nlast";
+    QBuffer stream(&bytes);
+    stream.open(QIODevice::ReadOnly);
+    TTextFile f;
+    f.AssignTextStream(&stream);
+    QString line;
+    EXPECT_THROW(ReadLineLF(f, line), InOutError);
+    f.Reset();
+    ReadLineLF(f, line);
+    EXPECT_EQ(line, "first\r");
+    ReadLineLF(f, line);
+    EXPECT_EQ(line, QStringLiteral("СЛОЙ 12"));
+    ReadLineLF(f, line);
+    EXPECT_EQ(line, "last");
+    EXPECT_TRUE(f.Eof());
+    f.Reset();
+    SkipLine(f);
+    SkipLine(f);
+    ReadLineLF(f, line);
+    EXPECT_EQ(line, "last");
+}
+
+TEST(MiscLib, FilesBySizeCaseAndAtomicWrite)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("BUFRCODES.CNF");
+    SaveFileAtomic(path, "[BUFR]\r\n");
+    EXPECT_EQ(FileSizeByName(path), 8);
+    EXPECT_EQ(FileSizeByName(dir.filePath("*.CNF")), 8);
+    EXPECT_EQ(FileSizeByName(dir.filePath("none.txt")), -1);
+    EXPECT_EQ(ResolvePathNoCase(dir.filePath("bufrcodes.cnf")), path);
+    EXPECT_EQ(ResolvePathNoCase(dir.filePath("other.cnf")), dir.filePath("other.cnf"));
+    EXPECT_THROW(SaveFileAtomic(dir.filePath("missing/x.txt"), "x"), InOutError);
+}
