@@ -3,6 +3,7 @@
 // in the station programs' own texts. Text files are CP1251.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -50,6 +51,5 @@ void SaveFileAtomic(const QString &Path, const QByteArray &Content);
 
 // Local date-times as day numbers: days since 30.12.1899 00:00 with the time of day as the
 // fraction (the form the station programs' files and time comparisons use).
-class QDateTime;
 double DateTimeToDayNumber(const QDateTime &Value);
 QDateTime DayNumberToDateTime(double Days);

@@ -101,3 +101,18 @@ TEST(MiscLib, FilesBySizeCaseAndAtomicWrite)
     EXPECT_EQ(ResolvePathNoCase(dir.filePath("other.cnf")), dir.filePath("other.cnf"));
     EXPECT_THROW(SaveFileAtomic(dir.filePath("missing/x.txt"), "x"), InOutError);
 }
+
+TEST(MiscLib, DayNumbers)
+{
+    // Day numbers of the station programs' files (also the serial dates of spreadsheet programs).
+    struct { QDateTime t; double days; } cases[] = {
+        {QDateTime(QDate(1899, 12, 30), QTime(0, 0)), 0},
+        {QDateTime(QDate(2024, 5, 12), QTime(6, 0)), 45424.25},
+        {QDateTime(QDate(2000, 1, 1), QTime(18, 0)), 36526.75},
+        {QDateTime(QDate(1899, 12, 29), QTime(6, 0)), -1.25},
+    };
+    for (auto &c : cases) {
+        EXPECT_DOUBLE_EQ(DateTimeToDayNumber(c.t), c.days) << c.days;
+        EXPECT_EQ(DayNumberToDateTime(c.days), c.t) << c.days;
+    }
+}
