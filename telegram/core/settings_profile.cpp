@@ -313,7 +313,7 @@ void settings::restoreMainProfile()
 {
     if (!m_mainProfile)
         return;
-    const std::shared_ptr<const MainProfile> profile = m_mainProfile;
+    const std::shared_ptr<const MainProfile> profile = std::move(m_mainProfile);
     // The sonde list and the choice of the current sonde are not profile values.
     std::vector<SondeDef> defs = std::move(m_sondeDefs);
     const bool sondesParsed = m_sondesParsed;
@@ -326,7 +326,7 @@ void settings::restoreMainProfile()
     m_currentSondeIndex = currentIndex;
     m_currentSondePosition = currentPosition;
     m_equations = eq;
-    m_mainProfile = profile;
+    m_mainProfile.reset();
 
     for (std::size_t i = 0; i < formulaMembers.size(); ++i) {
         std::string& text = eq->*formulaMembers[i].text;
@@ -341,9 +341,8 @@ void settings::restoreMainProfile()
 
 int settings::loadMainProfile()
 {
-    const int result = loadConfig(applicationFolder() + "/DRZ_SETTINGS.XML");
-    rememberMainProfile();
-    return result;
+    m_mainProfile.reset();
+    return loadConfig(applicationFolder() + "/DRZ_SETTINGS.XML");
 }
 
 int settings::applySondeProfile(int radioZondType)
@@ -354,5 +353,6 @@ int settings::applySondeProfile(int radioZondType)
     const QString name = setupProfileName();
     if (name.isEmpty())
         return 0;
+    rememberMainProfile();
     return loadConfig(applicationFolder() + "/" + name);
 }

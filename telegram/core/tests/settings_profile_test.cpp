@@ -257,11 +257,15 @@ TEST_F(ProfileTest, SondeProfileDoesNotLeakIntoTheNextLaunch)
     EXPECT_NE(eq.radEquation, "2*(");
     EXPECT_EQ(eq.radEquation, eq.textInForce(&EquationSet::radEquation));
 
-    // A launch without a sonde, or with an unknown one, runs on the main profile.
+    // A launch without a sonde, or with an unknown one, runs on the main profile; values
+    // changed meanwhile outside any sonde profile stay.
     s3.applySondeProfile(89);
     s3.applySondeProfile(-1);
     EXPECT_EQ(s3.m_printerMargin, 30.0f);
     EXPECT_EQ(s3.m_kn04_scheme, 1);
+    s3.m_tx = 9;
+    s3.applySondeProfile(-1);
+    EXPECT_EQ(s3.m_tx, 9.0);
     s3.applySondeProfile(89);
     s3.applySondeProfile(77);
     EXPECT_EQ(s3.currentSondeIndex(), -1);
