@@ -52,7 +52,8 @@ const char* const defaultHeightEquation =
 bool parseProfile(const QByteArray& bytes, QDomDocument& doc, QString* message, int* line,
                   int* column)
 {
-    const bool declared = bytes.left(200).contains("encoding");
+    const int prologEnd = bytes.startsWith("<?xml") ? bytes.indexOf("?>") : -1;
+    const bool declared = prologEnd > 0 && bytes.left(prologEnd).contains("encoding");
     QTextCodec::ConverterState state;
     QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
     if (declared || state.invalidChars == 0)

@@ -113,6 +113,13 @@ TEST_F(ProfileTest, ValuesAndConversions)
     EXPECT_EQ(s->m_tx, 12.25);
 }
 
+TEST_F(ProfileTest, ProfileInTheWindowsCodePageWithoutDeclaration)
+{
+    const QString path = write("cp.xml", "<Config><Corrector path=\"\xcc\xe5\xf2\xe5\xee.exe\"/></Config>");
+    ASSERT_EQ(s->loadConfig(path), 0);
+    EXPECT_EQ(s->m_correctorPath, QString::fromUtf8("Метео.exe"));
+}
+
 TEST_F(ProfileTest, FormulasAreCompiledFromTheProfile)
 {
     const QString path = write("p.xml",
