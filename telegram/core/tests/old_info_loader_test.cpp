@@ -227,6 +227,37 @@ TEST_F(LoaderTest, TelemetryRecords)
     }
 }
 
+TEST_F(LoaderTest, GarbageGivesNoSamplesAndNoCrash)
+{
+    const QByteArray garbage[] = {
+        QByteArray(),
+        QByteArray("\0\0\0\n\0\n", 6),
+        QByteArray(200000, 'x') + "\n",
+        "\r\r\r\n\n",
+        "//\n// 1\n",
+        "1 2 3 4 5\n",
+        "A\nD\nA x T\n",
+        "inf inf inf inf\n1e50 1 1 1\n",
+    };
+    loader.auto_accept = true;
+    for (const QByteArray& content : garbage) {
+        for (const char* ext : {"info", "crd", "tu", "sp2"}) {
+            QFile f(dir.filePath(QString("20240115-2330.") + ext));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        info.clear();
+        info.levels.push_back(std::make_unique<profile_level>());
+        EXPECT_FALSE(loader.load_info());
+        EXPECT_FALSE(loader.load_crd());
+        EXPECT_FALSE(loader.load_tu());
+        EXPECT_FALSE(loader.load_sp2());
+        EXPECT_TRUE(info.crd_points.empty() && info.tu_points.empty()) << content.left(20).toHex().constData();
+        EXPECT_FALSE(info.levels[0]->sp_t || info.levels[0]->sp_u || info.levels[0]->sp_d || info.levels[0]->sp_v);
+        EXPECT_EQ(info.ground_pressure, 0);
+    }
+}
+
 TEST_F(LoaderTest, UpperCaseExtensionsAreFound)
 {
     QFile f(dir.filePath("20240115-2330.TU"));
