@@ -106,6 +106,11 @@ public:
     void check_coordinate_points();
     void check_telemetry_points();
     void filter_coordinates();
+    // Problems met while the profile is built or processed: each is logged at once, and the
+    // observer is warned once, at the end of the pass, never when quiet.
+    void report_problem(const QString& title, const QString& text);
+    void show_problems();
+    std::vector<std::pair<QString, QString>> problems;
 
     // --- temperature and humidity merge, radiation correction (meteo_merge.cpp) ---
     void insert_meteo_points();
