@@ -14,6 +14,7 @@
 #include <QTextCodec>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -264,9 +265,15 @@ void clear_description(launch_info& t)
 
 // The sonde's settings profile over the main profile: a profile read for an earlier launch never
 // stays in force, and a code that sondes.ini does not know selects no sonde.
-void apply_sonde_settings(const launch_info& t)
+void apply_sonde_settings(const launch_info& t, const QString& path)
 {
-    settings::instance()->applySondeProfile(t.sonde_type);
+    settings* s = settings::instance();
+    if (t.sonde_type != -1 &&
+        std::none_of(s->m_sondeDefs.begin(), s->m_sondeDefs.end(),
+                     [&t](const SondeDef& d) { return d.FMCode == t.sonde_type; }))
+        Logger::instance()->log("Drosmin: INFO file %s: sonde type %d is not in sondes.ini, no sonde profile is used\n",
+                                local(path).constData(), t.sonde_type);
+    s->applySondeProfile(t.sonde_type);
 }
 
 // The heading texts are dated from the launch's start; their term moves to the next hour from
@@ -353,7 +360,7 @@ bool old_info_loader::load_info()
         return true;
     }
     info_reader(*target, path).read(file);
-    apply_sonde_settings(*target);
+    apply_sonde_settings(*target, path);
     set_heading_term(*target);
     return false;
 }
