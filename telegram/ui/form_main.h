@@ -65,6 +65,7 @@ public:
 
     // --- batch, auto-update, status, tables, comparison, dialogs (their own files) ---
 
+
 public slots:
     // --- form_main.cpp: construction, launch processing, saving and printing, other programs ---
     void init();
@@ -90,60 +91,10 @@ public slots:
     void saveSetupProfile();
     void updateTimerElapsed();
 
-    // --- graphs ---
-    void needRepaint();
-    void redrawErrorCurves();
-    void redrawZeroCurve();
-    void redraw100mbCurve();
-    void redraw500mbCurve();
-    void redrawMaxWindCurve();
-    void redrawTropopauseCurves();
-    void redrawTemperature();
-    void redrawHumidity();
-    void redrawWindDir();
-    void redrawWindSpeed();
-    void qualityRepaint();
+    // --- graphs (form_main_graphs.cpp and the graph files): declared by the graph code ---
 
-    // --- batch, auto-update, status and small slots ---
-    void showTable();
-    void selectCompareLaunch();
-    void repaintCompareGraph();
-    void updateStatus(double y, double x, int type);
-    void corridorStateChanged();
-    void selectTemperatureTab();
-    void selectHumidityTab();
-    void selectWindDirTab();
-    void selectWindVelTab();
-    void selectCompareTab();
-    void selectFlightTab();
-    void selectKN04Tab();
-    void selectTAE3Tab();
-    void selectLAYERSTab();
-    void selectGROUNDTab();
-    void selectRAWDATATab();
-    void selectPROFTab();
-    void selectSPTab();
-    void toggleAllowAddPoints();
-    void deletePointFromZoomer();
-    void clearSpecialPoints();
-    void clearTSpecialPoints();
-    void clearUSpecialPoints();
-    void clearDSpecialPoints();
-    void clearVSpecialPoints();
-    void openBatchProcessingWindow();
-    void updateSondeLabel();
-    void promptUpdateInterval();
-    void toggleAutoUpdateTimer();
-    void processNetworkTelemetry();
-    void text_kn04_textSelected(bool yes);
-    void text_layers_textSelected(bool yes);
-    void text_ground_textSelected(bool yes);
-    void text_pilot_textSelected(bool yes);
-    void text_prof_textSelected(bool yes);
-    void text_tae16_textSelected(bool yes);
-    void text_tae3_textSelected(bool yes);
-    void text_sever_textSelected(bool yes);
-    void fixClipboard();
+    // --- batch, auto-update, status, tables, comparison, small slots: declared by their files ---
+
 };
 
 // The one main window, for the zoomers and dialogs that reach it.
