@@ -1,0 +1,453 @@
+#include "old_info_loader.h"
+
+#include "launch_info.h"
+#include "logger.h"
+#include "user_prompts.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTextCodec>
+#include <QTime>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// Malformed lines logged one by one per file; the rest are only counted.
+constexpr int logged_bad_lines = 10;
+
+QByteArray local(const QString& text) { return text.toLocal8Bit(); }
+
+// A launch file as lines of text. `ended` tells whether the last line has its line end:
+// a launch may be reloaded while the radar software is still writing it.
+struct text_file {
+    QStringList lines;
+    bool ended = true;
+};
+
+bool read_text(const QString& path, text_file& file)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    static QTextCodec* const codec = QTextCodec::codecForName("Windows-1251");
+    const QString text = codec->toUnicode(f.readAll());
+    file.ended = text.isEmpty() || text.endsWith(QLatin1Char('\n'));
+    file.lines = text.split(QLatin1Char('\n'));
+    if (file.ended)
+        file.lines.removeLast();
+    return true;
+}
+
+QStringList tokens_of(const QString& line)
+{
+    return line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+bool parse_float(const QString& token, float& value)
+{
+    bool ok = false;
+    const float v = token.toFloat(&ok);
+    value = (ok && std::isfinite(v)) ? v : 0.0f;
+    return ok && std::isfinite(v);
+}
+
+// Whole numbers; a value written with a fraction ("150.0") is rounded rather than lost.
+bool parse_int(const QString& token, int& value)
+{
+    bool ok = false;
+    value = token.toInt(&ok);
+    if (ok)
+        return true;
+    const double v = token.toDouble(&ok);
+    if (ok && std::isfinite(v) && std::fabs(v) < std::numeric_limits<int>::max()) {
+        value = static_cast<int>(std::lround(v));
+        return true;
+    }
+    value = 0;
+    return false;
+}
+
+// Counts and logs the malformed lines of one file.
+class bad_lines {
+public:
+    bad_lines(const char* kind, const QString& path) : kind(kind), path(local(path)) {}
+    ~bad_lines()
+    {
+        if (count > logged_bad_lines)
+            Logger::instance()->log("Drosmin: %s file %s: %d malformed lines skipped in all\n", kind,
+                                    path.constData(), count);
+    }
+    void report(int line, const char* what)
+    {
+        if (++count <= logged_bad_lines)
+            Logger::instance()->log("Drosmin: %s file %s line %d: %s\n", kind, path.constData(), line, what);
+    }
+
+private:
+    const char* kind;
+    QByteArray path;
+    int count = 0;
+};
+
+// Parses records of `width` numbers, one or more per line. Lines that are empty, or comments
+// starting with "//" when `comments` is set, are skipped; a line whose tokens are not whole
+// records of numbers is logged and skipped; a last line without its line end is not used.
+template <typename Sink>
+void read_records(const char* kind, const QString& path, const text_file& file, int width, bool comments, Sink sink)
+{
+    bad_lines bad(kind, path);
+    for (int i = 0; i < file.lines.size(); ++i) {
+        const QStringList tokens = tokens_of(file.lines[i]);
+        if (tokens.isEmpty() || (comments && tokens.front().startsWith(QLatin1String("//"))))
+            continue;
+        if (i == file.lines.size() - 1 && !file.ended) {
+            Logger::instance()->log("Drosmin: %s file %s line %d has no line end and is not used\n", kind,
+                                    local(path).constData(), i + 1);
+            break;
+        }
+        if (tokens.size() % width != 0) {
+            bad.report(i + 1, "wrong number of values, line skipped");
+            continue;
+        }
+        std::vector<float> values(tokens.size());
+        bool ok = true;
+        for (int j = 0; j < tokens.size() && ok; ++j)
+            ok = parse_float(tokens[j], values[j]);
+        if (!ok) {
+            bad.report(i + 1, "not a number, line skipped");
+            continue;
+        }
+        for (std::size_t j = 0; j < values.size(); j += width)
+            sink(&values[j]);
+    }
+}
+
+// The .info description: one "key<TAB>value" pair per line. Pairs never reach across a line
+// end, so a key without its value or a value with spaces cannot shift the keys that follow.
+class info_reader {
+public:
+    info_reader(launch_info& target, const QString& path) : t(target), path(local(path)) {}
+
+    void read(const text_file& file)
+    {
+        for (int i = 0; i < file.lines.size(); ++i) {
+            line = i + 1;
+            const QStringList tokens = tokens_of(file.lines[i]);
+            for (int j = 0; j < tokens.size(); j += 2) {
+                Logger::instance()->log("Drosmin: Processing INFO file token: %s \n", local(tokens[j]).constData());
+                if (j + 1 < tokens.size())
+                    store(tokens[j], tokens[j + 1]);
+                else if (known(tokens[j]))
+                    error(tokens[j], "has no value, key ignored");
+            }
+        }
+        check();
+    }
+
+private:
+    static bool known(const QString& key)
+    {
+        static const QStringList keys = {
+            "StationSynopticIndex:", "StationLongitude:", "StationLattitude:", "StationHeightAboveSeaLevel:",
+            "OnGroundPressure:", "OnGroundWindDirection:", "OnGroundWindVelocity:", "OnGroundHumidityError:",
+            "OnGroundTemperatureError:", "SondeTDeltaAtSetup:", "SondeUDeltaAtSetup:", "SondeTDeltaAtLaunch:",
+            "SondeUDeltaAtLaunch:", "StartYear:", "StartMonth:", "StartDay:", "StartHour:", "StartMinute:",
+            "termcode:", "NebulosityCode:", "RadioZondType:", "ZondL616Type:"};
+        return keys.contains(key);
+    }
+
+    void store(const QString& key, const QString& value)
+    {
+        if (key == QLatin1String("StationSynopticIndex:")) integer(key, value, t.station_index);
+        else if (key == QLatin1String("StationLongitude:")) real(key, value, t.station_longitude);
+        else if (key == QLatin1String("StationLattitude:")) real(key, value, t.station_latitude);
+        else if (key == QLatin1String("StationHeightAboveSeaLevel:")) integer(key, value, t.station_height);
+        else if (key == QLatin1String("OnGroundPressure:")) ground_pressure(key, value);
+        else if (key == QLatin1String("OnGroundWindDirection:")) real(key, value, t.ground_wind_direction);
+        else if (key == QLatin1String("OnGroundWindVelocity:")) real(key, value, t.ground_wind_speed);
+        else if (key == QLatin1String("OnGroundHumidityError:")) real(key, value, t.ground_humidity_error);
+        else if (key == QLatin1String("OnGroundTemperatureError:")) real(key, value, t.ground_temperature_error);
+        else if (key == QLatin1String("SondeTDeltaAtSetup:")) real(key, value, t.sonde_t_delta_setup);
+        else if (key == QLatin1String("SondeUDeltaAtSetup:")) real(key, value, t.sonde_u_delta_setup);
+        else if (key == QLatin1String("SondeTDeltaAtLaunch:")) real(key, value, t.sonde_t_delta_launch);
+        else if (key == QLatin1String("SondeUDeltaAtLaunch:")) real(key, value, t.sonde_u_delta_launch);
+        else if (key == QLatin1String("StartYear:")) integer(key, value, t.start_year);
+        else if (key == QLatin1String("StartMonth:")) integer(key, value, t.start_month);
+        else if (key == QLatin1String("StartDay:")) integer(key, value, t.start_day);
+        else if (key == QLatin1String("StartHour:")) integer(key, value, t.start_hour);
+        else if (key == QLatin1String("StartMinute:")) integer(key, value, t.start_minute);
+        else if (key == QLatin1String("termcode:")) integer(key, value, t.termcode);
+        else if (key == QLatin1String("NebulosityCode:")) text(key, value, t.nebulosity_code);
+        else if (key == QLatin1String("RadioZondType:")) integer(key, value, t.sonde_type);
+        else if (key == QLatin1String("ZondL616Type:")) text(key, value, t.l616_code);
+    }
+
+    void error(const QString& key, const char* what) const
+    {
+        Logger::instance()->log("Drosmin: INFO file %s line %d: %s %s\n", path.constData(), line,
+                                local(key).constData(), what);
+    }
+
+    void integer(const QString& key, const QString& value, int& field)
+    {
+        if (!parse_int(value, field))
+            error(key, "is not a whole number, read as 0");
+    }
+
+    void real(const QString& key, const QString& value, float& field)
+    {
+        if (!parse_float(value, field))
+            error(key, "is not a number, read as 0");
+    }
+
+    // Without a usable ground pressure there are no pressures in the profile: the value stays 0,
+    // which the profile pipeline refuses.
+    void ground_pressure(const QString& key, const QString& value)
+    {
+        if (!parse_float(value, t.ground_pressure) || t.ground_pressure <= 0) {
+            t.ground_pressure = 0;
+            error(key, "is not a valid pressure, read as 0");
+        }
+    }
+
+    // Codes of at most 7 characters in the station's code page.
+    void text(const QString& key, const QString& value, char (&field)[8])
+    {
+        static QTextCodec* const codec = QTextCodec::codecForName("Windows-1251");
+        const QByteArray bytes = codec->fromUnicode(value);
+        if (bytes.size() > 7)
+            error(key, "is longer than 7 characters, cut to 7");
+        std::memset(field, 0, sizeof field);
+        std::memcpy(field, bytes.constData(), std::min<std::size_t>(bytes.size(), 7));
+    }
+
+    void check() const
+    {
+        if (t.ground_pressure <= 0)
+            Logger::instance()->log("Drosmin: INFO file %s has no valid OnGroundPressure: no profile can be built\n",
+                                    path.constData());
+        if (!QDate(t.start_year, t.start_month, t.start_day).isValid() || !QTime(t.start_hour, t.start_minute).isValid())
+            Logger::instance()->log("Drosmin: INFO file %s: start date and time %d-%d-%d %d:%d are not valid\n",
+                                    path.constData(), t.start_year, t.start_month, t.start_day, t.start_hour,
+                                    t.start_minute);
+    }
+
+    launch_info& t;
+    QByteArray path;
+    int line = 0;
+};
+
+void clear_description(launch_info& t)
+{
+    t.station_index = 0;
+    t.station_longitude = t.station_latitude = 0;
+    t.station_height = 0;
+    t.ground_pressure = t.ground_temperature = t.ground_humidity = 0;
+    t.ground_wind_direction = t.ground_wind_speed = 0;
+    t.ground_humidity_error = t.ground_temperature_error = 0;
+    t.sonde_u_delta_setup = t.sonde_t_delta_setup = t.sonde_u_delta_launch = t.sonde_t_delta_launch = 0;
+    t.start_year = t.start_month = t.start_day = t.start_hour = t.start_minute = 0;
+    std::memset(t.nebulosity_code, 0, sizeof t.nebulosity_code);
+    std::memset(t.l616_code, 0, sizeof t.l616_code);
+    t.sonde_type = -1;
+    std::strcpy(t.l616_code, "/////");
+    t.termcode = 1;
+}
+
+// --- settings, heading texts and the profile pipeline, which other units provide ---
+
+void apply_sonde_settings(const launch_info&) {}
+
+void set_heading_term(const launch_info&) {}
+
+QString configured_file_suffix() { return {}; }
+
+void run_profile_pipeline(launch_info&) {}
+
+} // namespace
+
+old_info_loader::old_info_loader(launch_info* target) : target(target) {}
+
+QString old_info_loader::sibling_path(const QString& path, const QString& kind)
+{
+    const int slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    // A file name without an extension keeps its whole name; a dot in a folder name is not one.
+    const QString base = dot > slash ? path.left(dot) : path;
+    return base + QLatin1Char('.') + kind;
+}
+
+// The sibling file, found regardless of the case of its name (archives come from Windows).
+QString old_info_loader::existing_sibling(const QString& kind) const
+{
+    const QString exact = sibling_path(target->path, kind);
+    const QFileInfo info(exact);
+    if (info.exists())
+        return exact;
+    const QDir dir = info.absoluteDir();
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
+        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            return dir.filePath(name);
+    return exact;
+}
+
+void old_info_loader::warn(const QString& text) const
+{
+    if (!quiet && progress_bar)
+        progress_bar->warning(QString(), text);
+}
+
+void old_info_loader::set_progress(int percent) const
+{
+    if (progress_bar)
+        progress_bar->progress(percent);
+}
+
+void old_info_loader::load()
+{
+    if (load_info())
+        return;
+    set_progress(30);
+    if (load_crd())
+        return;
+    set_progress(35);
+    if (load_tu())
+        return;
+    set_progress(40);
+    target->progress_bar = progress_bar;
+    run_profile_pipeline(*target);
+    if (target->profile_ok) {
+        set_progress(95);
+        if (!quiet)
+            load_sp2();
+        else
+            Logger::instance()->log("Drosmin: batch mode, saved special points are not read\n");
+    }
+    set_progress(10);
+}
+
+bool old_info_loader::load_info()
+{
+    if (!target)
+        return true;
+    clear_description(*target);
+    const QString path = existing_sibling(QStringLiteral("info"));
+    text_file file;
+    if (!read_text(path, file)) {
+        warn(QStringLiteral("Info file loading error: ") + path);
+        return true;
+    }
+    info_reader(*target, path).read(file);
+    apply_sonde_settings(*target);
+    set_heading_term(*target);
+    return false;
+}
+
+bool old_info_loader::load_crd()
+{
+    Logger::instance()->log("Drosmin: loading coord file\n");
+    if (!target)
+        return true;
+    target->last_crd_time = 0;
+    const QString path = existing_sibling(QStringLiteral("crd"));
+    text_file file;
+    if (!read_text(path, file)) {
+        warn(QStringLiteral("CRD file loading error: ") + path);
+        return true;
+    }
+    Logger::instance()->log("Drosmin: CRD file opened ok\n");
+    launch_info& t = *target;
+    read_records("CRD", path, file, 4, true, [&t](const float* r) {
+        t.add_crd_point(r[0], r[1], r[2], r[3]);
+        t.add_raw_crd_point(r[0], r[1], r[2], r[3]);
+    });
+    Logger::instance()->log("Drosmin: CRD ok\n");
+    return false;
+}
+
+bool old_info_loader::load_tu()
+{
+    if (!target)
+        return true;
+    Logger::instance()->log("Drosmin: processing TU\n");
+    const QString path = existing_sibling(QStringLiteral("tu"));
+    text_file file;
+    if (!read_text(path, file)) {
+        warn(QStringLiteral("TU file loading error: ") + path);
+        return true;
+    }
+    Logger::instance()->log("Drosmin: TU open ok\n");
+    launch_info& t = *target;
+    read_records("TU", path, file, 3, false, [&t](const float* r) {
+        t.add_tu_point(r[0], r[1], r[2]);
+        t.add_raw_tu_point(r[0], r[1], r[2]);
+    });
+    Logger::instance()->log("Drosmin: TU file read ok\n");
+    return false;
+}
+
+bool old_info_loader::load_sp2()
+{
+    Logger::instance()->log("Drosmin: trying to find existing SP file.\n");
+    if (!target)
+        return true;
+    // The writer appends the configured file-name suffix; its name is preferred when present.
+    QString path = existing_sibling(QStringLiteral("sp2"));
+    const QString suffix = configured_file_suffix();
+    if (!suffix.isEmpty()) {
+        const QString suffixed = existing_sibling(QStringLiteral("sp2") + suffix);
+        if (QFileInfo::exists(suffixed))
+            path = suffixed;
+    }
+    if (!QFileInfo::exists(path)) {
+        Logger::instance()->log("Drosmin: .SP2 not found.\n");
+        return false;
+    }
+    if (!auto_accept) {
+        const bool yes = !quiet && progress_bar &&
+                         progress_bar->question(QStringLiteral("! ВНИМАНИЕ !"),
+                                                QStringLiteral("В архиве обнаружен файл с сохранёнными особыми точками. \n"
+                                                               "Загрузить?"));
+        if (!yes)
+            return false;
+    }
+    Logger::instance()->log("Drosmin: reading SP2 file for ADD/DEL points.\n");
+    text_file file;
+    if (!read_text(path, file))
+        return false;
+    bad_lines bad("SP2", path);
+    for (int i = 0; i < file.lines.size(); ++i) {
+        const QStringList fields = file.lines[i].trimmed().split(QLatin1Char(' '));
+        if (fields.size() < 2)
+            continue;
+        const bool add = fields[0] == QLatin1String("A");
+        if (!add && fields[0] != QLatin1String("D"))
+            continue;
+        float time = 0;
+        if (!parse_float(fields[1], time)) {
+            bad.report(i + 1, "the time is not a number, line skipped");
+            continue;
+        }
+        for (int j = 2; j < fields.size(); ++j) {
+            static const QString kinds = QStringLiteral("TUDV");
+            const int kind = fields[j].size() == 1 ? kinds.indexOf(fields[j]) + 1 : 0;
+            if (kind == 0)
+                continue;
+            const char letter = kinds.at(kind - 1).toLatin1();
+            if (add) {
+                Logger::instance()->log("Special point %f %c\n", time, letter);
+                target->add_special_point(time, kind);
+            } else {
+                Logger::instance()->log("Delete Special point %f %c\n", time, letter);
+                target->delete_special_point(time, kind);
+            }
+        }
+    }
+    return false;
+}
