@@ -106,6 +106,11 @@ public:
     void check_coordinate_points();
     void check_telemetry_points();
     void filter_coordinates();
+    // Problems met while the profile is built or processed: each is logged at once, and the
+    // observer is warned once, at the end of the pass, never when quiet.
+    void report_problem(const QString& title, const QString& text);
+    void show_problems();
+    std::vector<std::pair<QString, QString>> problems;
 
     // --- temperature and humidity merge, radiation correction (meteo_merge.cpp) ---
     void insert_meteo_points();
@@ -122,9 +127,16 @@ public:
 
     // --- standard isobaric surfaces (standard_isobars.cpp) ---
     void calculate_isobars(bool no_100hpa_marks);
+    // The same with the settings' override of the 100 hPa marks given.
+    void calculate_isobars(bool no_100hpa_marks, bool override_100hpa);
 
     // --- tropopauses (tropopause.cpp) ---
     void find_tropopauses();
+    // Clears the temperature special points within 200 m of level k and marks k itself.
+    void clear_special_points_near(int k);
+    // The pipeline's step after the temperature special points: the clearing above for every
+    // tropopause level.
+    void clear_special_points_near_tropopauses();
 
     // --- standard heights, ground level, gaps, duplicates (standard_heights.cpp) ---
     void insert_zero_level();

@@ -1,0 +1,215 @@
+#include "launch_info.h"
+
+#include "equation_set.h"
+#include "logger.h"
+#include "sun_altitude.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool within_temperature_range(const tu_point& s) { return s.temperature >= -90.0f && s.temperature <= 90.0f; }
+
+// The telemetry cursor of the merge with its humidity cleaning. A cleaning pass walks the
+// samples from the cursor on with a carried humidity: a humidity above 100 % or at or below
+// 4 % takes the carried value, one below 3 % becomes 3 %, and a sample at or before the launch
+// moves the cursor past itself and ends the pass.
+class telemetry_cursor {
+public:
+    explicit telemetry_cursor(std::vector<std::unique_ptr<tu_point>>& samples)
+        : samples_(samples), inert_from_(samples.size())
+    {
+        reset();
+        shrink_inert_suffix();
+    }
+
+    void reset()
+    {
+        position_ = 1;
+        carried_ = samples_.empty() ? 0.0f : samples_.front()->humidity;
+    }
+
+    void clean()
+    {
+        const size_t n = samples_.size();
+        for (size_t i = position_; i < n; ++i) {
+            if (i >= inert_from_) {
+                // No pass changes these samples; each leaves its own humidity as the carried value.
+                carried_ = samples_[n - 1]->humidity;
+                break;
+            }
+            tu_point& s = *samples_[i];
+            if (s.humidity > 100.0f || s.humidity <= 4.0f)
+                s.humidity = carried_;
+            carried_ = s.humidity;
+            if (within_temperature_range(s) && s.humidity < 3.0f)
+                s.humidity = 3.0f;
+            if (within_temperature_range(s) && s.time <= 0.0f) {
+                position_ = i + 1;
+                break;
+            }
+        }
+        shrink_inert_suffix();
+    }
+
+    size_t position() const { return position_; }
+    void move_to(size_t position) { position_ = position; }
+
+private:
+    // A sample that a pass leaves as it is whatever the carried value.
+    static bool inert(const tu_point& s)
+    {
+        return s.humidity > 4.0f && s.humidity <= 100.0f && !(within_temperature_range(s) && s.time <= 0.0f);
+    }
+    void shrink_inert_suffix()
+    {
+        while (inert_from_ > 0 && inert(*samples_[inert_from_ - 1]))
+            --inert_from_;
+    }
+
+    std::vector<std::unique_ptr<tu_point>>& samples_;
+    size_t inert_from_;
+    size_t position_ = 1;
+    float carried_ = 0;
+};
+
+float on_line(float t, float t0, float v0, float t1, float v1) { return v0 + (v1 - v0) * (t - t0) / (t1 - t0); }
+
+} // namespace
+
+void launch_info::insert_meteo_points()
+{
+    Logger* log = Logger::instance();
+    log->log("ok1\n");
+    sun_elevation = compute_sun_elevation(launch_time);
+    if (levels.empty())
+        return;
+
+    telemetry_cursor cursor(tu_points);
+    const size_t m = tu_points.size();
+
+    // Temperature and humidity of every level from the telemetry at its time.
+    const size_t coordinate_levels = levels.size();
+    for (size_t k = 1; k < coordinate_levels; ++k) {
+        profile_level& l = *levels[k];
+        if (l.time < 0)
+            continue;
+        cursor.clean();
+        for (size_t i = cursor.position(); i < m; ++i) {
+            const tu_point& s = *tu_points[i];
+            bool matched = false;
+            if (s.time == l.time) {
+                l.temperature = s.temperature;
+                l.humidity = s.humidity;
+                matched = true;
+            } else if (i > 0 && i + 1 < m && tu_points[i - 1]->time < l.time && l.time < tu_points[i + 1]->time) {
+                const tu_point& a = *tu_points[i - 1];
+                const tu_point& b = *tu_points[i + 1];
+                l.temperature = on_line(l.time, a.time, a.temperature, b.time, b.temperature);
+                l.humidity = on_line(l.time, a.time, a.humidity, b.time, b.humidity);
+                matched = true;
+            }
+            if (matched) {
+                l.has_meteo = 1;
+                l.sp_t = 0;
+                l.sp_u = 0;
+                cursor.move_to(i);
+                break;
+            }
+        }
+    }
+    log->log("Drosmin: insert TU points to CRD data completed.\n");
+
+    // A meteo-only level for every telemetry sample in a second without a coordinate sample.
+    if (m > 5) {
+        cursor.reset();
+        cursor.clean();
+        log->log("Drosmin: TU check 2 completed.\n");
+        log->log("Drosmin: ascent current max time: %f\n", last_level_time);
+        std::vector<long long> crd_seconds;
+        crd_seconds.reserve(crd_points.size());
+        for (const auto& c : crd_points)
+            crd_seconds.push_back(static_cast<long long>(std::trunc(c->time)));
+        std::sort(crd_seconds.begin(), crd_seconds.end());
+        for (size_t i = cursor.position(); i < m; ++i) {
+            const tu_point& s = *tu_points[i];
+            if (std::binary_search(crd_seconds.begin(), crd_seconds.end(), static_cast<long long>(std::trunc(s.time))))
+                continue;
+            if (s.time >= last_level_time)
+                break;
+            auto l = std::make_unique<profile_level>();
+            l->time = s.time;
+            l->temperature = s.temperature;
+            l->humidity = s.humidity;
+            l->wind_speed = -1;
+            l->wind_direction = -1;
+            l->has_meteo = 1;
+            l->meteo_only = 1;
+            levels.push_back(std::move(l));
+        }
+    }
+    log->log("Drosmin: Insert extra TU points to profile completed(zero data).\n");
+
+    std::stable_sort(levels.begin(), levels.end(), level_time_less);
+
+    // Position, height and pressure of the meteo-only levels from their neighbours in time.
+    for (size_t k = 1; k < levels.size(); ++k) {
+        profile_level& l = *levels[k];
+        if (l.std_isobar != 0 || l.time == 0)
+            continue;
+        const int pos = static_cast<int>(k);
+        if (l.range == 0) {
+            l.height = height_at(pos);
+            l.elevation = elevation_at(pos);
+            l.azimuth = azimuth_at(pos);
+            l.x = x_at(pos);
+            l.z = z_at(pos);
+        }
+        if (l.pressure == 0)
+            l.pressure = pressure_at(pos);
+        if (l.range == 0)
+            l.range = slant_range_at(pos);
+    }
+    log->log("Drosmin: TU Approx OK.\n");
+
+    // Radiation correction of the temperature by the formula set, with the Sun's altitude at
+    // each level's moment.
+    EquationSet& formulas = *EquationSet::instance();
+    sun_altitude_track sun(station_longitude, station_latitude);
+    int failed = 0;
+    QString first_failure;
+    for (size_t k = 1; k < levels.size(); ++k) {
+        profile_level& l = *levels[k];
+        const std::int64_t moment = launch_time + static_cast<std::int64_t>(std::trunc(l.time));
+        const float sun_alt = static_cast<float>(sun.altitude(moment));
+        const double start_h = formulas.evaluateStartH(sun_alt);
+        if (!(l.height >= start_h))
+            continue;
+        const float t = l.temperature;
+        const double active = formulas.evaluateRadAct(l.height, sun_alt, t);
+        double add = 0;
+        if (active > 0)
+            add = formulas.evaluateRadCorrection(l.height, sun_alt, t) * active;
+        double mul = (formulas.evaluateRadMul(l.height, sun_alt, t) - 1.0) * active + 1.0;
+        if (!std::isfinite(add) || !std::isfinite(mul)) {
+            // A correction that cannot be computed leaves the measured temperature as it is.
+            if (failed++ == 0)
+                first_failure = QString("Радиационная поправка не может быть вычислена. Высота:%1 Высота Солнца:%2")
+                                    .arg(QString::number(l.height, 'g', 6), QString::number(sun_alt, 'g', 6));
+            log->log("Drosmin: radiation correction failed at height %f sun altitude %f\n", l.height, sun_alt);
+            if (!std::isfinite(add))
+                add = 0;
+            if (!std::isfinite(mul))
+                mul = 1;
+        }
+        l.temperature = static_cast<float>(mul * t + add);
+        l.rad_correction = static_cast<float>(add);
+        l.sun_altitude = sun_alt;
+    }
+    if (failed > 0)
+        report_problem("Ошибка радиацонной поправки",
+                       failed == 1 ? first_failure
+                                   : QString("%1\n(уровней без поправки: %2)").arg(first_failure).arg(failed));
+    log->log("Drosmin: radiation addition.\n");
+}

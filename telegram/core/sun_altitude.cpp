@@ -1,0 +1,74 @@
+#include "sun_altitude.h"
+
+#include <libnova/julian_day.h>
+#include <libnova/solar.h>
+#include <libnova/transform.h>
+
+#include <ctime>
+
+namespace {
+
+constexpr std::int64_t node_step = 600;  // s between exact solar positions
+
+double julian_day(std::int64_t moment)
+{
+    time_t t = static_cast<time_t>(moment);
+    ln_date date;
+    ln_get_date_from_timet(&t, &date);
+    return ln_get_julian_day(&date);
+}
+
+double altitude_of(ln_equ_posn equ, double jd, double longitude, double latitude)
+{
+    ln_lnlat_posn observer;
+    observer.lng = longitude;
+    observer.lat = latitude;
+    ln_hrz_posn hrz;
+    ln_get_hrz_from_equ(&equ, &observer, jd, &hrz);
+    return hrz.alt;
+}
+
+} // namespace
+
+double sun_altitude(std::int64_t moment, double longitude, double latitude)
+{
+    const double jd = julian_day(moment);
+    ln_equ_posn equ;
+    ln_get_solar_equ_coords(jd, &equ);
+    return altitude_of(equ, jd, longitude, latitude);
+}
+
+sun_altitude_track::sun_altitude_track(double longitude, double latitude)
+    : longitude_(longitude), latitude_(latitude)
+{
+}
+
+const sun_altitude_track::node& sun_altitude_track::node_at(std::int64_t start)
+{
+    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it)
+        if (it->moment == start)
+            return *it;
+    ln_equ_posn equ;
+    ln_get_solar_equ_coords(julian_day(start), &equ);
+    nodes_.push_back({start, equ.ra, equ.dec});
+    return nodes_.back();
+}
+
+double sun_altitude_track::altitude(std::int64_t moment)
+{
+    std::int64_t start = moment / node_step * node_step;
+    if (start > moment)
+        start -= node_step;
+    const node a = node_at(start);
+    const node& b = node_at(start + node_step);
+    double rb = b.ra;
+    if (rb - a.ra > 180.0)
+        rb -= 360.0;
+    else if (a.ra - rb > 180.0)
+        rb += 360.0;
+    const double f = static_cast<double>(moment - start) / node_step;
+    ln_equ_posn equ;
+    equ.ra = a.ra + (rb - a.ra) * f;
+    equ.dec = a.dec + (b.dec - a.dec) * f;
+    return altitude_of(equ, julian_day(moment), longitude_, latitude_);
+}
