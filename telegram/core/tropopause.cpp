@@ -99,7 +99,7 @@ std::vector<float> find_tropopause_heights(const std::vector<float>& H, const st
                 ++k;
             }
         }
-        if (!steep)
+        if (!steep || c <= b)  // c <= b only with temperatures that are not numbers
             return result;
         b = c;
     }
@@ -132,6 +132,8 @@ void launch_info::find_tropopauses()
     const int last = static_cast<int>(levels.size()) - 1;
     std::vector<float> H, P, T;
     for (int k = 0; k < last; ++k) {
+        if (!std::isfinite(levels[k]->height) || !std::isfinite(levels[k]->temperature))
+            continue;
         H.push_back(levels[k]->height);
         P.push_back(levels[k]->pressure);
         T.push_back(levels[k]->temperature);
