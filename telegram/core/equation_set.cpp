@@ -163,6 +163,15 @@ bool EquationSet::set(Formula formula)
     return false;
 }
 
+const std::string& EquationSet::textInForce(std::string EquationSet::*member) const
+{
+    for (int f = 0; f < FormulaCount; ++f)
+        if (formulaRows[f].text == member)
+            return m_compiled->inForce[f];
+    static const std::string none;
+    return none;
+}
+
 double EquationSet::value(Formula formula) const
 {
     return m_compiled->expressions[formula].value();

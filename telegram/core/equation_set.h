@@ -116,6 +116,10 @@ public:
     // success.
     const QString& lastError() const { return m_lastError; }
 
+    // The text that the formula of a text member (e.g. &EquationSet::radEquation) was last
+    // compiled from, which is the formula in force.
+    const std::string& textInForce(std::string EquationSet::*member) const;
+
 private:
     struct Compiled;
     enum Formula : int;

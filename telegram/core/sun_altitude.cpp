@@ -1,6 +1,7 @@
 #include "sun_altitude.h"
 
 #include <libnova/julian_day.h>
+#include <libnova/precession.h>
 #include <libnova/solar.h>
 #include <libnova/transform.h>
 
@@ -28,14 +29,22 @@ double altitude_of(ln_equ_posn equ, double jd, double longitude, double latitude
     return hrz.alt;
 }
 
+// The Sun's equatorial position for the equinox of the date: libnova gives it for J2000, which
+// left alone puts the altitude up to a quarter of a degree off by now.
+ln_equ_posn solar_position(double jd)
+{
+    ln_equ_posn j2000, of_date;
+    ln_get_solar_equ_coords(jd, &j2000);
+    ln_get_equ_prec(&j2000, jd, &of_date);
+    return of_date;
+}
+
 } // namespace
 
 double sun_altitude(std::int64_t moment, double longitude, double latitude)
 {
     const double jd = julian_day(moment);
-    ln_equ_posn equ;
-    ln_get_solar_equ_coords(jd, &equ);
-    return altitude_of(equ, jd, longitude, latitude);
+    return altitude_of(solar_position(jd), jd, longitude, latitude);
 }
 
 sun_altitude_track::sun_altitude_track(double longitude, double latitude)
@@ -48,8 +57,7 @@ const sun_altitude_track::node& sun_altitude_track::node_at(std::int64_t start)
     for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it)
         if (it->moment == start)
             return *it;
-    ln_equ_posn equ;
-    ln_get_solar_equ_coords(julian_day(start), &equ);
+    const ln_equ_posn equ = solar_position(julian_day(start));
     nodes_.push_back({start, equ.ra, equ.dec});
     return nodes_.back();
 }

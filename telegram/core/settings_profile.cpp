@@ -1,0 +1,358 @@
+// Settings profiles: XML files with the root element Config whose child elements carry the
+// values as attributes. Reading overwrites only what the file names; writing updates the
+// formulas, the corrector program and the drag-window sizes and keeps everything else.
+#include "settings.h"
+
+#include "equation_set.h"
+#include "logger.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextCodec>
+#include <QTextStream>
+
+#include <array>
+
+namespace {
+
+struct FormulaMember {
+    std::string EquationSet::*text;
+    bool (EquationSet::*set)();
+};
+
+const std::array<FormulaMember, 18> formulaMembers = {{
+    {&EquationSet::radEquation, &EquationSet::setRadEquation},
+    {&EquationSet::radMulEquation, &EquationSet::setRadMulEquation},
+    {&EquationSet::radActEquation, &EquationSet::setRadActEquation},
+    {&EquationSet::startHEquation, &EquationSet::setStartHEquation},
+    {&EquationSet::rad1Equation, &EquationSet::setRad1Equation},
+    {&EquationSet::rad2Equation, &EquationSet::setRad2Equation},
+    {&EquationSet::rad3Equation, &EquationSet::setRad3Equation},
+    {&EquationSet::rad4Equation, &EquationSet::setRad4Equation},
+    {&EquationSet::windZoneEquation, &EquationSet::setWindZoneEquation},
+    {&EquationSet::windSpeedEquation, &EquationSet::setWindSpeedEquation},
+    {&EquationSet::tempErrorEquation, &EquationSet::setTempErrorEquation},
+    {&EquationSet::humErrorEquation, &EquationSet::setHumErrorEquation},
+    {&EquationSet::azErrorEquation, &EquationSet::setAzErrorEquation},
+    {&EquationSet::elevErrorEquation, &EquationSet::setElevErrorEquation},
+    {&EquationSet::distErrorEquation, &EquationSet::setDistErrorEquation},
+    {&EquationSet::vvErrorEquation, &EquationSet::setVvErrorEquation},
+    {&EquationSet::vhErrorEquation, &EquationSet::setVhErrorEquation},
+    {&EquationSet::heightEquation, &EquationSet::setHeightEquation},
+}};
+
+const char* const defaultHeightEquation =
+    "sqrt((st_height+earth_radius*emi_refract)*(st_height+earth_radius*emi_refract)+dist*dist"
+    "-2.0*(st_height+earth_radius*emi_refract)*dist*cos(el+pi/2.0))-earth_radius*emi_refract";
+
+// Parses a profile's bytes. A file without an encoding declaration that is not UTF-8 is taken
+// as CP1251, the code page the station's Windows editors wrote.
+bool parseProfile(const QByteArray& bytes, QDomDocument& doc, QString* message, int* line,
+                  int* column)
+{
+    const bool declared = bytes.left(200).contains("encoding");
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (declared || state.invalidChars == 0)
+        return doc.setContent(bytes, message, line, column);
+    const QString text = QTextCodec::codecForName("Windows-1251")->toUnicode(bytes);
+    return doc.setContent(text, message, line, column);
+}
+
+QString attr(const QDomElement& e, const char* name, const QString& defaultValue)
+{
+    return e.hasAttribute(name) ? e.attribute(name) : defaultValue;
+}
+
+bool boolAttr(const QDomElement& e, const char* name, const char* defaultValue)
+{
+    return attr(e, name, defaultValue) == "true";
+}
+
+double realAttr(const QDomElement& e, const char* name, const char* defaultValue)
+{
+    bool ok = false;
+    const double value = attr(e, name, defaultValue).toDouble(&ok); // '.' whatever the locale
+    return ok ? value : 0.0;
+}
+
+int intAttr(const QDomElement& e, const char* name, const char* defaultValue)
+{
+    bool ok = false;
+    const int value = attr(e, name, defaultValue).toInt(&ok);
+    return ok ? value : 0;
+}
+
+void setFormula(EquationSet* eq, std::string EquationSet::*text, bool (EquationSet::*set)(),
+                const QString& value)
+{
+    eq->*text = value.toStdString();
+    (eq->*set)();
+}
+
+} // namespace
+
+struct settings::MainProfile {
+    settings values;
+    std::array<std::string, 18> texts;
+    std::array<std::string, 18> inForce;
+    bool loggerEnabled = true;
+};
+
+int settings::loadConfig(const QString& path)
+{
+    Logger* log = Logger::instance();
+    const QByteArray path8 = QFile::encodeName(path);
+    log->log("loading %s...\n", path8.constData());
+    if (!QFileInfo::exists(path)) {
+        log->log("Drosmin: file not found.\n");
+        return 0;
+    }
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        log->log("File failed to be opened.\n");
+        return -1;
+    }
+    QDomDocument doc("All_settings");
+    QString message;
+    int line = 0, column = 0;
+    if (!parseProfile(file.readAll(), doc, &message, &line, &column)) {
+        log->log("Error in file contents.\n");
+        log->log("%d ", line);
+        log->log("%d ", column);
+        log->log("%s ", message.toUtf8().constData());
+        return -2;
+    }
+    const QDomElement root = doc.documentElement();
+    if (root.tagName() != "Config") {
+        log->log("No root config element.\n");
+        return -3;
+    }
+    file.close();
+
+    EquationSet* eq = equations();
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const QString tag = e.tagName();
+        if (tag == "RadEquation") {
+            setFormula(eq, &EquationSet::radEquation, &EquationSet::setRadEquation, attr(e, "f", ""));
+            setFormula(eq, &EquationSet::radMulEquation, &EquationSet::setRadMulEquation, attr(e, "m", "1"));
+            setFormula(eq, &EquationSet::radActEquation, &EquationSet::setRadActEquation,
+                       attr(e, "actf", "if (sunAlt>-6, 1, 0)"));
+            setFormula(eq, &EquationSet::startHEquation, &EquationSet::setStartHEquation, attr(e, "startH", "1000"));
+            setFormula(eq, &EquationSet::rad1Equation, &EquationSet::setRad1Equation, attr(e, "rad1", "0"));
+            setFormula(eq, &EquationSet::rad2Equation, &EquationSet::setRad2Equation, attr(e, "rad2", "0"));
+            setFormula(eq, &EquationSet::rad3Equation, &EquationSet::setRad3Equation, attr(e, "rad3", "0"));
+            setFormula(eq, &EquationSet::rad4Equation, &EquationSet::setRad4Equation, attr(e, "rad4", "0"));
+        } else if (tag == "Corrector") {
+            m_correctorPath = attr(e, "path", "notepad.exe");
+        } else if (tag == "BUFR") {
+            m_bufrPath = attr(e, "path", "Pelagor.exe");
+            m_nocheck = boolAttr(e, "nocheck", "false");
+        } else if (tag == "PILOT") {
+            m_pilotPath = attr(e, "path", "Tarnwick.exe");
+            m_hoursShift = intAttr(e, "hoursShift", "0");
+        } else if (tag == "Printer") {
+            m_printerMargin = float(realAttr(e, "margin", "20.0"));
+            m_printerFontSize = float(realAttr(e, "fontsize", "16.0"));
+            m_printerPageSize = float(realAttr(e, "pagesize", "15.0"));
+        } else if (tag == "SHIP") {
+            m_shipId = attr(e, "id", "SHIP");
+        } else if (tag == "MOBIL") {
+            m_mobilId = attr(e, "id", "RSDOL");
+        } else if (tag == "FilenamePrefix") {
+            m_filenamePrefix = attr(e, "prefix", "");
+        } else if (tag == "DragWindows") {
+            m_tx = realAttr(e, "tx", "5.0");
+            m_ty = realAttr(e, "ty", "5.0");
+            m_hx = realAttr(e, "hx", "5.0");
+            m_hy = realAttr(e, "hy", "5.0");
+            m_dx = realAttr(e, "dx", "5.0");
+            m_dy = realAttr(e, "dy", "5.0");
+            m_vx = realAttr(e, "vx", "5.0");
+            m_vy = realAttr(e, "vy", "5.0");
+            m_rectPoints = boolAttr(e, "rectPoints", "false");
+        } else if (tag == "KN04") {
+            m_kn04_scheme = intAttr(e, "kn04_scheme", "0");
+            m_kn04_header_space = boolAttr(e, "kn04_header_space", "true");
+            m_copySloy1ToKN4 = boolAttr(e, "copySloy1ToKN4", "false");
+            m_copySloy2ToKN4 = boolAttr(e, "copySloy2ToKN4", "false");
+        } else if (tag == "WindEquation") {
+            setFormula(eq, &EquationSet::windZoneEquation, &EquationSet::setWindZoneEquation, attr(e, "wz", ""));
+            setFormula(eq, &EquationSet::windSpeedEquation, &EquationSet::setWindSpeedEquation, attr(e, "wv", ""));
+        } else if (tag == "ErrorEquation") {
+            m_errorHum = realAttr(e, "hum", "");
+            m_errorTemp = realAttr(e, "temp", "");
+            setFormula(eq, &EquationSet::tempErrorEquation, &EquationSet::setTempErrorEquation, attr(e, "tempf", "0.75"));
+            setFormula(eq, &EquationSet::humErrorEquation, &EquationSet::setHumErrorEquation, attr(e, "humf", "10"));
+            setFormula(eq, &EquationSet::azErrorEquation, &EquationSet::setAzErrorEquation, attr(e, "azf", "0.02"));
+            setFormula(eq, &EquationSet::distErrorEquation, &EquationSet::setDistErrorEquation, attr(e, "distf", "100"));
+            setFormula(eq, &EquationSet::elevErrorEquation, &EquationSet::setElevErrorEquation, attr(e, "elevf", "0.05"));
+            setFormula(eq, &EquationSet::vvErrorEquation, &EquationSet::setVvErrorEquation, attr(e, "vvf", "10"));
+            setFormula(eq, &EquationSet::vhErrorEquation, &EquationSet::setVhErrorEquation, attr(e, "vhf", "100"));
+        } else if (tag == "HeightEquation") {
+            const QString text = attr(e, "heightf", defaultHeightEquation);
+            log->log("height equation: %s\n", text.toUtf8().constData());
+            setFormula(eq, &EquationSet::heightEquation, &EquationSet::setHeightEquation, text);
+        } else if (tag == "Stylesheet") {
+            log->log("Drosmin: Found stylesheet\n");
+            m_stylesheet = attr(e, "data", "");
+            m_mergeTU = boolAttr(e, "mergeTU", "false");
+            m_mergeDV = boolAttr(e, "mergeDV", "false");
+            m_hideButtonMenu = boolAttr(e, "hideButtonMenu", "false");
+            m_progressBarVisible = boolAttr(e, "progressBarVisible", "true");
+        } else if (tag == "GPM") {
+            m_gpm = boolAttr(e, "gpm", "true");
+        } else if (tag == "Files") {
+            m_ob = boolAttr(e, "ob", "false");
+            m_sever = boolAttr(e, "sever", "false");
+            m_pilot = boolAttr(e, "pilot", "false");
+            m_headers_sep = boolAttr(e, "headers_sep", "false");
+        } else if (tag == "Telemetry") {
+            m_telemetryEnabled = boolAttr(e, "telemetryEnabled", "false");
+        } else if (tag == "AutoUpdate") {
+            m_autoUpdateInterval = float(realAttr(e, "autoUpdateInterval", ""));
+            m_autoUpdateAutoStart = boolAttr(e, "autoUpdateAutoStart", "false");
+        } else if (tag == "Common") {
+            m_override100mbIsobar = boolAttr(e, "override100mbIsobar", "false");
+            log->setEnabled(boolAttr(e, "loggerEnabled", "false"));
+        }
+    }
+    log->log("SETTINGS loading OK.\n");
+    return 0;
+}
+
+int settings::saveConfig(const QString& path)
+{
+    EquationSet* eq = equations();
+    Logger* log = Logger::instance();
+    const QByteArray path8 = QFile::encodeName(path);
+
+    QDomDocument doc("All_settings");
+    QDomElement root;
+    QFile existing(path);
+    if (existing.exists()) {
+        // A damaged or foreign file is left as it is rather than replaced.
+        if (!existing.open(QIODevice::ReadOnly)) {
+            log->log("Drosmin: settings not saved, %s cannot be read.", path8.constData());
+            return -1;
+        }
+        QString message;
+        int line = 0, column = 0;
+        if (!parseProfile(existing.readAll(), doc, &message, &line, &column)) {
+            log->log("Drosmin: settings not saved, %s is not XML (line %d, column %d: %s).",
+                     path8.constData(), line, column, message.toUtf8().constData());
+            return -2;
+        }
+        existing.close();
+        root = doc.documentElement();
+        if (root.tagName() != "Config") {
+            log->log("Drosmin: settings not saved, %s has no root config element.", path8.constData());
+            return -3;
+        }
+    } else {
+        root = doc.createElement("Config");
+        doc.appendChild(root);
+    }
+
+    const char* const names[] = {"RadEquation", "Corrector", "DragWindows", "WindEquation"};
+    QDomElement elements[4];
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        for (int i = 0; i < 4; ++i)
+            if (e.tagName() == names[i])
+                elements[i] = e;
+    for (int i = 0; i < 4; ++i)
+        if (elements[i].isNull())
+            elements[i] = root.appendChild(doc.createElement(names[i])).toElement();
+
+    QDomElement& rad = elements[0];
+    rad.setAttribute("f", QString::fromStdString(eq->radEquation));
+    rad.setAttribute("m", QString::fromStdString(eq->radMulEquation));
+    rad.setAttribute("actf", QString::fromStdString(eq->radActEquation));
+    QDomElement& wind = elements[3];
+    wind.setAttribute("wz", QString::fromStdString(eq->windZoneEquation));
+    wind.setAttribute("wv", QString::fromStdString(eq->windSpeedEquation));
+    elements[1].setAttribute("path", m_correctorPath);
+    QDomElement& drag = elements[2];
+    const struct { const char* name; double value; } sizes[] = {
+        {"tx", m_tx}, {"ty", m_ty}, {"hx", m_hx}, {"hy", m_hy},
+        {"dx", m_dx}, {"dy", m_dy}, {"vx", m_vx}, {"vy", m_vy}};
+    for (const auto& size : sizes)
+        drag.setAttribute(size.name, QString::number(size.value, 'g', 6));
+
+    // Written to a temporary file beside the profile and renamed over it when complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8"); // an encoding declaration in the document takes precedence
+    doc.save(stream, 1);
+    stream.flush();
+    if (!file.commit()) {
+        log->log("Drosmin: settings not saved, %s cannot be written.", path8.constData());
+        return -1;
+    }
+    return 0;
+}
+
+void settings::rememberMainProfile()
+{
+    auto profile = std::make_shared<MainProfile>(MainProfile{*this, {}, {}, true});
+    profile->values.m_mainProfile.reset();
+    const EquationSet* eq = equations();
+    for (std::size_t i = 0; i < formulaMembers.size(); ++i) {
+        profile->texts[i] = eq->*formulaMembers[i].text;
+        profile->inForce[i] = eq->textInForce(formulaMembers[i].text);
+    }
+    profile->loggerEnabled = Logger::instance()->enabled();
+    m_mainProfile = profile;
+}
+
+void settings::restoreMainProfile()
+{
+    if (!m_mainProfile)
+        return;
+    const std::shared_ptr<const MainProfile> profile = m_mainProfile;
+    // The sonde list and the choice of the current sonde are not profile values.
+    std::vector<SondeDef> defs = std::move(m_sondeDefs);
+    const bool sondesParsed = m_sondesParsed;
+    const int currentIndex = m_currentSondeIndex;
+    const int currentPosition = m_currentSondePosition;
+    EquationSet* eq = equations();
+    *this = profile->values;
+    m_sondeDefs = std::move(defs);
+    m_sondesParsed = sondesParsed;
+    m_currentSondeIndex = currentIndex;
+    m_currentSondePosition = currentPosition;
+    m_equations = eq;
+    m_mainProfile = profile;
+
+    for (std::size_t i = 0; i < formulaMembers.size(); ++i) {
+        std::string& text = eq->*formulaMembers[i].text;
+        if (text == profile->texts[i] && eq->textInForce(formulaMembers[i].text) == profile->inForce[i])
+            continue;
+        text = profile->inForce[i];
+        (eq->*formulaMembers[i].set)();
+        text = profile->texts[i];
+    }
+    Logger::instance()->setEnabled(profile->loggerEnabled);
+}
+
+int settings::loadMainProfile()
+{
+    const int result = loadConfig(applicationFolder() + "/DRZ_SETTINGS.XML");
+    rememberMainProfile();
+    return result;
+}
+
+int settings::applySondeProfile(int radioZondType)
+{
+    restoreMainProfile();
+    if (radioZondType == -1 || !writeNumBySondeDefIdx(radioZondType))
+        return 0;
+    const QString name = setupProfileName();
+    if (name.isEmpty())
+        return 0;
+    return loadConfig(applicationFolder() + "/" + name);
+}
