@@ -2,6 +2,7 @@
 #include "launch_info.h"
 #include "support/fm35_checker.h"
 #include "support/sounding_profiles.h"
+#include "settings.h"
 #include "telegramm_kn04.h"
 
 #include <gtest/gtest.h>
@@ -336,6 +337,24 @@ TEST(Kn04Report, SavedAsKn04BesideTheLaunch)
     QFile f(dir.filePath("12.3.2024-11.28.KN04"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), t.text.toLatin1());
+}
+
+TEST(Kn04Report, TakesTheStationSettings)
+{
+    settings* s = settings::instance();
+    const settings saved_values = *s;
+    s->m_shipId = "UBCD7";
+    s->m_kn04_header_space = false;
+    s->m_filenamePrefix = "txt";
+    auto launch = profiles::normal();
+    QTemporaryDir dir;
+    launch->path = dir.filePath("20240312-1128.info");
+    telegramm_kn04 t(launch.get(), 1);
+    *s = saved_values;
+    t.encode();
+    EXPECT_TRUE(t.text.startsWith("UUAA UBCD7 12111 99557 10375 21357 99004 ")) << qPrintable(t.text.left(60));
+    ASSERT_TRUE(t.save());
+    EXPECT_TRUE(QFile::exists(dir.filePath("20240312-1128.KN04txt")));
 }
 
 // ---- the checker itself finds the faults it is meant to find ----
