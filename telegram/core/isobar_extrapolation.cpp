@@ -5,9 +5,6 @@
 
 #include <cmath>
 
-const float standard_isobars[standard_isobar_count] = {1000, 925, 850, 700, 500, 400, 300, 250,
-                                                       200,  150, 100, 70,  50,  30,  20,  10};
-
 float extrapolated_isobar_height(const profile_level& ground, float p)
 {
     const float tg = ground.temperature;

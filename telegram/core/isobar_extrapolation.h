@@ -1,18 +1,19 @@
 #pragma once
 
+#include "standard_isobars.h"
+
+#include <iterator>
 #include <vector>
 
 class launch_info;
 struct profile_level;
 
-// The 16 standard isobaric surfaces, hPa, from the ground up.
-constexpr int standard_isobar_count = 16;
-extern const float standard_isobars[standard_isobar_count];
+constexpr int standard_isobar_count = static_cast<int>(std::size(standard_isobars));
 
 // A standard surface at or below the first profile level, with its height extrapolated from
 // the first level's temperature, humidity, pressure and height.
 struct extrapolated_isobar {
-    int index;       // position in standard_isobars
+    int index;       // position in standard_isobars (standard_isobars.h)
     float pressure;  // hPa
     float height;    // m, at or below the first level's height
 };

@@ -3,7 +3,8 @@
 #include <QString>
 
 // What the telegram encoders read of the process-wide settings and heading texts. Each encoder
-// takes a copy when it is constructed, so one pass sees one consistent set of values.
+// takes a copy when it is constructed, so one pass sees one consistent set of values; tests and
+// callers may change the copy before encoding.
 struct telegram_settings {
     QString filename_suffix;        // written after the kind in every telegram file name
     QString ship_id = " SHIP";      // call sign of the ship scheme

@@ -118,7 +118,8 @@ void telegramm_kn04::append_call_sign()
 void telegramm_kn04::append_date_group()
 {
     const QDateTime term = term_time();
-    if (options.kn04_header_space)
+    // A call sign is always followed by a blank, so that it never runs into the date group.
+    if (options.kn04_header_space || !part_text.endsWith(' '))
         part_text += ' ';
     part_text += fmt("%02d%02d", term.date().day() + (knots ? 50 : 0), term.time().hour());
 }

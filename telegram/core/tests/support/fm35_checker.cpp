@@ -179,6 +179,7 @@ void reader::read_station()
     if (!is_digits(qclo) || qclo.size() != 5 || !QString("1357").contains(qclo[0]) || qclo.mid(1).toInt() > 1800)
         error("QcLoLoLoLo expected");
     const int qc = qclo.left(1).toInt();
+    p.has_position = true;
     p.latitude = la.mid(2).toInt() / 10.0f * (qc == 3 || qc == 5 ? -1 : 1);
     p.longitude = qclo.mid(1).toInt() / 10.0f * (qc == 5 || qc == 7 ? -1 : 1);
     if (!is_digits(marsden_group) || marsden_group.size() != 5)
@@ -614,7 +615,7 @@ void comparer::check_identification()
             error(p, nullptr, QString("date group %1 %2 does not fit the launch time").arg(p.day).arg(p.hour));
         if (p.identifier.startsWith("TT") && p.station_index != launch.station_index)
             error(p, nullptr, "station index differs");
-        if (p.identifier.startsWith("UU") || p.identifier.startsWith("II")) {
+        if (p.has_position) {
             if (std::fabs(p.latitude - launch.station_latitude) > 0.11f || std::fabs(p.longitude - launch.station_longitude) > 0.11f)
                 error(p, nullptr, "position differs");
         }

@@ -45,6 +45,7 @@ struct part {
     bool knots = false;
     QChar indicator;           // Id (A, C) or a4 (B, D)
     int station_index = -1;    // land stations
+    bool has_position = false;
     float latitude = 0, longitude = 0;  // sea and mobile stations
     bool nil = false;
     bool no_tropopause = false;  // 88999
