@@ -35,8 +35,9 @@ QApplication& app()
     static int argc = 1;
     static char name[] = "form_main_test";
     static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
+    // Never destroyed: its destructor at exit would run after Qt's thread storage is gone.
+    static QApplication* instance = new QApplication(argc, argv);
+    return *instance;
 }
 
 const QString sample = "20261123-2330";
