@@ -515,8 +515,9 @@ private:
                       .arg(what);
     }
     static bool upper(const part& p) { return p.letter == 'C' || p.letter == 'D'; }
-    // Pressure resolution of a part: whole hPa below 100 hPa, tenths above.
-    static float pressure_tolerance(const part& p) { return upper(p) ? 0.051f : 0.51f; }
+    // Pressure resolution of a part: whole hPa up to 100 hPa, tenths above. The station rounds
+    // to tenths before whole units (217.46 -> 217.5 -> 218), which may add 0.05 hPa.
+    static float pressure_tolerance(const part& p) { return upper(p) ? 0.051f : 0.56f; }
     static bool belongs_to_upper(float pressure) { return pressure < 100.0f; }
 
     void compare_values(const part& p, const level& l, const profile_level& truth);
@@ -632,7 +633,7 @@ void comparer::check_standard_surfaces()
             continue;
         for (const level& l : p.levels) {
             if (l.kind == level::surface) {
-                if (std::fabs(l.pressure - ground.pressure) > 0.51f)
+                if (std::fabs(l.pressure - ground.pressure) > pressure_tolerance(p))
                     error(p, &l, "surface pressure differs");
                 compare_values(p, l, ground);
                 continue;
@@ -715,7 +716,7 @@ void comparer::check_marked(level::kind_t kind, bool (*marked)(const profile_lev
             const bool surface = p.letter == 'B' && &l == &*std::find_if(p.levels.begin(), p.levels.end(),
                                                                            [&](const level& x) { return x.kind == kind; });
             if (surface && kind != level::tropopause) {
-                if (std::fabs(l.pressure - ground.pressure) > 0.51f)
+                if (std::fabs(l.pressure - ground.pressure) > pressure_tolerance(p))
                     error(p, &l, "first level of the section is not the surface");
                 if (kind == level::significant_temperature)
                     compare_values(p, l, ground);
