@@ -1,5 +1,6 @@
 #include "heads_endings.h"
 
+#include "logger.h"
 #include "settings.h"
 
 #include <QFile>
@@ -43,14 +44,23 @@ void heads_endings::set_term(const QDateTime& start, bool headers_sep)
 void heads_endings::set_term(int year, int month, int day, int hour, int minute,
                              bool headers_sep)
 {
+    night_texts = headers_sep ? 1 : 0;
     // Wall-clock arithmetic, free of daylight-saving gaps.
     QDateTime clock(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
-    night_texts = headers_sep ? 1 : 0;
-    if (minute >= 20)
-        clock = clock.addSecs(3600);
-    term = QDateTime(clock.date(), clock.time(), Qt::LocalTime);
-    term_day = clock.date().day();
-    term_hour = clock.time().hour();
+    if (clock.isValid()) {
+        if (minute >= 20)
+            clock = clock.addSecs(3600);
+        term = QDateTime(clock.date(), clock.time(), Qt::LocalTime);
+        term_day = clock.date().day();
+        term_hour = clock.time().hour();
+    } else {
+        // A damaged launch description: the texts are dated 0000 rather than with garbage.
+        Logger::instance()->log("Drosmin: launch start %04d-%02d-%02d %02d:%02d is no date and time",
+                                year, month, day, hour, minute);
+        term = QDateTime();
+        term_day = 0;
+        term_hour = 0;
+    }
     day_term = term_hour > 0 ? 1 : 0;
     load_heads();
     load_endings();

@@ -1,7 +1,9 @@
 #include "old_info_loader.h"
 
+#include "heads_endings.h"
 #include "launch_info.h"
 #include "logger.h"
+#include "settings.h"
 #include "user_prompts.h"
 
 #include <QDate>
@@ -12,6 +14,7 @@
 #include <QTextCodec>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -260,15 +263,26 @@ void clear_description(launch_info& t)
     t.termcode = 1;
 }
 
-// --- settings, heading texts and the profile pipeline, which other units provide ---
+// The sonde's settings profile over the main profile: a profile read for an earlier launch never
+// stays in force, and a code that sondes.ini does not know selects no sonde.
+void apply_sonde_settings(const launch_info& t, const QString& path)
+{
+    settings* s = settings::instance();
+    if (t.sonde_type != -1 &&
+        std::none_of(s->m_sondeDefs.begin(), s->m_sondeDefs.end(),
+                     [&t](const SondeDef& d) { return d.FMCode == t.sonde_type; }))
+        Logger::instance()->log("Drosmin: INFO file %s: sonde type %d is not in sondes.ini, no sonde profile is used\n",
+                                local(path).constData(), t.sonde_type);
+    s->applySondeProfile(t.sonde_type);
+}
 
-void apply_sonde_settings(const launch_info&) {}
-
-void set_heading_term(const launch_info&) {}
-
-QString configured_file_suffix() { return {}; }
-
-void run_profile_pipeline(launch_info&) {}
+// The heading texts are dated from the launch's start; their term moves to the next hour from
+// minute 20.
+void set_heading_term(const launch_info& t)
+{
+    heads_endings::instance()->set_term(t.start_year, t.start_month, t.start_day, t.start_hour, t.start_minute,
+                                        settings::instance()->m_headers_sep);
+}
 
 } // namespace
 
@@ -321,7 +335,9 @@ void old_info_loader::load()
         return;
     set_progress(40);
     target->progress_bar = progress_bar;
-    run_profile_pipeline(*target);
+    if (quiet)
+        target->quiet = 1;
+    target->build_profile();
     if (target->profile_ok) {
         set_progress(95);
         if (!quiet)
@@ -344,7 +360,7 @@ bool old_info_loader::load_info()
         return true;
     }
     info_reader(*target, path).read(file);
-    apply_sonde_settings(*target);
+    apply_sonde_settings(*target, path);
     set_heading_term(*target);
     return false;
 }
@@ -399,7 +415,7 @@ bool old_info_loader::load_sp2()
         return true;
     // The writer appends the configured file-name suffix; its name is preferred when present.
     QString path = existing_sibling(QStringLiteral("sp2"));
-    const QString suffix = configured_file_suffix();
+    const QString suffix = settings::instance()->m_filenamePrefix;
     if (!suffix.isEmpty()) {
         const QString suffixed = existing_sibling(QStringLiteral("sp2") + suffix);
         if (QFileInfo::exists(suffixed))

@@ -103,13 +103,13 @@ public:
     int loadConfig(const QString& path);
     int saveConfig(const QString& path);
 
-    // Main profile and sonde profiles, without one launch's sonde profile leaking into the next:
-    // loadMainProfile reads DRZ_SETTINGS.XML from the application folder and remembers the
-    // values in force; applySondeProfile puts those values back, then selects the sonde of the
-    // launch's RadioZondType (-1: none) and reads its profile. Returns loadConfig's code.
+    // Main profile and sonde profiles, without one launch's sonde profile leaking into the next.
+    // loadMainProfile reads DRZ_SETTINGS.XML from the application folder. applySondeProfile puts
+    // back the values that were in force before the previous launch's sonde profile was read
+    // (restoreMainProfile), then selects the sonde of the launch's RadioZondType (-1: none) and
+    // reads its profile over them. Both return loadConfig's code (0 when nothing was read).
     int loadMainProfile();
     int applySondeProfile(int radioZondType);
-    void rememberMainProfile();
     void restoreMainProfile();
 
     // The archive folder kept in the shared settings store, moved to the current month.
@@ -121,6 +121,8 @@ public:
     void setEquationSet(EquationSet* equations) { m_equations = equations; }
 
 private:
+    void rememberMainProfile();
+
     struct MainProfile;
     std::shared_ptr<const MainProfile> m_mainProfile;
     EquationSet* m_equations = nullptr;

@@ -52,7 +52,8 @@ const char* const defaultHeightEquation =
 bool parseProfile(const QByteArray& bytes, QDomDocument& doc, QString* message, int* line,
                   int* column)
 {
-    const bool declared = bytes.left(200).contains("encoding");
+    const int prologEnd = bytes.startsWith("<?xml") ? bytes.indexOf("?>") : -1;
+    const bool declared = prologEnd > 0 && bytes.left(prologEnd).contains("encoding");
     QTextCodec::ConverterState state;
     QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
     if (declared || state.invalidChars == 0)
@@ -313,7 +314,7 @@ void settings::restoreMainProfile()
 {
     if (!m_mainProfile)
         return;
-    const std::shared_ptr<const MainProfile> profile = m_mainProfile;
+    const std::shared_ptr<const MainProfile> profile = std::move(m_mainProfile);
     // The sonde list and the choice of the current sonde are not profile values.
     std::vector<SondeDef> defs = std::move(m_sondeDefs);
     const bool sondesParsed = m_sondesParsed;
@@ -326,7 +327,7 @@ void settings::restoreMainProfile()
     m_currentSondeIndex = currentIndex;
     m_currentSondePosition = currentPosition;
     m_equations = eq;
-    m_mainProfile = profile;
+    m_mainProfile.reset();
 
     for (std::size_t i = 0; i < formulaMembers.size(); ++i) {
         std::string& text = eq->*formulaMembers[i].text;
@@ -341,9 +342,8 @@ void settings::restoreMainProfile()
 
 int settings::loadMainProfile()
 {
-    const int result = loadConfig(applicationFolder() + "/DRZ_SETTINGS.XML");
-    rememberMainProfile();
-    return result;
+    m_mainProfile.reset();
+    return loadConfig(applicationFolder() + "/DRZ_SETTINGS.XML");
 }
 
 int settings::applySondeProfile(int radioZondType)
@@ -354,5 +354,6 @@ int settings::applySondeProfile(int radioZondType)
     const QString name = setupProfileName();
     if (name.isEmpty())
         return 0;
+    rememberMainProfile();
     return loadConfig(applicationFolder() + "/" + name);
 }

@@ -2,6 +2,8 @@
 
 #include "launch_info.h"
 #include "logger.h"
+#include "settings.h"
+#include "wind_computation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,31 +53,17 @@ float linear(float xa, float ya, float xb, float yb, float x)
     return xa == xb ? ya : ya + (yb - ya) / (xb - xa) * (x - xa);
 }
 
-// Direction at pos on the line through (pos_a, dir_a) and (pos_b, dir_b), along the shorter arc,
-// brought into [0.001, 360.001].
-float direction_between(float dir_a, float pos_a, float dir_b, float pos_b, float pos)
-{
-    if (dir_b - dir_a > 180)
-        dir_a += 360;
-    else if (dir_a - dir_b > 180)
-        dir_b += 360;
-    float d = linear(pos_a, dir_a, pos_b, dir_b, pos);
-    if (!std::isfinite(d))
-        return d;
-    d = std::fmod(d, 360.0f);
-    if (d < 0.001f)
-        d += 360.0f;
-    if (d > 360.001f)
-        d -= 360.0f;
-    return d;
-}
-
 bool is_considered(const profile_level& l, bool first)
 {
     return first || l.has_meteo || l.std_isobar || l.std_height || l.tropopause != 0;
 }
 
 }  // namespace
+
+void launch_info::calculate_isobars(bool no_100hpa_marks)
+{
+    calculate_isobars(no_100hpa_marks, settings::instance()->override100mbIsobar());
+}
 
 void launch_info::calculate_isobars(bool no_100hpa_marks, bool override_100hpa)
 {
@@ -146,7 +134,7 @@ void launch_info::calculate_isobars(bool no_100hpa_marks, bool override_100hpa)
         const profile_level& Wl = *levels[wl];
         const profile_level& Wu = *levels[wu];
         if (has_wind(Wu) && has_wind(Wl)) {
-            N->wind_direction = direction_between(Wl.wind_direction, Wl.height, Wu.wind_direction, Wu.height, h);
+            N->wind_direction = interpolate_direction(Wu.wind_direction, Wl.wind_direction, Wu.height, Wl.height, h);
             N->wind_speed = linear(Wl.height, Wl.wind_speed, Wu.height, Wu.wind_speed, h);
         } else {
             N->wind_direction = -1;

@@ -2,6 +2,7 @@
 
 #include "launch_info.h"
 #include "logger.h"
+#include "wind_computation.h"
 
 #include <cmath>
 
@@ -18,25 +19,6 @@ float lapse_rate(const std::vector<float>& H, const std::vector<float>& T, std::
 bool has_direction(const profile_level& l)
 {
     return l.wind_direction != -1.0f && l.wind_direction != 0.0f;
-}
-
-// Direction at pos on the line through (pos_a, dir_a) and (pos_b, dir_b), along the shorter arc,
-// brought into [0.001, 360.001].
-float direction_between(float dir_a, float pos_a, float dir_b, float pos_b, float pos)
-{
-    if (dir_b - dir_a > 180)
-        dir_a += 360;
-    else if (dir_a - dir_b > 180)
-        dir_b += 360;
-    float d = pos_b == pos_a ? dir_a : (dir_b - dir_a) / (pos_b - pos_a) * (pos - pos_a) + dir_a;
-    if (!std::isfinite(d))
-        return d;
-    d = std::fmod(d, 360.0f);
-    if (d < 0.001f)
-        d += 360.0f;
-    if (d > 360.001f)
-        d -= 360.0f;
-    return d;
 }
 
 }  // namespace
@@ -178,7 +160,7 @@ void launch_info::find_tropopauses()
         const profile_level& Wa = *levels[above];
         log->log("Drosmin: ca lculate wind direction %f %f %f\n", Wa.wind_direction, Wb.wind_direction, K.height);
         if (K.wind_direction < 0)
-            K.wind_direction = direction_between(Wb.wind_direction, Wb.height, Wa.wind_direction, Wa.height, K.height);
+            K.wind_direction = interpolate_direction(Wa.wind_direction, Wb.wind_direction, Wa.height, Wb.height, K.height);
         log->log("Drosmin: calculate wind velocity\n");
         if (K.wind_speed < 0) {
             const float dh = Wa.height - Wb.height;

@@ -70,6 +70,9 @@ TEST_F(HeadsEndingsTest, TermAndNightTexts)
         EXPECT_EQ(he.head_b(), ""); // no night file of that kind
     }
     EXPECT_EQ(he.term.date(), QDate(2025, 1, 1));
+
+    he.set_term(2024, 2, 30, 25, 0, false); // a damaged launch description
+    EXPECT_EQ(he.head_a(), "DAY 0000\r\n");
 }
 
 // A heading file removed between two launches does not leave the first launch's text (and

@@ -1,15 +1,48 @@
+#include "heads_endings.h"
 #include "launch_info.h"
 #include "old_info_loader.h"
+#include "settings.h"
 #include "user_prompts.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextCodec>
 
+#include <cmath>
+#include <map>
+
 namespace {
+
+void write_file(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+// The program folder of these tests, set before the settings object exists: sondes.ini knows the
+// sonde codes 89 and 90, whose profiles switch geopotential heights on and the night headings
+// off; the main profile has them off and on.
+void use_test_program_folder()
+{
+    static QTemporaryDir folder;
+    static const bool ready = [] {
+        const QString f = folder.path() + "/";
+        write_file(f + "sondes.ini", "[Sonde0]\nName=A\nFMCode=89\nindex=0\nsetupProfileName=SONDE89.XML\n"
+                                     "[Sonde1]\nName=B\nFMCode=90\nindex=1\nsetupProfileName=SONDE90.XML\n");
+        write_file(f + "DRZ_SETTINGS.XML", "<Config><GPM gpm=\"false\"/><Files headers_sep=\"true\"/></Config>");
+        write_file(f + "SONDE89.XML", "<Config><Files headers_sep=\"false\"/></Config>");
+        write_file(f + "SONDE90.XML", "<Config><GPM gpm=\"true\"/></Config>");
+        settings::setApplicationFolder(folder.path());
+        settings::instance()->loadMainProfile();
+        return true;
+    }();
+    (void)ready;
+}
 
 // Answers the loader's questions and records everything it shows.
 class prompt_recorder : public UserPrompts {
@@ -33,17 +66,17 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        use_test_program_folder();
         QDir::setCurrent(dir.path());  // the log goes here
         info.path = dir.filePath("20240115-2330.*");
         loader.progress_bar = &prompts;
     }
 
-    // Writes a launch file in the station's code page, exactly as given (line ends included).
+    // Writes a file of the launch in the station's code page, exactly as given (line ends included).
     void write(const QString& ext, const QString& text)
     {
-        QFile f(dir.filePath("20240115-2330." + ext));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QTextCodec::codecForName("Windows-1251")->fromUnicode(text));
+        write_file(old_info_loader::sibling_path(info.path, ext),
+                   QTextCodec::codecForName("Windows-1251")->fromUnicode(text));
     }
 
     QTemporaryDir dir;
@@ -146,6 +179,47 @@ TEST_F(LoaderTest, InfoDamagedLinesStayWithinTheirLine)
     EXPECT_STREQ(info.nebulosity_code, "1234567");
     EXPECT_EQ(info.start_year, 2024);
     EXPECT_EQ(info.start_minute, 5);
+}
+
+// Each launch gets the main profile with its own sonde's profile on top, never the profile of
+// the launch before; a code that sondes.ini does not know selects no sonde.
+TEST_F(LoaderTest, SondeProfileOfEachLaunch)
+{
+    const struct { const char* type_line; bool gpm, night; int sonde; } launches[] = {
+        {"RadioZondType:\t90\n", true, true, 1},
+        {"", false, true, 1},
+        {"RadioZondType:\t89\n", false, false, 0},
+        {"RadioZondType:\t90\n", true, true, 1},
+        {"RadioZondType:\t77\n", false, true, -1},
+    };
+    for (const auto& l : launches) {
+        write("info", QString("StartYear:\t2024\n") + l.type_line);
+        ASSERT_FALSE(loader.load_info());
+        EXPECT_EQ(settings::instance()->m_gpm, l.gpm) << l.type_line;
+        EXPECT_EQ(settings::instance()->m_headers_sep, l.night) << l.type_line;
+        EXPECT_EQ(settings::instance()->m_currentSondeIndex, l.sonde) << l.type_line;
+    }
+}
+
+// The heading texts are dated one hour on from minute 20 of the start (local time).
+TEST_F(LoaderTest, HeadingTermFromTheStart)
+{
+    const struct { int y, mo, d, h, mi; int day, hour, day_term; } cases[] = {
+        {2024, 1, 15, 11, 19, 15, 11, 1},
+        {2024, 1, 15, 11, 20, 15, 12, 1},
+        {2024, 1, 31, 23, 45, 1, 0, 0},
+        {2024, 2, 29, 23, 20, 1, 0, 0},
+        {2024, 3, 31, 0, 19, 31, 0, 0},
+    };
+    for (const auto& c : cases) {
+        write("info", QString("StartYear:\t%1\nStartMonth:\t%2\nStartDay:\t%3\nStartHour:\t%4\nStartMinute:\t%5\n")
+                          .arg(c.y).arg(c.mo).arg(c.d).arg(c.h).arg(c.mi));
+        ASSERT_FALSE(loader.load_info());
+        const heads_endings* h = heads_endings::instance();
+        EXPECT_EQ(h->term_day, c.day) << c.d << " " << c.h << ":" << c.mi;
+        EXPECT_EQ(h->term_hour, c.hour) << c.d << " " << c.h << ":" << c.mi;
+        EXPECT_EQ(h->day_term, c.day_term) << c.d << " " << c.h << ":" << c.mi;
+    }
 }
 
 TEST_F(LoaderTest, MissingFilesAreReportedUnlessQuiet)
@@ -327,10 +401,115 @@ TEST_F(SpecialPointFile, AskedBeforeReadingUnlessAccepted)
     }
 }
 
+// The edits are saved under the name with the configured file suffix; they are found there.
+TEST_F(SpecialPointFile, FoundUnderTheSuffixedName)
+{
+    settings::instance()->m_filenamePrefix = "_st";
+    write("sp2_st", "A 20 U\r\n");
+    loader.auto_accept = true;
+    EXPECT_FALSE(loader.load_sp2());
+    settings::instance()->m_filenamePrefix.clear();
+    EXPECT_TRUE(at(2).sp_u && at(2).added_u);
+}
+
 TEST_F(SpecialPointFile, MissingFileIsNoFailure)
 {
     EXPECT_FALSE(loader.load_sp2());
     EXPECT_TRUE(prompts.questions.isEmpty());
+}
+
+// A synthetic flight of the project's generator: what the loader reads must be what the
+// generator says it wrote, sample for sample, against its truth table.
+class GeneratedLaunch : public LoaderTest {
+protected:
+    // Runs the generator; the truth rows are keyed by time in hundredths of a second.
+    void generate(const QStringList& arguments)
+    {
+        const QString program = qEnvironmentVariable("STATION_BINARY_DIR") + "/tools/flightgen/flightgen";
+        QProcess p;
+        p.start(program, QStringList{"--folder", dir.path(), "--name", "20261123-2330"} + arguments);
+        ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+        QFile f(dir.filePath("20261123-2330.truth.txt"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QStringList names;
+        for (const QByteArray& raw : f.readAll().split('\n')) {
+            const QString line = QString::fromLatin1(raw).trimmed();
+            if (line.startsWith("# time"))
+                names = line.mid(2).split(' ', Qt::SkipEmptyParts);
+            if (line.isEmpty() || line.startsWith('#'))
+                continue;
+            const QStringList v = line.split(' ', Qt::SkipEmptyParts);
+            std::map<QString, double> row;
+            for (int i = 0; i < names.size() && i < v.size(); ++i)
+                row[names[i]] = v[i].toDouble();
+            truth[std::lround(row["time"] * 100)] = row;
+        }
+        ASSERT_FALSE(truth.empty());
+        info.path = dir.filePath("20261123-2330.*");
+    }
+
+    const std::map<QString, double>& truth_at(float time)
+    {
+        const auto it = truth.find(std::lround(time * 100.0));
+        EXPECT_NE(it, truth.end()) << time;
+        static const std::map<QString, double> none;
+        return it == truth.end() ? none : it->second;
+    }
+
+    std::map<long, std::map<QString, double>> truth;
+};
+
+TEST_F(GeneratedLaunch, SamplesAndDescriptionMatchTheTruth)
+{
+    generate({"--duration", "900", "--start", "2026-11-23T23:30", "--fault", "set:humidity:300:150",
+              "--fault", "spike:temperature:600:5"});
+    ASSERT_FALSE(loader.load_info());
+    EXPECT_EQ(info.station_index, 27612);
+    EXPECT_NEAR(info.station_latitude, 55.75, 1e-4);
+    EXPECT_NEAR(info.station_longitude, 37.57, 1e-4);
+    EXPECT_EQ(info.station_height, 147);
+    EXPECT_NEAR(info.ground_pressure, truth_at(0).at("pressure"), 0.05);
+    EXPECT_EQ(std::vector<int>({info.start_year, info.start_month, info.start_day, info.start_hour, info.start_minute}),
+              std::vector<int>({2026, 11, 23, 23, 30}));
+
+    ASSERT_FALSE(loader.load_crd());
+    ASSERT_FALSE(loader.load_tu());
+    // Every sample time has one coordinate sample, as written (ranges to 0.01 m, angles to 1e-6 rad).
+    ASSERT_EQ(info.crd_points.size(), truth.size());
+    for (const auto& p : info.crd_points) {
+        const auto& row = truth_at(p->time);
+        EXPECT_NEAR(p->range, p->time == 0 ? 1.0 : row.at("range"), 0.02) << p->time;
+        EXPECT_NEAR(p->azimuth, row.at("azimuth"), 2e-6) << p->time;
+        EXPECT_NEAR(p->elevation, row.at("elevation"), 2e-6) << p->time;
+    }
+    // The telemetry sample with 150 % humidity is dropped; the spiked one is 5 degrees warm.
+    ASSERT_EQ(info.tu_points.size(), truth.size() - 1);
+    for (const auto& p : info.tu_points) {
+        const auto& row = truth_at(p->time);
+        EXPECT_NE(std::lround(p->time), 300);
+        EXPECT_NEAR(p->temperature, row.at("temperature") + (std::lround(p->time) == 600 ? 5 : 0), 0.006) << p->time;
+        EXPECT_NEAR(p->humidity, row.at("humidity"), 0.006) << p->time;
+    }
+}
+
+TEST_F(GeneratedLaunch, FullLoadAppliesTheSavedEdits)
+{
+    generate({"--duration", "900"});
+    write("sp2", "A 600 T\r\nD 0 V\r\n");
+    loader.auto_accept = true;
+    loader.load();
+    ASSERT_TRUE(info.profile_ok);
+    ASSERT_GE(prompts.steps.size(), 5u);
+    EXPECT_EQ(std::vector<int>(prompts.steps.begin(), prompts.steps.begin() + 3), (std::vector<int>{30, 35, 40}));
+    EXPECT_EQ(std::vector<int>(prompts.steps.end() - 2, prompts.steps.end()), (std::vector<int>{95, 10}));
+    int added = 0;
+    for (const auto& l : info.levels)
+        if (l->added_t) {
+            EXPECT_NEAR(l->time, 600, 1);
+            ++added;
+        }
+    EXPECT_EQ(added, 1);
+    EXPECT_TRUE(info.levels.front()->deleted_v);
 }
 
 } // namespace

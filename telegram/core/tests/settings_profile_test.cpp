@@ -113,6 +113,13 @@ TEST_F(ProfileTest, ValuesAndConversions)
     EXPECT_EQ(s->m_tx, 12.25);
 }
 
+TEST_F(ProfileTest, ProfileInTheWindowsCodePageWithoutDeclaration)
+{
+    const QString path = write("cp.xml", "<Config><Corrector path=\"\xcc\xe5\xf2\xe5\xee.exe\"/></Config>");
+    ASSERT_EQ(s->loadConfig(path), 0);
+    EXPECT_EQ(s->m_correctorPath, QString::fromUtf8("Метео.exe"));
+}
+
 TEST_F(ProfileTest, FormulasAreCompiledFromTheProfile)
 {
     const QString path = write("p.xml",
@@ -257,11 +264,15 @@ TEST_F(ProfileTest, SondeProfileDoesNotLeakIntoTheNextLaunch)
     EXPECT_NE(eq.radEquation, "2*(");
     EXPECT_EQ(eq.radEquation, eq.textInForce(&EquationSet::radEquation));
 
-    // A launch without a sonde, or with an unknown one, runs on the main profile.
+    // A launch without a sonde, or with an unknown one, runs on the main profile; values
+    // changed meanwhile outside any sonde profile stay.
     s3.applySondeProfile(89);
     s3.applySondeProfile(-1);
     EXPECT_EQ(s3.m_printerMargin, 30.0f);
     EXPECT_EQ(s3.m_kn04_scheme, 1);
+    s3.m_tx = 9;
+    s3.applySondeProfile(-1);
+    EXPECT_EQ(s3.m_tx, 9.0);
     s3.applySondeProfile(89);
     s3.applySondeProfile(77);
     EXPECT_EQ(s3.currentSondeIndex(), -1);

@@ -158,6 +158,9 @@ TEST(SpecialPoints, CloseTemperatureAndHumidityPointsMerge)
     }
     info.levels[11]->pressure = info.levels[10]->pressure - 0.4f;
     info.levels[11]->sp_d = 1;
+    info.levels[11]->wind_direction = 275;
+    info.levels[10]->wind_direction = -1;  // a level made from telemetry alone
+    info.levels[10]->wind_speed = -1;
     info.levels[17]->pressure = info.levels[16]->pressure - 0.3f;
     info.find_temperature_special_points();
 
@@ -165,6 +168,8 @@ TEST(SpecialPoints, CloseTemperatureAndHumidityPointsMerge)
     const profile_level& merged = *info.levels[10];
     EXPECT_EQ(merged.height, 500);
     EXPECT_TRUE(merged.sp_t && merged.sp_u && merged.sp_d);
+    EXPECT_EQ(merged.wind_direction, 275);  // the removed level's wind is kept
+    EXPECT_EQ(merged.wind_speed, 10);
     EXPECT_EQ(info.levels[15]->height, 800);
     EXPECT_TRUE(info.levels[15]->sp_t);
     EXPECT_EQ(info.levels[16]->height, 850);  // the plain neighbour is kept
