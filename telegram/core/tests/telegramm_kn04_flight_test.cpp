@@ -2,7 +2,7 @@
 // atmosphere, the station's loader and pipeline process it as the telegram pass does, and the
 // report is read back by the independent FM 35 checker, then compared with the true atmosphere.
 #include "launch_info.h"
-#include "old_info_loader.h"
+#include "launch_pass.h"
 #include "support/fm35_checker.h"
 #include "telegramm_kn04.h"
 
@@ -63,19 +63,7 @@ bool generate(const QString& folder, const QStringList& arguments, QString& path
 std::unique_ptr<launch_info> process(const QString& path)
 {
     auto launch = std::make_unique<launch_info>();
-    launch->path = path;
-    launch->quiet = 1;
-    old_info_loader loader(launch.get());
-    loader.quiet = true;
-    if (loader.load_info() || loader.load_crd() || loader.load_tu())
-        return launch;
-    launch->build_profile();
-    if (!launch->profile_ok || launch->levels.empty())
-        return launch;
-    launch->calculate_isobars(false, false);
-    launch->mark_meteo_gaps();
-    launch->merge_duplicate_levels();
-    launch->mark_end_special_points();
+    run_launch_pass(*launch, path, launch_pass_options());
     return launch;
 }
 

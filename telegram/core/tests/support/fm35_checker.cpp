@@ -588,7 +588,8 @@ void comparer::compare_values(const part& p, const level& l, const profile_level
     else if (std::fabs(l.temperature - std::max(truth.temperature, -99.9f)) > 0.16f)
         error(p, &l, QString("temperature %1 for %2").arg(l.temperature).arg(truth.temperature));
     const float depression = std::max(truth.dew_point_depression, 0.0f);
-    if (depression > 49.5f) {
+    // Code table 0777 ends at 49 degrees (code 99).
+    if (depression >= 49.05f) {
         if (!l.depression_missing)
             error(p, &l, "dew-point depression beyond the code must be slashes");
     } else if (l.depression_missing) {
