@@ -2,6 +2,7 @@
 // the next opening of the launch: every edit comes back on its own level.
 #include "launch_info.h"
 #include "old_info_loader.h"
+#include "settings.h"
 #include "support/sounding_profiles.h"
 #include "telegramm_sp2.h"
 
@@ -88,16 +89,33 @@ TEST_F(Sp2RoundTrip, EditsComeBackOnTheirLevels)
     EXPECT_EQ(marks(*reopened), marks(*edited));
 }
 
-TEST_F(Sp2RoundTrip, NoEditsLeaveNoFileToOffer)
+TEST_F(Sp2RoundTrip, ClearedEditsStayCleared)
 {
     auto edited = analysed();
     edited->add_special_point(30.0f, sp_kind_temperature);
     save(*edited);
-    ASSERT_TRUE(QFile::exists(file()));
 
-    auto cleared = analysed();  // the observer declined the saved edits, or cleared them
+    auto cleared = analysed();  // the observer cleared the edits
     EXPECT_TRUE(save(*cleared).isEmpty());
-    EXPECT_FALSE(QFile::exists(file()));
+    ASSERT_TRUE(QFile::exists(file()));
+    auto reopened = analysed();
+    reload(*reopened);
+    EXPECT_EQ(marks(*reopened), marks(*analysed()));
+}
+
+TEST_F(Sp2RoundTrip, FileNameWithTheConfiguredSuffix)
+{
+    settings* s = settings::instance();
+    const QString kept = s->m_filenamePrefix;
+    s->m_filenamePrefix = "txt";
+    auto edited = analysed();
+    edited->delete_special_point(150.0f, sp_kind_humidity);
+    save(*edited);
+    auto reopened = analysed();
+    reload(*reopened);
+    s->m_filenamePrefix = kept;
+    EXPECT_TRUE(QFile::exists(file() + "txt"));
+    EXPECT_EQ(marks(*reopened), marks(*edited));
 }
 
 TEST_F(Sp2RoundTrip, BatchPassKeepsTheSavedEdits)
