@@ -350,3 +350,26 @@ TEST_F(PipelineTest, GapsAndTruncationStillGiveACorrectProfile)
             EXPECT_LE(li.levels.back()->time, c.truncate_crd_at);
     }
 }
+
+TEST_F(PipelineTest, SamplesAtTheSameTimeAreJudgedWithoutDividingByZero)
+{
+    launch_info li;
+    for (int t = 0; t < 20; ++t) {
+        li.add_crd_point(t, 1000 + 10.0f * t, 0.5f, 0.3f);
+        li.add_tu_point(t, 10 - 0.1f * t, 50);
+        if (t == 10) {
+            li.add_crd_point(t, 1000 + 10.0f * t, 0.5f, 0.3f);  // the same sample again: kept
+            li.add_crd_point(t, 1300, 0.5f, 0.3f);               // another range at once: dropped
+            li.add_tu_point(t, 10 - 0.1f * t, 50);
+            li.add_tu_point(t, 12, 50);
+        }
+    }
+    li.check_coordinate_points();
+    li.check_telemetry_points();
+    EXPECT_EQ(li.crd_points.size(), 21u);
+    for (const auto& c : li.crd_points)
+        EXPECT_NE(c->range, 1300);
+    EXPECT_EQ(li.tu_points.size(), 21u);
+    ASSERT_EQ(li.rejected_t.size(), 1u);
+    EXPECT_EQ(li.rejected_t[0]->value, 12);
+}
