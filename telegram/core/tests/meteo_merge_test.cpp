@@ -194,8 +194,9 @@ TEST_F(MeteoMergeTest, UncomputableCorrectionWarnsOnceAndNeverWhenQuiet)
             EXPECT_EQ(day.levels[i]->rad_correction, 0);
         }
         EXPECT_EQ(prompts.warnings.size(), quiet ? 0 : 1);
-        if (!quiet)
+        if (!quiet) {
             EXPECT_TRUE(prompts.warnings[0].startsWith("Ошибка радиацонной поправки|Радиационная поправка"));
+        }
     }
     formulas.radEquation = saved;
     formulas.setRadEquation();
