@@ -13,7 +13,7 @@ namespace {
 QString exact_time(float time)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, time);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, time, std::chars_format::fixed);
     return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
 }
 

@@ -28,7 +28,7 @@ protected:
     {
         auto l = profiles::empty_launch();
         l->path = dir.filePath("20240312-1128.*");
-        for (float t : {0.0f, 30.0f, 100.4f, 101.4f, 150.0f, 600.0f}) {
+        for (float t : {0.0f, 30.0f, 100.4f, 101.4f, 150.0f, 600.0f, 10000.4f, 10200.0f}) {
             auto lv = std::make_unique<profile_level>();
             lv->time = t;
             l->levels.push_back(std::move(lv));
@@ -77,8 +77,9 @@ TEST_F(Sp2RoundTrip, EditsComeBackOnTheirLevels)
     edited->add_special_point(30.0f, sp_kind_humidity);
     edited->delete_special_point(150.0f, sp_kind_humidity);
     edited->delete_special_point(100.4f, sp_kind_wind_direction);
+    edited->add_special_point(10000.4f, sp_kind_wind_speed);
     const QString text = save(*edited);
-    EXPECT_EQ(text, "A 30 U V\r\nD 100.4 D\r\nA 101.4 T\r\nD 150 U\r\n");
+    EXPECT_EQ(text, "A 30 U V\r\nD 100.4 D\r\nA 101.4 T\r\nD 150 U\r\nA 10000.4 V\r\n");
 
     auto reopened = analysed();
     reload(*reopened);
