@@ -287,6 +287,8 @@ TEST_F(PipelineTest, BadLaunchesAreRefusedWithOneWarningAndNoneWhenQuiet)
         {{"--duration", "6"}, nullptr, "Координатных данных недостаточно"},
         {{}, "OnGroundPressure:\tabc", "Приземное давление"},
         {{}, "OnGroundPressure:\t0", "Приземное давление"},
+        {{}, "StartMonth:\t13", "Дата и время выпуска"},
+        {{}, "StartDay:\tx", "Дата и время выпуска"},
     };
     for (const auto& c : cases) {
         for (bool quiet : {false, true}) {
@@ -298,7 +300,8 @@ TEST_F(PipelineTest, BadLaunchesAreRefusedWithOneWarningAndNoneWhenQuiet)
                 ASSERT_TRUE(info.open(QIODevice::ReadOnly));
                 QString text = QString::fromLatin1(info.readAll());
                 info.close();
-                text.replace(QRegularExpression("OnGroundPressure:\\s*[0-9.]+"), c.edit);
+                const QString key = QString(c.edit).section(':', 0, 0);
+                text.replace(QRegularExpression(key + ":\\s*[0-9.]+"), c.edit);
                 ASSERT_TRUE(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
                 info.write(text.toLatin1());
             }
