@@ -326,6 +326,7 @@ TEST_F(PipelineTest, GapsAndTruncationStillGiveACorrectProfile)
         {{"--fault", "gap:telemetry:1000:60"}, 0},
         {{"--fault", "gap:coordinates:1500:300"}, 0},
         {{}, 2000},  // the .crd cut in the middle of a line
+        {{"--fault", "set:humidity:600:150", "--fault", "set:temperature:900:-300"}, 0},  // dropped when read
     };
     for (const auto& c : cases) {
         QTemporaryDir folder;
