@@ -287,6 +287,8 @@ TEST_F(PipelineTest, BadLaunchesAreRefusedWithOneWarningAndNoneWhenQuiet)
         {{"--duration", "6"}, nullptr, "Координатных данных недостаточно"},
         {{}, "OnGroundPressure:\tabc", "Приземное давление"},
         {{}, "OnGroundPressure:\t0", "Приземное давление"},
+        {{}, "StartMonth:\t13", "Дата и время выпуска"},
+        {{}, "StartDay:\tx", "Дата и время выпуска"},
     };
     for (const auto& c : cases) {
         for (bool quiet : {false, true}) {
@@ -298,7 +300,8 @@ TEST_F(PipelineTest, BadLaunchesAreRefusedWithOneWarningAndNoneWhenQuiet)
                 ASSERT_TRUE(info.open(QIODevice::ReadOnly));
                 QString text = QString::fromLatin1(info.readAll());
                 info.close();
-                text.replace(QRegularExpression("OnGroundPressure:\\s*[0-9.]+"), c.edit);
+                const QString key = QString(c.edit).section(':', 0, 0);
+                text.replace(QRegularExpression(key + ":\\s*[0-9.]+"), c.edit);
                 ASSERT_TRUE(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
                 info.write(text.toLatin1());
             }
@@ -323,6 +326,7 @@ TEST_F(PipelineTest, GapsAndTruncationStillGiveACorrectProfile)
         {{"--fault", "gap:telemetry:1000:60"}, 0},
         {{"--fault", "gap:coordinates:1500:300"}, 0},
         {{}, 2000},  // the .crd cut in the middle of a line
+        {{"--fault", "set:humidity:600:150", "--fault", "set:temperature:900:-300"}, 0},  // dropped when read
     };
     for (const auto& c : cases) {
         QTemporaryDir folder;
