@@ -22,6 +22,12 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 
+// Failure messages show texts as text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 profile_level& level(launch_info& l, float time, float range, float elevation, float azimuth, float height,

@@ -12,6 +12,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+// Failure messages show texts as text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 class Sp2RoundTrip : public ::testing::Test {
