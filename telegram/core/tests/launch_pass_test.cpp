@@ -101,8 +101,9 @@ TEST_F(LaunchPassTest, StandardSurfacesOfAStandardAtmosphereFlight)
         const profile_level& p = *launch.levels[i - 1];
         const profile_level& q = *launch.levels[i];
         EXPECT_LE(p.time, q.time);
-        if (q.time >= 1 && !(p.std_isobar && q.std_isobar) && !(p.std_height && q.std_height))
+        if (q.time >= 1 && !(p.std_isobar && q.std_isobar) && !(p.std_height && q.std_height)) {
             EXPECT_GE(q.time - p.time, 1.0f) << p.time << " " << q.time;
+        }
     }
     const profile_level& first = *launch.levels.front();
     EXPECT_TRUE(first.sp_t && first.sp_u && first.sp_d && first.sp_v);
