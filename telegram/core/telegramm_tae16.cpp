@@ -1,7 +1,6 @@
 #include "telegramm_tae16.h"
 
 #include "column_format.h"
-#include "isobar_extrapolation.h"
 #include "launch_info.h"
 #include "logger.h"
 
@@ -98,8 +97,8 @@ void telegramm_tae16::encode()
     encode_header();
     isobar_it = stdh_it = windsp_it = tsp_it = tropo_it = wshear_it = maxw_it = 0;
     next_missing_isobar = 0;
-    missing_isobars = static_cast<int>(missing_standard_isobars(*launch).size());
-    missing_isobars_done = missing_isobars == 0;
+    missing_isobars = missing_standard_isobars(*launch);
+    missing_isobars_done = missing_isobars.empty();
     for (int n = 0; n < max_lines && !(left_table_state == 4 && right_table_state == 4); ++n)
         encode_line();
 }
@@ -158,9 +157,8 @@ QString telegramm_tae16::process_ltable_isobar()
     }
     const profile_level& found = *launch->levels[isobar_it];
     if (found.pressure < 1000.0f && !missing_isobars_done) {
-        const auto missing = missing_standard_isobars(*launch);
-        const extrapolated_isobar& m = missing[next_missing_isobar];
-        if (++next_missing_isobar >= missing_isobars)
+        const extrapolated_isobar& m = missing_isobars[next_missing_isobar];
+        if (++next_missing_isobar >= static_cast<int>(missing_isobars.size()))
             missing_isobars_done = true;
         return QString::asprintf(" %5d", round_half_up(m.height)) + field(m.pressure, 1, 6, 1);
     }

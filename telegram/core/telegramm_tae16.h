@@ -1,10 +1,12 @@
 #pragma once
 
+#include "isobar_extrapolation.h"
 #include "telegramm_abstract.h"
 
 #include <QGeoCoordinate>
 
 #include <array>
+#include <vector>
 
 // The sounding result table "ТАЭ-16": a header with the station position, launch date and time,
 // cloud code, mean ascent rate and sonde type, then two columns. The left column lists the
@@ -56,7 +58,7 @@ private:
 
     QGeoCoordinate station;
     level_index isobar_it = 0, stdh_it = 0, windsp_it = 0, tsp_it = 0, tropo_it = 0, wshear_it = 0, maxw_it = 0;
-    int missing_isobars = 0;
+    std::vector<extrapolated_isobar> missing_isobars;  // standard surfaces at or below the ground
     int next_missing_isobar = 0;
     bool missing_isobars_done = false;
     int ground_line = 0;
