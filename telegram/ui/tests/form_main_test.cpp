@@ -230,7 +230,8 @@ TEST_F(FormMainTest, ChoosingALaunchFillsEveryTabAndWritesEveryFile)
         const char* kind;
     } telegrams[] = {
         {ui.text_kn04, "KN04"}, {ui.text_tae3, "TAE03"}, {ui.text_raw, "RAW"}, {ui.text_prof, "prof.1"},
-        {ui.text_sever, "SEVER"}, {ui.text_ob, "ob"},
+        {ui.text_sever, "SEVER"}, {ui.text_ob, "ob"},     {ui.text_layers, "LAYERS"}, {ui.text_ground, "GROUND"},
+        {ui.text_pilot, "PILOT"}, {ui.text_tae16, "TAE16"},
     };
     for (const auto& t : telegrams) {
         SCOPED_TRACE(t.kind);
@@ -306,7 +307,8 @@ TEST_F(FormMainTest, FailedLoadLeavesNothingOfThePreviousLaunch)
     ASSERT_TRUE(currentLaunchPath.endsWith("20261124-2330."));
     EXPECT_FALSE(prompts->warnings.isEmpty());  // the loader's own report
     for (QTextEdit* box : {window->ui->text_kn04, window->ui->text_tae3, window->ui->text_raw, window->ui->text_prof,
-                           window->ui->text_sever, window->ui->text_ob, window->ui->text_sp})
+                           window->ui->text_sever, window->ui->text_ob, window->ui->text_sp, window->ui->text_layers,
+                           window->ui->text_ground, window->ui->text_pilot, window->ui->text_tae16})
         EXPECT_TRUE(box->toPlainText().isEmpty()) << box->objectName().toStdString();
     EXPECT_TRUE(window->profText.isEmpty());
     EXPECT_TRUE(window->ui->qualityReport->toPlainText().isEmpty());
@@ -333,7 +335,10 @@ TEST_F(FormMainTest, SavingWritesTheChosenTextBesideTheLaunch)
         const char* radio;
         const char* saved;
         const char* encoded;
-    } cases[] = {{"radioButton6", "KN4", "KN04"}, {"radioButton7", "TAE3", "TAE03"}};
+    } cases[] = {{"radioButton6", "KN4", "KN04"},
+                 {"radioButton7", "TAE3", "TAE03"},
+                 {"radioButton8", "LAYER", "LAYERS"},
+                 {"radioButton9", "GROUND", "GROUND"}};
     for (const auto& c : cases) {
         prompts->warnings.clear();
         whenModalOpens([&c](QWidget* modal) {
