@@ -3,6 +3,7 @@
 #include "equation_set.h"
 #include "logger.h"
 #include "max_wind.h"
+#include "settings.h"
 #include "sun_altitude.h"
 #include "user_prompts.h"
 
@@ -107,6 +108,8 @@ void launch_info::build_profile()
     start.tm_isdst = -1;
     launch_time = static_cast<std::int64_t>(std::mktime(&start));
     sun_elevation = compute_sun_elevation(launch_time);
+
+    gpm = settings::instance()->m_gpm ? 1 : 0;
 
     if (crd_points.size() < 8) {
         report_problem(attention_title, QString("Координатных данных недостаточно для построения профиля") + cannot_send);

@@ -1,5 +1,6 @@
 #include "launch_info.h"
 #include "old_info_loader.h"
+#include "settings.h"
 #include "sun_altitude.h"
 #include "user_prompts.h"
 
@@ -125,6 +126,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         QDir::setCurrent(dir.path());  // the log goes here
+        settings::instance()->m_gpm = false;
     }
     QTemporaryDir dir;
 };
@@ -203,8 +205,8 @@ TEST_F(PipelineTest, StandardAtmosphereFlightHeightsPressuresWindsAndAscent)
     ASSERT_TRUE(generate(dir.path(), {"--profile", write_standard_profile(dir.path()), "--ascent-rate", "5",
                                       "--burst-height", "31000", "--start", "2026-11-23T23:30"},
                          g));
+    settings::instance()->m_gpm = true;
     launch_info li;
-    li.gpm = 1;
     prompt_recorder prompts;
     load_and_build(li, g.path, false, &prompts);
     ASSERT_EQ(li.profile_ok, 1);
@@ -332,8 +334,8 @@ TEST_F(PipelineTest, GapsAndTruncationStillGiveACorrectProfile)
             ASSERT_GT(at, 0);
             crd.resize(at + 8);
         }
+        settings::instance()->m_gpm = true;
         launch_info li;
-        li.gpm = 1;
         load_and_build(li, g.path, true, nullptr);
         ASSERT_EQ(li.profile_ok, 1);
         const auto truth = by_time(g);
