@@ -7,12 +7,16 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QClipboard;
+class QLabel;
+class QPrinter;
 class QProgressBar;
 class QTimer;
+class UserPrompts;
 class QwtPlotCurve;
 class QwtSymbol;
 class FormSelectLaunch;
@@ -50,6 +54,15 @@ public:
     QClipboard* clipboard = nullptr;
     QPointF zoomOrigin[4];
     QSizeF zoomSize[4];
+    // Questions, warnings and progress of the processing and of this window: message boxes and
+    // the status bar's progress bar; tests put a recorder here.
+    std::unique_ptr<UserPrompts> prompts;
+    // Lets the observer choose a printer; false when none was chosen. The system print dialog
+    // unless replaced (tests print to a PDF file).
+    std::function<bool(QPrinter&)> choosePrinter;
+    // A launch is being loaded or encoded: a timer tick or a command arriving through a message
+    // box's event loop must not drop it under the loader's feet.
+    bool processing = false;
 
     // --- graphs (form_main_graphs.cpp and the graph files) ---
     Zoomer* zoomerTermo = nullptr;
@@ -78,11 +91,6 @@ public slots:
     void printTelegramm();
     void copyTlgToDisk(QString ext, QString txt);
     void launchMap();
-    void launchCalc();
-    void launchCorrector();
-    void launchPrecisionCalc();
-    void launchSetup();
-    void launchSondeSelector();
     void launchBUFR();
     void launchPILOT();
     void launchAboutDialog();
@@ -91,6 +99,15 @@ public slots:
     void saveSetupProfile();
     void updateTimerElapsed();
 
+private:
+    void connectIfPresent(QObject* sender, const char* signal, const char* slot);
+    void callIfPresent(const char* slot);
+    void clearTelegramTabs();
+    void readMainSettings();
+    void openCommandLineLaunch();
+    void startProgram(const QString& program, const QStringList& arguments);
+
+public slots:
     // --- graphs (form_main_graphs.cpp and the graph files): declared by the graph code ---
 
     // --- batch, auto-update, status, tables, comparison, small slots: declared by their files ---
@@ -103,3 +120,7 @@ extern FormMain* mainWindow;
 extern QString currentLaunchPath;
 // The launch the graph editor edits and re-encodes.
 extern launch_info* editedLaunch;
+// Status-bar labels: never written, the current sonde, the program version.
+extern QLabel* statusLabel;
+extern QLabel* sondeLabel;
+extern QLabel* versionLabel;
