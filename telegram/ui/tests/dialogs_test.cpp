@@ -32,7 +32,9 @@ QTemporaryDir& configFolder()
     static int argc = 1;
     static char name[] = "dialogs_test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: tearing the application down after main() races the platform's own clean-up.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
     static QTemporaryDir dir;
     static bool set = (settings::setApplicationFolder(dir.path()), true);
     (void)set;
