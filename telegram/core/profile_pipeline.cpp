@@ -3,6 +3,7 @@
 #include "equation_set.h"
 #include "logger.h"
 #include "max_wind.h"
+#include "settings.h"
 #include "sun_altitude.h"
 #include "user_prompts.h"
 
@@ -108,6 +109,8 @@ void launch_info::build_profile()
     launch_time = static_cast<std::int64_t>(std::mktime(&start));
     sun_elevation = compute_sun_elevation(launch_time);
 
+    gpm = settings::instance()->m_gpm ? 1 : 0;
+
     if (crd_points.size() < 8) {
         report_problem(attention_title, QString("Координатных данных недостаточно для построения профиля") + cannot_send);
         show_problems();
@@ -115,6 +118,20 @@ void launch_info::build_profile()
     }
     if (tu_points.size() < 8) {
         report_problem(attention_title, QString("Метеорологических данных недостаточно для построения профиля") + cannot_send);
+        show_problems();
+        return;
+    }
+    // The start moment dates the telegrams and places the Sun for the radiation correction.
+    if (start_year < 1970 || start_month < 1 || start_month > 12 || start_day < 1 || start_day > 31
+        || start_hour < 0 || start_hour > 23 || start_minute < 0 || start_minute > 59 || launch_time == -1) {
+        report_problem(attention_title, QString("Дата и время выпуска не заданы или неверны (%1-%2-%3 %4:%5)\n"
+                                                "Профиль не может быть построен\n"
+                                                "Телеграмма не может быть отправлена")
+                                            .arg(start_year)
+                                            .arg(start_month)
+                                            .arg(start_day)
+                                            .arg(start_hour)
+                                            .arg(start_minute));
         show_problems();
         return;
     }

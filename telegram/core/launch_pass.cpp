@@ -1,0 +1,43 @@
+#include "launch_pass.h"
+
+#include "launch_info.h"
+#include "logger.h"
+#include "old_info_loader.h"
+#include "user_prompts.h"
+
+bool run_launch_pass(launch_info& launch, const QString& path, const launch_pass_options& options)
+{
+    Logger* log = Logger::instance();
+    log->log("Drosmin: process_data called for \n");
+    log->log("%s", path.toUtf8().constData());
+    log->log("\n");
+    if (options.prompts)
+        options.prompts->progress(0);
+
+    launch.path = path;
+    launch.quiet = options.quiet ? 1 : 0;
+    old_info_loader loader(&launch);
+    loader.quiet = options.quiet;
+    loader.auto_accept = options.auto_accept;
+    loader.progress_bar = options.prompts;
+    loader.load();
+    if (options.prompts)
+        options.prompts->progress(25);
+    if (!launch.profile_ok || launch.levels.empty())
+        return false;
+
+    log->log("Drosmin: begin press %f\n", launch.levels.front()->pressure);
+    log->log("Drosmin: calculating isobares\n");
+    launch.calculate_isobars(false);
+    launch.mark_meteo_gaps();
+    if (options.prompts)
+        options.prompts->progress(30);
+
+    log->log("Drosmin: Ground Water deficit: %f\n", launch.levels.front()->dew_point_depression);
+    launch.merge_duplicate_levels();
+    log->log("Drosmin: begin press %f\n", launch.levels.front()->pressure);
+
+    launch.mark_end_special_points();
+    launch.show_problems();
+    return true;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "telegram_settings.h"
+
+#include <QDateTime>
+#include <QString>
+
+class launch_info;
+struct profile_level;
+
+// Base of every telegram and table written beside a launch: compose the text (encode), then
+// write it to "<launch base name>.<kind><suffix>" (save). Holds the helpers the encoders share:
+// the term, the two rounding rules and the texts naming a level's marks.
+class telegramm_abstract {
+public:
+    virtual ~telegramm_abstract() = default;
+
+    // Composes the telegram into `text`.
+    virtual void encode() = 0;
+    // Writes `text` to the telegram file; false (and a log line) when it could not be written.
+    virtual bool save() = 0;
+
+    // The launch path up to and including the last '.' of its file name, then the kind and the
+    // suffix. A file name without '.' keeps only its folder: "/arc/launch" gives "/arc/KN04".
+    static QString make_file_name(const QString& launch_path, const QString& kind, const QString& suffix);
+
+    // Both first cut the value to tenths toward zero in single precision; negative values are
+    // therefore cut toward zero. round_half_up: 2.5 -> 3; round_half_even: 2.5 -> 2, 3.5 -> 4.
+    static int round_half_up(float x);
+    static int round_half_even(float x);
+
+    // The synoptic hour of the launch: start date and hour, one hour on from minute 29.
+    // Calendar arithmetic in UTC so that no daylight-saving jump can shift it.
+    QDateTime term_time() const;
+
+    QString special_point_flags(const profile_level& level);
+    static QString added_point_flags(const profile_level& level);
+    static QString deleted_point_flags(const profile_level& level);
+    QString profile_marks(const profile_level& level);
+
+    launch_info* launch = nullptr;  // not owned
+    QString text;
+    QString path;
+    int tropopause_counter = 0;
+    bool first_row = true;
+    telegram_settings options = telegram_settings::current();
+
+protected:
+    void set_launch(launch_info* l);
+    // Writes `text` as CP1251 to make_file_name(kind), atomically; the full name goes to
+    // `written`. Logs and returns false on failure; the text stays available.
+    bool save_as(const QString& kind, QString* written = nullptr) const;
+    QString file_name(const QString& kind) const;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "telegramm_abstract.h"
+
+// The special-point list: one line per level with a special-point or tropopause mark, the
+// level's time ("%4d") followed by " T", " U", " D", " V" and " TR<n>". The BUFR maker takes the
+// wind special points from it. Saved as "sp".
+class telegramm_sp : public telegramm_abstract {
+public:
+    explicit telegramm_sp(launch_info* l);
+
+    void encode() override;
+    // A file that cannot be written is reported to the observer ("SP file open error!").
+    bool save() override;
+};
+
+// Reports that a special-point file could not be written, unless the run is quiet.
+void report_sp_file_error(const launch_info* launch);
