@@ -136,6 +136,11 @@ void MeteoGraphs::setUpZoomers(int tab, int kind, QwtPlotCurve* mainSp, QwtPlotC
     mainZoomer->setOtherPlot(zoom);
     mainZoomer->setTwinCurve(zoomSp);
     mainZoomer->setWindowPlot(main);
+    // The tab's drag window is kept for the next drawing (a reload reopens it where it was).
+    connect(mainZoomer, &ScrollZoomer::windowMoved, this, [this, tab](QPointF centre, QSizeF size) {
+        places.zoomOrigin[tab] = centre;
+        places.zoomSize[tab] = size;
+    });
     if (showWindow)
         mainZoomer->createWindow(places.zoomOrigin[tab], places.zoomSize[tab]);
 

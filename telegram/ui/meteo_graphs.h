@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graph_series.h"
+#include "tm_plot_picker.h"
 
 #include <QObject>
 #include <QPointF>
@@ -10,7 +11,6 @@
 
 class QwtPlot;
 class QwtPlotCurve;
-class TmPlotPicker;
 class Ui_FormMain;
 class Zoomer;
 class launch_info;

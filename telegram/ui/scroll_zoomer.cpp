@@ -412,9 +412,9 @@ bool ScrollZoomer::eventFilter(QObject* object, QEvent* event)
         const QPointF m = invTransform(me->pos());
         if (!editor && h)
             h->updateStatus(tracker.x(), tracker.y(), kind);
-        if (panning)
+        if (panning && loaded)
             moveWindow(m);
-        if (draggingCorner)
+        if (draggingCorner && loaded)
             dragCorner(m, draggedCorner);
         if (selected != -1)
             return true;
@@ -852,6 +852,7 @@ void ScrollZoomer::moveWindow(QPointF p)
     restoreHostScale();
     placeCornerMarks();
     followWindow(QRectF(cx - 1.1 * w / 2, cy - 1.1 * h / 2, 1.1 * w, 1.1 * h));
+    emit windowMoved(centreOfWindow, sizeOfWindow);
 }
 
 void ScrollZoomer::dragCorner(QPointF m, int k)
@@ -906,6 +907,7 @@ void ScrollZoomer::dragCorner(QPointF m, int k)
     if (!clamped)
         placeCornerMarks();
     followWindow(QRectF(cx - 1.1 * w / 2, cy - 1.1 * h / 2, 1.1 * w, 1.1 * h));
+    emit windowMoved(centreOfWindow, sizeOfWindow);
 }
 
 void ScrollZoomer::placeCornerMarks()

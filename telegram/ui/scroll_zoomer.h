@@ -88,6 +88,10 @@ public:
     static QString profileCurveTitle(int kind);
     static QString specialCurveTitle(int kind);
 
+signals:
+    // The drag window moved or changed its size (navigator only).
+    void windowMoved(QPointF centre, QSizeF size);
+
 private slots:
     void scrollBarMoved(Qt::Orientation orientation, double min, double max);
 
