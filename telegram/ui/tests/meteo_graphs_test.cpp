@@ -9,6 +9,7 @@
 #include "telegramm_kn04.h"
 #include "telegramm_sp2.h"
 #include "tm_plot_picker.h"
+#include "support/graph_test_support.h"
 #include "zoomer.h"
 
 #include <gtest/gtest.h>
@@ -29,28 +30,7 @@
 
 namespace {
 
-// Never destroyed: a shown widget's platform window must not outlive the thread data at exit.
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "meteo_graphs_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
-
-// Writes a synthetic launch with the flight generator; returns its .info path.
-QString generate(const QString& folder, const QStringList& arguments)
-{
-    const QString program = qEnvironmentVariable("STATION_BINARY_DIR") + "/tools/flightgen/flightgen";
-    QProcess p;
-    p.start(program, QStringList{"--folder", folder, "--name", "launch"} + arguments);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << "flightgen failed: " << p.readAllStandardError().toStdString();
-        return QString();
-    }
-    return folder + "/launch.info";
-}
+using namespace graph_test;
 
 // The main window's side of an edit: the telegram pass re-encodes TEMP and saves the edits.
 struct PassHost : EditorHost {
@@ -71,27 +51,6 @@ struct PassHost : EditorHost {
     }
     void updateStatus(double, double, int) override {}
 };
-
-QwtPlotCurve* curveTitled(QwtPlot* plot, const QString& title)
-{
-    for (QwtPlotItem* item : plot->itemList(QwtPlotItem::Rtti_PlotCurve))
-        if (item->title().text() == title)
-            return static_cast<QwtPlotCurve*>(item);
-    return nullptr;
-}
-
-QPoint canvasPoint(QwtPlot* plot, QPointF p)
-{
-    return QPoint(qRound(plot->transform(QwtPlot::xBottom, p.x())), qRound(plot->transform(QwtPlot::yLeft, p.y())));
-}
-
-void click(QwtPlot* plot, QPoint pos, Qt::MouseButton button)
-{
-    QMouseEvent press(QEvent::MouseButtonPress, pos, button, button, Qt::NoModifier);
-    QApplication::sendEvent(plot->canvas(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, pos, button, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(plot->canvas(), &release);
-}
 
 class MeteoGraphsTest : public ::testing::Test {
 protected:
@@ -132,16 +91,6 @@ protected:
         QApplication::processEvents();
     }
 
-    // Puts the plot's page in front, so that it has its real size on the screen.
-    static void bringToFront(QwtPlot* plot)
-    {
-        for (QWidget* w = plot; w->parentWidget(); w = w->parentWidget())
-            if (auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget()))
-                stack->setCurrentWidget(w);
-        QApplication::processEvents();
-        plot->replot();
-    }
-
     QTemporaryDir dir;
     std::unique_ptr<QMainWindow> window;
     Ui_FormMain ui;
@@ -163,24 +112,11 @@ TEST_F(MeteoGraphsTest, ClicksOnTheZoomGraphAddAndDeleteSpecialPointsAndTheTempR
     QwtPlotCurve* special = curveTitled(zoom, "spxTempCurveZoom");
     QwtPlotCurve* profile = curveTitled(zoom, "mainTempCurveZoom");
     ASSERT_TRUE(special && profile);
-    const QRect canvas = zoom->canvas()->contentsRect();
 
     // A level of the profile inside the zoom window, away from every special point.
-    auto farFromSpecial = [&](QPoint p) {
-        for (size_t i = 0; i < special->dataSize(); ++i)
-            if (QLineF(p, canvasPoint(zoom, special->sample(i))).length() < 40)
-                return false;
-        return true;
-    };
-    int added = -1;
-    for (int i = 1; i < int(l->levels.size()) - 1 && added < 0; ++i) {
-        const profile_level& lv = *l->levels[size_t(i)];
-        const QPoint p = canvasPoint(zoom, QPointF(lv.temperature, lv.height / 1000.0));
-        if (!lv.sp_t && canvas.adjusted(20, 20, -20, -20).contains(p) && farFromSpecial(p))
-            added = i;
-    }
-    ASSERT_GE(added, 0) << "no free profile level in the zoom window";
-    const profile_level& target = *l->levels[size_t(added)];
+    const profile_level* free = freeTemperatureLevel(zoom, *l);
+    ASSERT_TRUE(free) << "no free profile level in the zoom window";
+    const profile_level& target = *free;
     const size_t before = special->dataSize();
     host.makeTelegramms();
     const QString tempBefore = host.temp;

@@ -1,4 +1,5 @@
 #include "scroll_bar.h"
+#include "support/graph_test_support.h"
 #include "scroll_zoomer.h"
 #include "tm_plot_picker.h"
 #include "zoomer.h"
@@ -12,15 +13,7 @@
 
 namespace {
 
-// Never destroyed: a shown widget's platform window must not outlive the thread data at exit.
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "scroll_zoomer_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
+using graph_test::app;
 
 TEST(ScrollBar, SliderCoversTheZoomedShareOfTheBase)
 {
