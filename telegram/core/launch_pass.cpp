@@ -3,7 +3,6 @@
 #include "launch_info.h"
 #include "logger.h"
 #include "old_info_loader.h"
-#include "settings.h"
 #include "user_prompts.h"
 
 bool run_launch_pass(launch_info& launch, const QString& path, const launch_pass_options& options)
@@ -29,7 +28,7 @@ bool run_launch_pass(launch_info& launch, const QString& path, const launch_pass
 
     log->log("Drosmin: begin press %f\n", launch.levels.front()->pressure);
     log->log("Drosmin: calculating isobares\n");
-    launch.calculate_isobars(false, settings::instance()->override100mbIsobar());
+    launch.calculate_isobars(false);
     launch.mark_meteo_gaps();
     if (options.prompts)
         options.prompts->progress(30);

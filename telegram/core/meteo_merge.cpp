@@ -195,7 +195,7 @@ void launch_info::insert_meteo_points()
         if (!std::isfinite(add) || !std::isfinite(mul)) {
             // A correction that cannot be computed leaves the measured temperature as it is.
             if (failed++ == 0)
-                first_failure = QString("Радиационная поправка не может быть вычислена. Высота:%1 Высота Солнца:%2")
+                first_failure = QString("Радиационная поправка не может быть вычислена. Высота:%1Высота Солнца:%2")
                                     .arg(QString::number(l.height, 'g', 6), QString::number(sun_alt, 'g', 6));
             log->log("Drosmin: radiation correction failed at height %f sun altitude %f\n", l.height, sun_alt);
             if (!std::isfinite(add))

@@ -121,6 +121,20 @@ void launch_info::build_profile()
         show_problems();
         return;
     }
+    // The start moment dates the telegrams and places the Sun for the radiation correction.
+    if (start_year < 1970 || start_month < 1 || start_month > 12 || start_day < 1 || start_day > 31
+        || start_hour < 0 || start_hour > 23 || start_minute < 0 || start_minute > 59 || launch_time == -1) {
+        report_problem(attention_title, QString("Дата и время выпуска не заданы или неверны (%1-%2-%3 %4:%5)\n"
+                                                "Профиль не может быть построен\n"
+                                                "Телеграмма не может быть отправлена")
+                                            .arg(start_year)
+                                            .arg(start_month)
+                                            .arg(start_day)
+                                            .arg(start_hour)
+                                            .arg(start_minute));
+        show_problems();
+        return;
+    }
     // Every pressure of the profile is integrated from the ground pressure: without a plausible
     // one the profile would be wrong from the first level up.
     if (!std::isfinite(ground_pressure) || ground_pressure < 300.0f || ground_pressure > 1100.0f) {

@@ -78,5 +78,6 @@ double sun_altitude_track::altitude(std::int64_t moment)
     ln_equ_posn equ;
     equ.ra = a.ra + (rb - a.ra) * f;
     equ.dec = a.dec + (b.dec - a.dec) * f;
-    return altitude_of(equ, julian_day(moment), longitude_, latitude_);
+    time_t t = static_cast<time_t>(moment);
+    return altitude_of(equ, ln_get_julian_from_timet(&t), longitude_, latitude_);
 }

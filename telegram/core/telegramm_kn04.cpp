@@ -281,7 +281,8 @@ QString telegramm_kn04::dew_point_group(float depression)
 
 QString telegramm_kn04::wind_group(float speed, float direction)
 {
-    if (speed < 0 || direction < 0)
+    // No wind, or one the group cannot hold (fff carries the speed below 500 units).
+    if (!(speed >= 0 && speed < 499.5f) || !(direction >= 0 && direction <= 360.5f))
         return QString();
     if (speed <= 0.5f)
         return " 00000";

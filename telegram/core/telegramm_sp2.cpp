@@ -4,8 +4,6 @@
 #include "logger.h"
 #include "telegramm_sp.h"
 
-#include <QFile>
-
 #include <charconv>
 
 namespace {
@@ -15,7 +13,7 @@ namespace {
 QString exact_time(float time)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, time);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, time, std::chars_format::fixed);
     return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
 }
 
@@ -47,14 +45,11 @@ bool telegramm_sp2::save()
 {
     if (!launch)
         return false;
-    const QString name = file_name(QStringLiteral("sp2"));
     if (launch->quiet) {
         Logger::instance()->log("Drosmin: batch run, saved special points left as they are in %s\n",
-                                qUtf8Printable(name));
+                                qUtf8Printable(file_name(QStringLiteral("sp2"))));
         return true;
     }
-    if (text.isEmpty() && (!QFile::exists(name) || QFile::remove(name)))
-        return true;
     if (save_as(QStringLiteral("sp2")))
         return true;
     report_sp_file_error(launch);

@@ -12,8 +12,8 @@ public:
     explicit telegramm_sp2(launch_info* l);
 
     void encode() override;
-    // Writes the edits. Without edits the file is removed, so that the next opening does not
-    // offer edits that are not there. In a quiet (batch) run the saved edits were not read in,
-    // so the file is left as it is. A failure is reported ("SP file open error!").
+    // Writes the edits; without edits the file is emptied, so cleared edits stay cleared. In a
+    // quiet (batch) run the saved edits were never read in, so the file is left as it is.
+    // A failure is reported ("SP file open error!").
     bool save() override;
 };

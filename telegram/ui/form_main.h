@@ -76,6 +76,10 @@ public:
     Zoomer* zoomZoomerWindSpeed = nullptr;
     int tempErrCount = 0;
     int humidErrCount = 0;
+    // The drawing of the meteorological tabs, created on first use; the zoomers above and the
+    // drag windows (zoomOrigin, zoomSize) are written by it.
+    class MeteoGraphs* meteoGraphs = nullptr;
+    class MeteoGraphs& graphs();
 
     // --- batch, auto-update, status, tables, comparison, dialogs (their own files) ---
     // Host ("host" or "host:port") of the profile web service; empty: no post. Taken from the
@@ -120,6 +124,18 @@ private:
 
 public slots:
     // --- graphs (form_main_graphs.cpp and the graph files): declared by the graph code ---
+    void needRepaint();
+    void redrawTemperature();
+    void redrawHumidity();
+    void redrawWindDir();
+    void redrawWindSpeed();
+    void redrawZeroCurve();
+    void redrawTropopauseCurves();
+    void redraw100mbCurve();
+    void redraw500mbCurve();
+    void redrawMaxWindCurve();
+    void redrawErrorCurves();
+    void qualityRepaint();  // form_main_quality.cpp
 
     // --- batch, auto-update, status, tables, comparison, small slots: declared by their files ---
     // form_main_batch.cpp: batch processing, auto-update, web post, status, page switches,

@@ -22,6 +22,12 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 
+// Failure messages show texts as text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 profile_level& level(launch_info& l, float time, float range, float elevation, float azimuth, float height,
@@ -244,6 +250,20 @@ TEST(Tae3Table, WindColumnsOfCalmAndMissingWind)
     ASSERT_EQ(lines.size(), 11 + winds.size());
     for (int i = 0; i < winds.size(); ++i)
         EXPECT_EQ(lines[11 + i].mid(32, 11), winds[i]) << "row " << i;
+}
+
+TEST(ProfileFile, SurfaceBelowSeaLevel)
+{
+    // Ground at 3 m and 999 hPa, 10 degC, 50 %: the 1000 hPa surface lies 8.3 m lower, at
+    // 3 + ln((1000 - e) / (999 - e)) * 283.15 K / -0.0341632 = -5.3 m.
+    auto l = profiles::empty_launch();
+    meteo(level(*l, 0, 10, 0, 0, 3, 999), 10, 50, 5, 0, 0);
+    const QStringList prof = lines_of(encoded<telegramm_prof>(*l));
+    ASSERT_GT(prof.size(), 10);
+    EXPECT_EQ(prof[10], "   0 //////    -5 1000.00 ////// ////// ////// ///// ////// // //// ");
+    const QStringList tae3 = lines_of(encoded<telegramm_tae3>(*l));
+    ASSERT_GT(tae3.size(), 11);
+    EXPECT_EQ(tae3[11], "ИП     -0.005  1000.0");
 }
 
 TEST(ColumnFormat, HalfwayValuesRoundAwayFromZero)

@@ -233,17 +233,20 @@ TEST_F(PipelineTest, StandardAtmosphereFlightHeightsPressuresWindsAndAscent)
         // geopotential of the height above sea level at 30 km.
         EXPECT_NEAR(l.height, t.at("geopotential"), 0.5 + 2e-4 * (l.height - station)) << l.time;
         EXPECT_NEAR(l.pressure, t.at("pressure"), 0.1) << l.time << " " << l.height;
-        if (l.height < 20000)
+        if (l.height < 20000) {
             EXPECT_NEAR(l.pressure, icao_pressure(l.height), 0.1) << l.height;
+        }
         EXPECT_NEAR(l.temperature, t.at("temperature"), 0.011) << l.time;
         if (l.height > station + 250 && l.height <= last_wind_h) {
             EXPECT_NEAR(l.wind_speed, 10, 0.05) << l.height;
             EXPECT_NEAR(l.wind_direction, 270, 0.5) << l.height;
         }
-        if (l.height > last_wind_h)
+        if (l.height > last_wind_h) {
             EXPECT_EQ(l.wind_speed, -1) << l.height;
-        if (l.time > 200)
+        }
+        if (l.time > 200) {
             EXPECT_NEAR(l.ascent_rate, 5 * 0.995, 0.03) << l.time;  // geopotential metres per second
+        }
         ++compared;
     }
     EXPECT_GT(compared, 6000);
@@ -284,6 +287,8 @@ TEST_F(PipelineTest, BadLaunchesAreRefusedWithOneWarningAndNoneWhenQuiet)
         {{"--duration", "6"}, nullptr, "Координатных данных недостаточно"},
         {{}, "OnGroundPressure:\tabc", "Приземное давление"},
         {{}, "OnGroundPressure:\t0", "Приземное давление"},
+        {{}, "StartMonth:\t13", "Дата и время выпуска"},
+        {{}, "StartDay:\tx", "Дата и время выпуска"},
     };
     for (const auto& c : cases) {
         for (bool quiet : {false, true}) {
@@ -295,7 +300,8 @@ TEST_F(PipelineTest, BadLaunchesAreRefusedWithOneWarningAndNoneWhenQuiet)
                 ASSERT_TRUE(info.open(QIODevice::ReadOnly));
                 QString text = QString::fromLatin1(info.readAll());
                 info.close();
-                text.replace(QRegularExpression("OnGroundPressure:\\s*[0-9.]+"), c.edit);
+                const QString key = QString(c.edit).section(':', 0, 0);
+                text.replace(QRegularExpression(key + ":\\s*[0-9.]+"), c.edit);
                 ASSERT_TRUE(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
                 info.write(text.toLatin1());
             }
@@ -320,6 +326,7 @@ TEST_F(PipelineTest, GapsAndTruncationStillGiveACorrectProfile)
         {{"--fault", "gap:telemetry:1000:60"}, 0},
         {{"--fault", "gap:coordinates:1500:300"}, 0},
         {{}, 2000},  // the .crd cut in the middle of a line
+        {{"--fault", "set:humidity:600:150", "--fault", "set:temperature:900:-300"}, 0},  // dropped when read
     };
     for (const auto& c : cases) {
         QTemporaryDir folder;
@@ -346,7 +353,31 @@ TEST_F(PipelineTest, GapsAndTruncationStillGiveACorrectProfile)
             EXPECT_NEAR(l->pressure, t.at("pressure"), 0.15) << l->time;
             EXPECT_NEAR(l->height, t.at("geopotential"), 2.0) << l->time;
         }
-        if (c.truncate_crd_at)
+        if (c.truncate_crd_at) {
             EXPECT_LE(li.levels.back()->time, c.truncate_crd_at);
+        }
     }
+}
+
+TEST_F(PipelineTest, SamplesAtTheSameTimeAreJudgedWithoutDividingByZero)
+{
+    launch_info li;
+    for (int t = 0; t < 20; ++t) {
+        li.add_crd_point(t, 1000 + 10.0f * t, 0.5f, 0.3f);
+        li.add_tu_point(t, 10 - 0.1f * t, 50);
+        if (t == 10) {
+            li.add_crd_point(t, 1000 + 10.0f * t, 0.5f, 0.3f);  // the same sample again: kept
+            li.add_crd_point(t, 1300, 0.5f, 0.3f);               // another range at once: dropped
+            li.add_tu_point(t, 10 - 0.1f * t, 50);
+            li.add_tu_point(t, 12, 50);
+        }
+    }
+    li.check_coordinate_points();
+    li.check_telemetry_points();
+    EXPECT_EQ(li.crd_points.size(), 21u);
+    for (const auto& c : li.crd_points)
+        EXPECT_NE(c->range, 1300);
+    EXPECT_EQ(li.tu_points.size(), 21u);
+    ASSERT_EQ(li.rejected_t.size(), 1u);
+    EXPECT_EQ(li.rejected_t[0]->value, 12);
 }

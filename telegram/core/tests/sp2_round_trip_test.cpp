@@ -2,6 +2,7 @@
 // the next opening of the launch: every edit comes back on its own level.
 #include "launch_info.h"
 #include "old_info_loader.h"
+#include "settings.h"
 #include "support/sounding_profiles.h"
 #include "telegramm_sp2.h"
 
@@ -10,6 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+// Failure messages show texts as text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -27,7 +34,7 @@ protected:
     {
         auto l = profiles::empty_launch();
         l->path = dir.filePath("20240312-1128.*");
-        for (float t : {0.0f, 30.0f, 100.4f, 101.4f, 150.0f, 600.0f}) {
+        for (float t : {0.0f, 30.0f, 100.4f, 101.4f, 150.0f, 600.0f, 10000.4f, 10200.0f}) {
             auto lv = std::make_unique<profile_level>();
             lv->time = t;
             l->levels.push_back(std::move(lv));
@@ -76,8 +83,9 @@ TEST_F(Sp2RoundTrip, EditsComeBackOnTheirLevels)
     edited->add_special_point(30.0f, sp_kind_humidity);
     edited->delete_special_point(150.0f, sp_kind_humidity);
     edited->delete_special_point(100.4f, sp_kind_wind_direction);
+    edited->add_special_point(10000.4f, sp_kind_wind_speed);
     const QString text = save(*edited);
-    EXPECT_EQ(text, "A 30 U V\r\nD 100.4 D\r\nA 101.4 T\r\nD 150 U\r\n");
+    EXPECT_EQ(text, "A 30 U V\r\nD 100.4 D\r\nA 101.4 T\r\nD 150 U\r\nA 10000.4 V\r\n");
 
     auto reopened = analysed();
     reload(*reopened);
@@ -88,16 +96,33 @@ TEST_F(Sp2RoundTrip, EditsComeBackOnTheirLevels)
     EXPECT_EQ(marks(*reopened), marks(*edited));
 }
 
-TEST_F(Sp2RoundTrip, NoEditsLeaveNoFileToOffer)
+TEST_F(Sp2RoundTrip, ClearedEditsStayCleared)
 {
     auto edited = analysed();
     edited->add_special_point(30.0f, sp_kind_temperature);
     save(*edited);
-    ASSERT_TRUE(QFile::exists(file()));
 
-    auto cleared = analysed();  // the observer declined the saved edits, or cleared them
+    auto cleared = analysed();  // the observer cleared the edits
     EXPECT_TRUE(save(*cleared).isEmpty());
-    EXPECT_FALSE(QFile::exists(file()));
+    ASSERT_TRUE(QFile::exists(file()));
+    auto reopened = analysed();
+    reload(*reopened);
+    EXPECT_EQ(marks(*reopened), marks(*analysed()));
+}
+
+TEST_F(Sp2RoundTrip, FileNameWithTheConfiguredSuffix)
+{
+    settings* s = settings::instance();
+    const QString kept = s->m_filenamePrefix;
+    s->m_filenamePrefix = "txt";
+    auto edited = analysed();
+    edited->delete_special_point(150.0f, sp_kind_humidity);
+    save(*edited);
+    auto reopened = analysed();
+    reload(*reopened);
+    s->m_filenamePrefix = kept;
+    EXPECT_TRUE(QFile::exists(file() + "txt"));
+    EXPECT_EQ(marks(*reopened), marks(*edited));
 }
 
 TEST_F(Sp2RoundTrip, BatchPassKeepsTheSavedEdits)

@@ -91,6 +91,7 @@ TEST(Kn04Groups, WindToNearestFiveDegrees)
     const struct { float speed, direction; const char* group; } cases[] = {
         {15.4f, 273.0f, " 27515"}, {7.0f, 2.0f, " 36007"}, {7.0f, 4.0f, " 00507"}, {10.0f, 358.0f, " 36010"},
         {0.5f, 100.0f, " 00000"},  {3.0f, 360.001f, " 36003"}, {120.0f, 85.0f, " 08620"}, {-1.0f, 100.0f, ""},
+        {10.0f, -1.0f, ""},        {NAN, 90.0f, ""},          {600.0f, 90.0f, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(telegramm_kn04::wind_group(c.speed, c.direction), c.group) << c.direction << " " << c.speed;

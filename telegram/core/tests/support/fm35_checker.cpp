@@ -515,8 +515,9 @@ private:
                       .arg(what);
     }
     static bool upper(const part& p) { return p.letter == 'C' || p.letter == 'D'; }
-    // Pressure resolution of a part: whole hPa below 100 hPa, tenths above.
-    static float pressure_tolerance(const part& p) { return upper(p) ? 0.051f : 0.51f; }
+    // Pressure resolution of a part: whole hPa up to 100 hPa, tenths above. The station rounds
+    // to tenths before whole units (217.46 -> 217.5 -> 218), which may add 0.05 hPa.
+    static float pressure_tolerance(const part& p) { return upper(p) ? 0.051f : 0.56f; }
     static bool belongs_to_upper(float pressure) { return pressure < 100.0f; }
 
     void compare_values(const part& p, const level& l, const profile_level& truth);
@@ -587,7 +588,8 @@ void comparer::compare_values(const part& p, const level& l, const profile_level
     else if (std::fabs(l.temperature - std::max(truth.temperature, -99.9f)) > 0.16f)
         error(p, &l, QString("temperature %1 for %2").arg(l.temperature).arg(truth.temperature));
     const float depression = std::max(truth.dew_point_depression, 0.0f);
-    if (depression > 49.5f) {
+    // Code table 0777 ends at 49 degrees (code 99).
+    if (depression >= 49.05f) {
         if (!l.depression_missing)
             error(p, &l, "dew-point depression beyond the code must be slashes");
     } else if (l.depression_missing) {
@@ -632,7 +634,7 @@ void comparer::check_standard_surfaces()
             continue;
         for (const level& l : p.levels) {
             if (l.kind == level::surface) {
-                if (std::fabs(l.pressure - ground.pressure) > 0.51f)
+                if (std::fabs(l.pressure - ground.pressure) > pressure_tolerance(p))
                     error(p, &l, "surface pressure differs");
                 compare_values(p, l, ground);
                 continue;
@@ -715,7 +717,7 @@ void comparer::check_marked(level::kind_t kind, bool (*marked)(const profile_lev
             const bool surface = p.letter == 'B' && &l == &*std::find_if(p.levels.begin(), p.levels.end(),
                                                                            [&](const level& x) { return x.kind == kind; });
             if (surface && kind != level::tropopause) {
-                if (std::fabs(l.pressure - ground.pressure) > 0.51f)
+                if (std::fabs(l.pressure - ground.pressure) > pressure_tolerance(p))
                     error(p, &l, "first level of the section is not the surface");
                 if (kind == level::significant_temperature)
                     compare_values(p, l, ground);
