@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -75,8 +76,22 @@ public:
     Zoomer* zoomZoomerWindSpeed = nullptr;
     int tempErrCount = 0;
     int humidErrCount = 0;
+    // The drawing of the meteorological tabs, created on first use; the zoomers above and the
+    // drag windows (zoomOrigin, zoomSize) are written by it.
+    class MeteoGraphs* meteoGraphs = nullptr;
+    class MeteoGraphs& graphs();
 
     // --- batch, auto-update, status, tables, comparison, dialogs (their own files) ---
+    // Host ("host" or "host:port") of the profile web service; empty: no post. Taken from the
+    // environment variable DROSMIN_TELEMETRY_HOST when the window is built.
+    QString telemetryHost = qEnvironmentVariable("DROSMIN_TELEMETRY_HOST");
+    // Launches processed and warnings met by the last batch run.
+    int batchLaunches = 0;
+    QStringList batchWarnings;
+    // True while a telegram box holds the observer's own edits, not yet replaced by a pass.
+    bool telegramBoxesEdited() const;
+    // Draws the chosen quantity of the loaded (blue) and the comparison (red) launch.
+    void drawCompareGraph();
 
 
 public slots:
@@ -109,8 +124,62 @@ private:
 
 public slots:
     // --- graphs (form_main_graphs.cpp and the graph files): declared by the graph code ---
+    void needRepaint();
+    void redrawTemperature();
+    void redrawHumidity();
+    void redrawWindDir();
+    void redrawWindSpeed();
+    void redrawZeroCurve();
+    void redrawTropopauseCurves();
+    void redraw100mbCurve();
+    void redraw500mbCurve();
+    void redrawMaxWindCurve();
+    void redrawErrorCurves();
+    void qualityRepaint();  // form_main_quality.cpp
 
     // --- batch, auto-update, status, tables, comparison, small slots: declared by their files ---
+    // form_main_batch.cpp: batch processing, auto-update, web post, status, page switches,
+    // clipboard clean-up, source-data window
+    void openBatchProcessingWindow();
+    void processNetworkTelemetry();
+    void promptUpdateInterval();
+    void toggleAutoUpdateTimer();
+    void autoUpdateTick();
+    void updateSondeLabel();
+    void updateStatus(double y, double x, int type);
+    void corridorStateChanged();
+    void selectTemperatureTab();
+    void selectHumidityTab();
+    void selectWindDirTab();
+    void selectWindVelTab();
+    void selectCompareTab();
+    void selectFlightTab();
+    void selectKN04Tab();
+    void selectTAE3Tab();
+    void selectLAYERSTab();
+    void selectGROUNDTab();
+    void selectRAWDATATab();
+    void selectPROFTab();
+    void selectSPTab();
+    void text_kn04_textSelected(bool yes);
+    void text_layers_textSelected(bool yes);
+    void text_ground_textSelected(bool yes);
+    void text_pilot_textSelected(bool yes);
+    void text_prof_textSelected(bool yes);
+    void text_tae3_textSelected(bool yes);
+    void text_tae16_textSelected(bool yes);
+    void text_sever_textSelected(bool yes);
+    void fixClipboard();
+    void showTable();
+    // form_main_batch.cpp: the small dialogs, each created, run modally and destroyed
+    void launchCalc();
+    void launchPrecisionCalc();
+    void launchSetup();
+    void launchCorrector();
+    void launchSondeSelector();
+    // form_main_compare.cpp: the comparison launch
+    void selectCompareLaunch();
+    void repaintCompareGraph();
 
 };
 

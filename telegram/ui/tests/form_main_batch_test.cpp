@@ -1,0 +1,298 @@
+#include "form_main.h"
+
+#include "form_select_launch.h"
+#include "launch_info.h"
+#include "launch_pass.h"
+#include "settings.h"
+#include "telegram_pass.h"
+#include "user_prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QClipboard>
+#include <QMimeData>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// The example configuration in a folder of its own; the settings store in another.
+struct Environment {
+    Environment()
+    {
+        static int argc = 1;
+        static char name[] = "form_main_batch_test";
+        static char* argv[] = {name, nullptr};
+        // Never destroyed: tearing the application down after main() races the platform's own clean-up.
+        static QApplication* app = new QApplication(argc, argv);
+        (void)app;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());
+        QSettings::setDefaultFormat(QSettings::NativeFormat);
+        const QDir examples(QString::fromLocal8Bit(qgetenv("STATION_SOURCE_DIR")) + "/examples/config");
+        for (const QString& file : examples.entryList(QDir::Files))
+            QFile::copy(examples.filePath(file), config.filePath(file));
+        // The log reopens its file for every line: off, as at most stations.
+        QFile main(config.filePath("DRZ_SETTINGS.XML"));
+        main.open(QIODevice::ReadOnly);
+        QByteArray text = main.readAll();
+        main.close();
+        text.replace("loggerEnabled=\"true\"", "loggerEnabled=\"false\"");
+        main.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        main.write(text);
+        main.close();
+        settings::setApplicationFolder(config.path());
+    }
+    QTemporaryDir store;
+    QTemporaryDir config;
+};
+
+Environment& environment()
+{
+    static Environment instance;
+    return instance;
+}
+
+// Three short synthetic launches on two dates, each with one saved special-point edit.
+struct Launch {
+    int day, hour, sonde;
+};
+const Launch launches[] = {{23, 23, 89}, {24, 5, 89}, {24, 11, 90}};
+
+// The launch's base name in the archive's compact naming.
+QString launchBase(const Launch& l)
+{
+    return QString::asprintf("202611%02d-%02d30", l.day, l.hour);
+}
+
+// The launches written by the project's flight generator, each with a saved special-point edit.
+void writeArchive(const QString& folder)
+{
+    const QString program = qEnvironmentVariable("STATION_BINARY_DIR") + "/tools/flightgen/flightgen";
+    for (const Launch& l : launches) {
+        QProcess p;
+        p.start(program, {"--folder", folder, "--naming", "compact",
+                          "--start", QString::asprintf("2026-11-%02dT%02d:30", l.day, l.hour),
+                          "--sonde-type", QString::number(l.sonde), "--burst-height", "12000", "--ascent-rate", "6",
+                          "--telemetry-interval", "2", "--coordinate-interval", "2"});
+        ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+        QFile::remove(folder + "/" + launchBase(l) + ".truth.txt");
+        QFile sp2(folder + "/" + launchBase(l) + ".sp2");
+        ASSERT_TRUE(sp2.open(QIODevice::WriteOnly));
+        sp2.write("A 1000 T\r\nD 0 V\r\n");
+    }
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// Runs `action` on the modal dialog that the next call opens.
+void onNextModal(std::function<void(QDialog*)> action, int tries = 200)
+{
+    QTimer::singleShot(10, [action, tries] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            action(dialog);
+        else if (tries > 0)
+            onNextModal(action, tries - 1);
+    });
+}
+
+// Chooses the launch of a date and a time in the archive chooser and accepts it.
+void chooseInChooser(FormSelectLaunch* chooser, const QString& date, const QString& time)
+{
+    onNextModal([chooser, date, time](QDialog*) {
+        auto rows = chooser->form->lstDate->findItems(date, Qt::MatchExactly);
+        ASSERT_FALSE(rows.isEmpty()) << date.toStdString();
+        chooser->form->lstDate->setCurrentItem(rows.first());
+        auto times = chooser->form->lstTime->findItems(time, Qt::MatchExactly);
+        ASSERT_FALSE(times.isEmpty()) << time.toStdString();
+        chooser->form->lstTime->setCurrentItem(times.first());
+        chooser->form->cmdOk->click();
+    });
+}
+
+// The observer of the tests: says yes to loading saved edits and notes every warning.
+class AnsweringPrompts : public UserPrompts {
+public:
+    bool question(const QString&, const QString&) override { return true; }
+    void warning(const QString& title, const QString& text) override { warnings << title + ": " + text; }
+    void progress(int) override {}
+    QStringList warnings;
+};
+
+class FormMainBatchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        environment();
+        ASSERT_TRUE(archive.isValid());
+        writeArchive(archive.path());
+        QSettings("LESMO_METEO", "VOLSTRAND").setValue("/ARCHIVE_PATH", archive.path());
+        window = std::make_unique<FormMain>();
+        window->prompts = std::make_unique<AnsweringPrompts>();
+    }
+    void TearDown() override { window.reset(); }
+
+    // Processes the launch alone, as choosing it with its saved edits accepted does.
+    static void processAlone(const QString& base)
+    {
+        launch_info launch;
+        launch_pass_options options;
+        options.quiet = false;
+        options.auto_accept = true;
+        ASSERT_TRUE(run_launch_pass(launch, base + ".info", options));
+        run_telegram_pass(launch);
+    }
+
+    QTemporaryDir archive;
+    std::unique_ptr<FormMain> window;
+};
+
+TEST_F(FormMainBatchTest, BatchWritesWhatEachLaunchAloneWritesAndKeepsEdits)
+{
+    // The same three launches, processed one by one by the core, in a second folder.
+    QTemporaryDir alone;
+    for (const QString& file : QDir(archive.path()).entryList(QDir::Files))
+        QFile::copy(archive.filePath(file), alone.filePath(file));
+    for (const Launch& l : launches)
+        processAlone(alone.filePath(launchBase(l)));
+
+    onNextModal([](QDialog* chooser) { static_cast<FormSelectLaunch*>(chooser)->form->cmdOk->click(); });
+    window->openBatchProcessingWindow();
+    EXPECT_EQ(window->batchLaunches, 3);
+
+    const QStringList expected = QDir(alone.path()).entryList(QDir::Files);
+    const QStringList written = QDir(archive.path()).entryList(QDir::Files);
+    EXPECT_EQ(written, expected);
+    for (const QString& file : expected)
+        EXPECT_EQ(contents(archive.filePath(file)), contents(alone.filePath(file))) << file.toStdString();
+    for (const Launch& l : launches) {
+        const QByteArray sp2 = contents(archive.filePath(launchBase(l) + ".sp2"));
+        EXPECT_TRUE(sp2.contains("A 1000") && sp2.contains(" T")) << sp2.toStdString();
+    }
+}
+
+TEST_F(FormMainBatchTest, AutoUpdateReloadsShownLaunchAndKeepsEditedText)
+{
+    const Launch& shown = launches[0];
+    chooseInChooser(window->launchChooser, "2026.11.23", "23:30");
+    window->select_launch();
+    ASSERT_FALSE(window->noLaunch);
+    const QString path = currentLaunchPath;
+    const QString kn04 = window->ui->text_kn04->toPlainText();
+    ASSERT_FALSE(kn04.isEmpty());
+    EXPECT_TRUE(path.contains(launchBase(shown)));
+
+    // The observer browses another date in the chooser and closes it: the tick reloads the
+    // launch on screen, not the one highlighted.
+    onNextModal([this](QDialog* chooser) {
+        window->launchChooser->form->lstDate->setCurrentRow(window->launchChooser->form->lstDate->count() - 1);
+        chooser->reject();
+    });
+    window->launchChooser->exec();
+    window->toggleAutoUpdateTimer();
+    window->autoUpdateTick();
+    EXPECT_EQ(currentLaunchPath, path);
+    EXPECT_EQ(window->ui->edit_date->text(), "2026.11.23");
+    EXPECT_EQ(window->ui->text_kn04->toPlainText(), kn04);
+
+    // A hand edit in a telegram box survives the ticks until the next pass is asked for.
+    window->ui->text_kn04->moveCursor(QTextCursor::End);
+    QTest::keyClicks(window->ui->text_kn04, " 88888");
+    window->autoUpdateTick();
+    EXPECT_TRUE(window->ui->text_kn04->toPlainText().endsWith(" 88888"));
+    window->update_launch();
+    EXPECT_EQ(window->ui->text_kn04->toPlainText(), kn04);
+    window->toggleAutoUpdateTimer();
+    EXPECT_FALSE(window->updateTimer->isActive());
+}
+
+TEST_F(FormMainBatchTest, ComparisonLeavesMainLaunchTelegramsUnchanged)
+{
+    chooseInChooser(window->launchChooser, "2026.11.23", "23:30");
+    window->select_launch();
+    ASSERT_FALSE(window->noLaunch);
+    const QString kn04 = window->ui->text_kn04->toPlainText();
+    const QString kn04File = archive.filePath(launchBase(launches[0]) + ".KN04");
+    const QByteArray kn04Bytes = contents(kn04File);
+    const int sonde = settings::instance()->currentSondeIndex();
+
+    // A launch of another day, hour and sonde type.
+    chooseInChooser(window->launchChooser, "2026.11.24", "11:30");
+    window->selectCompareLaunch();
+    const QString report = window->ui->compareAnalyseOut->toPlainText();
+    EXPECT_TRUE(report.startsWith(QString::fromUtf8("Сравнение пусков радиозондов\n[1] от 2026.11.23 23:30\n[2] и "
+                                                    "2026.11.24 11:30\n\nВысота пусков\n")))
+        << report.toStdString();
+    EXPECT_EQ(window->ui->edit_date->text(), "2026.11.23");
+
+    // The next pass of the loaded launch (an edit on a graph, an update) makes the same texts.
+    window->makeTelegramms(0);
+    EXPECT_EQ(window->ui->text_kn04->toPlainText(), kn04);
+    EXPECT_EQ(contents(kn04File), kn04Bytes);
+    EXPECT_EQ(settings::instance()->currentSondeIndex(), sonde);
+}
+
+TEST_F(FormMainBatchTest, StatusTextsAndSondeLabel)
+{
+    settings::instance()->m_currentSondeIndex = -1;
+    window->updateSondeLabel();
+    EXPECT_EQ(sondeLabel->text(), QString::fromUtf8("Зонд: Не выбран"));
+    const struct {
+        int type;
+        double y;
+        const char* text;
+    } cases[] = {{1, -12.34, " Температура: -12.3"}, {2, 81.6, " Влажность: 82"}, {3, 270.2, " Направление ветра: 270"},
+                 {4, 12.4, " Скорость ветра: 12"},   {5, 3.4, " Температура и влажность: 3"}};
+    for (const auto& c : cases) {
+        window->updateStatus(c.y, 0, c.type);
+        EXPECT_EQ(statusLabel->text(), QString::fromUtf8(c.text));
+    }
+    window->updateStatus(1, 0, 9);
+    EXPECT_EQ(statusLabel->text(), QString::fromUtf8(cases[4].text));
+}
+
+TEST_F(FormMainBatchTest, CorridorButtonFollowsCorridorAfterEachClick)
+{
+    const bool before = window->corridorOn;
+    for (int click = 0; click < 2; ++click) {
+        QTest::mouseClick(window->ui->bCorridor, Qt::LeftButton);
+        EXPECT_EQ(window->ui->bCorridor->isChecked(), window->corridorOn);
+    }
+    EXPECT_EQ(window->corridorOn, before);
+}
+
+TEST_F(FormMainBatchTest, ClipboardKeepsPlainTextOnce)
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    for (int i = 0; i < 3; ++i)
+        window->text_kn04_textSelected(true);
+    auto* html = new QMimeData;
+    html->setHtml("<b>TTAA</b>");
+    html->setText("TTAA");
+    clipboard->setMimeData(html);
+    EXPECT_EQ(clipboard->mimeData()->formats(), QStringList{"text/plain"});
+    EXPECT_EQ(clipboard->text(), "TTAA");
+    auto* again = new QMimeData;
+    again->setHtml("<b>TTBB</b>");
+    clipboard->setMimeData(again);
+    EXPECT_TRUE(clipboard->mimeData()->hasHtml());
+}
+
+} // namespace
