@@ -14,6 +14,7 @@
 #include "telegramm_selector.h"
 #include "window_prompts.h"
 #include "zolk_headings.h"
+#include "zoomer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -174,7 +175,7 @@ void FormMain::init()
     statusBar()->addPermanentWidget(statusLabel, 2);
     sondeLabel = new QLabel(this);
     statusBar()->addPermanentWidget(sondeLabel, 0);
-    callIfPresent("updateSondeLabel");
+    updateSondeLabel();
     versionLabel = new QLabel(utf8("Версия ПО: ") + QString::asprintf("%01d.%02d.%02d", 1, 1, 33), this);
     statusBar()->addPermanentWidget(versionLabel, 0);
     prompts = std::make_unique<UiPrompts>(this, progressBar);
@@ -268,12 +269,11 @@ void FormMain::openCommandLineLaunch()
     encode_date_time(currentLaunchPath);
     process_data(currentLaunchPath);
     noLaunch = false;
-    callIfPresent("needRepaint");
-    callIfPresent("updateSondeLabel");
+    needRepaint();
+    updateSondeLabel();
 }
 
-// Slots of the graph, status and dialog code are connected and called only once that code is
-// built into the window; until then the command does nothing.
+// A command whose slot is not built into the window yet does nothing (and says so in the log).
 void FormMain::connectIfPresent(QObject* sender, const char* signal, const char* slot)
 {
     const QByteArray name = QMetaObject::normalizedSignature(slot + 1);
@@ -282,12 +282,6 @@ void FormMain::connectIfPresent(QObject* sender, const char* signal, const char*
         return;
     }
     connect(sender, signal, this, slot);
-}
-
-void FormMain::callIfPresent(const char* slot)
-{
-    if (metaObject()->indexOfSlot(QByteArray(slot).append("()").constData()) >= 0)
-        QMetaObject::invokeMethod(this, slot, Qt::DirectConnection);
 }
 
 // --- choosing and reloading a launch ---
@@ -320,8 +314,8 @@ void FormMain::select_launch()
     encode_date_time(currentLaunchPath);
     process_data(currentLaunchPath);
     noLaunch = false;
-    callIfPresent("needRepaint");
-    callIfPresent("updateSondeLabel");
+    needRepaint();
+    updateSondeLabel();
 }
 
 // Reloads the launch on screen (the chooser may show another one by now), keeping the drag
@@ -340,11 +334,11 @@ void FormMain::update_launch()
         encode_date_time(currentLaunchPath);
         process_data(currentLaunchPath);
         noLaunch = false;
-        callIfPresent("needRepaint");
-        callIfPresent("updateSondeLabel");
+        needRepaint();
+        updateSondeLabel();
     }
     if (settings::instance()->m_telemetryEnabled)
-        callIfPresent("processNetworkTelemetry");
+        processNetworkTelemetry();
 }
 
 void FormMain::updateTimerElapsed()
@@ -356,6 +350,23 @@ void FormMain::flushLaunchData()
 {
     Logger* log = Logger::instance();
     log->log("Drosmin: cleanup from old loaded launch.\n");
+    // The main zoomers' drag windows are kept for the next drawing; every zoomer goes before the
+    // curves it edits. One may be on the call stack, so it is switched off now and deleted later.
+    Zoomer** mainZoomers[4] = {&zoomerTermo, &zoomerWater, &zoomerWindDir, &zoomerWindSpeed};
+    Zoomer** zoomZoomers[4] = {&zoomZoomerTermo, &zoomZoomerWater, &zoomZoomerWindDir, &zoomZoomerWindSpeed};
+    for (int k = 0; k < 4; ++k) {
+        if (Zoomer* zoomer = *mainZoomers[k]) {
+            zoomOrigin[k] = zoomer->windowCentre();
+            zoomSize[k] = zoomer->windowSize();
+        }
+        for (Zoomer** place : {mainZoomers[k], zoomZoomers[k]}) {
+            if (*place) {
+                (*place)->setEnabled(false);
+                (*place)->deleteLater();
+                *place = nullptr;
+            }
+        }
+    }
     tempErrCount = 0;
     humidErrCount = 0;
     log->log("Drosmin: Zoomers deleted.\n");
@@ -427,7 +438,7 @@ void FormMain::process_data(QString mask)
         utf8("Приземное давление ") + QString::asprintf("%.0f\n", double(launch->levels.front()->pressure)));
     makeTelegramms(0);
     editedLaunch = launch.get();
-    callIfPresent("qualityRepaint");
+    qualityRepaint();
     progressBar->setValue(100);
     progressBar->setTextVisible(true);
     progressBar->setFormat("OK");

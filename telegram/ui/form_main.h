@@ -116,7 +116,6 @@ public slots:
 
 private:
     void connectIfPresent(QObject* sender, const char* signal, const char* slot);
-    void callIfPresent(const char* slot);
     void clearTelegramTabs();
     void readMainSettings();
     void openCommandLineLaunch();
