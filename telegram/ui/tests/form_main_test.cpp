@@ -4,6 +4,7 @@
 #include "form_select_launch.h"
 #include "launch_info.h"
 #include "settings.h"
+#include "telegramm_layers.h"
 #include "telegramm_selector.h"
 #include "user_prompts.h"
 
@@ -457,6 +458,67 @@ TEST_F(FormMainTest, CommandLineLaunchGivesTheSameFilesAsTheChooser)
     EXPECT_EQ(QDir(started).entryList(QDir::Files), written);
     for (const QString& name : written)
         EXPECT_EQ(readFile(started + "/" + name), readFile(archive + "/" + name)) << name.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormMainTest, PassAppendsLayersToTempAndKeepsSwitchedOffTexts)
+{
+    auto window = makeWindow();
+    choose(*window, 0);
+    Ui_FormMain& ui = *window->ui;
+    const QString base = archive + "/" + sample + ".";
+    settings* s = settings::instance();
+    s->m_copySloy1ToKN4 = s->m_copySloy2ToKN4 = true;
+    s->m_pilot = s->m_sever = s->m_ob = false;
+    for (QTextEdit* box : {ui.text_pilot, ui.text_sever, ui.text_ob})
+        box->setPlainText("previous");
+    QFile::remove(base + "PILOT");
+    window->makeTelegramms(0);
+    s->m_copySloy1ToKN4 = s->m_copySloy2ToKN4 = false;
+    s->m_pilot = s->m_sever = s->m_ob = true;
+
+    // The TEMP box: the TEMP report, a line break, the first layer message, a line break, the second.
+    telegramm_layers layers(window->launch.get());
+    layers.encode();
+    QString expected = shownText(base + "KN04") + "\n" + layers.sloy1_text() + "\n" + layers.sloy2_text();
+    expected.replace("\r\n", "\n");
+    EXPECT_EQ(ui.text_kn04->toPlainText().trimmed().toStdString(), expected.trimmed().toStdString());
+    for (QTextEdit* box : {ui.text_pilot, ui.text_sever, ui.text_ob})
+        EXPECT_EQ(box->toPlainText(), "previous") << box->objectName().toStdString();
+    EXPECT_FALSE(QFile::exists(base + "PILOT"));
+}
+
+TEST(DrosminProgram, LaunchOnTheCommandLineWithPartsAAndBOnly)
+{
+    QTemporaryDir folder;
+    const QString launch = QString(qgetenv("STATION_SOURCE_DIR")) + "/examples/launch/" + sample;
+    for (const char* kind : {".info", ".crd", ".tu"})
+        QFile::copy(launch + kind, folder.filePath(sample + kind));
+
+    QProcess drosmin;
+    drosmin.setWorkingDirectory(folder.path());
+    drosmin.start(QString(qgetenv("STATION_BINARY_DIR")) + "/telegram/ui/drosmin",
+                  {folder.filePath(sample + ".*"), "100"});
+    ASSERT_TRUE(drosmin.waitForStarted(5000));
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(folder.filePath(sample + ".TAE16")) && clock.elapsed() < 30000)
+        QThread::msleep(50);
+    drosmin.kill();
+    drosmin.waitForFinished(5000);
+    const QString output = QString::fromLocal8Bit(drosmin.readAllStandardOutput());
+    EXPECT_TRUE(output.contains("AB parts only")) << output.toStdString();
+
+    const QString kn04 = shownText(folder.filePath(sample + ".KN04"));
+    EXPECT_TRUE(kn04.contains("TTAA"));
+    EXPECT_TRUE(kn04.contains("TTBB"));
+    EXPECT_FALSE(kn04.contains("TTCC"));
+    EXPECT_FALSE(kn04.contains("TTDD"));
+    EXPECT_TRUE(QFile::exists(folder.filePath(sample + ".prof")));
+    EXPECT_FALSE(QFile::exists(folder.filePath(sample + ".prof.1")));
 }
 
 }  // namespace
