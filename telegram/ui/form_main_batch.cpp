@@ -15,7 +15,9 @@
 #include "setup_dialog.h"
 #include "source_table_window.h"
 #include "user_prompts.h"
+#include "zoomer.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -233,6 +235,63 @@ void FormMain::corridorStateChanged()
     // once more, so while it is held down it is set to the opposite of what it must show.
     ui->bCorridor->setChecked(ui->bCorridor->isDown() ? !corridorOn : corridorOn);
     callSlot(this, "needRepaint");
+}
+
+// --- special-point commands of the graph menu, on the zoomers that exist ---
+
+namespace {
+
+template <typename Operation>
+void forZoomers(std::initializer_list<Zoomer*> zoomers, Operation operation)
+{
+    for (Zoomer* zoomer : zoomers) {
+        if (zoomer)
+            operation(*zoomer);
+    }
+}
+
+} // namespace
+
+void FormMain::toggleAllowAddPoints()
+{
+    const bool allow = ui->mAllowAddPoints->isChecked();
+    forZoomers({zoomerTermo, zoomerWater, zoomerWindDir, zoomerWindSpeed, zoomZoomerTermo, zoomZoomerWater,
+                zoomZoomerWindDir, zoomZoomerWindSpeed},
+               [allow](Zoomer& z) { z.setAllowAdd(allow); });
+}
+
+void FormMain::deletePointFromZoomer()
+{
+    forZoomers({zoomerTermo, zoomerWater, zoomerWindDir, zoomerWindSpeed, zoomZoomerTermo, zoomZoomerWater,
+                zoomZoomerWindDir, zoomZoomerWindSpeed},
+               [](Zoomer& z) { z.deleteSpecialPoint(); });
+}
+
+void FormMain::clearSpecialPoints()
+{
+    forZoomers({zoomerTermo, zoomerWater, zoomerWindDir, zoomerWindSpeed, zoomZoomerTermo, zoomZoomerWater,
+                zoomZoomerWindDir, zoomZoomerWindSpeed},
+               [](Zoomer& z) { z.dropMarksAll(); });
+}
+
+void FormMain::clearTSpecialPoints()
+{
+    forZoomers({zoomerTermo, zoomZoomerTermo}, [](Zoomer& z) { z.dropMarksT(); });
+}
+
+void FormMain::clearUSpecialPoints()
+{
+    forZoomers({zoomerWater, zoomZoomerWater}, [](Zoomer& z) { z.dropMarksU(); });
+}
+
+void FormMain::clearDSpecialPoints()
+{
+    forZoomers({zoomerWindDir, zoomZoomerWindDir}, [](Zoomer& z) { z.dropMarksD(); });
+}
+
+void FormMain::clearVSpecialPoints()
+{
+    forZoomers({zoomerWindSpeed, zoomZoomerWindSpeed}, [](Zoomer& z) { z.dropMarksV(); });
 }
 
 // --- page switches (positions as the default layout has them) ---
