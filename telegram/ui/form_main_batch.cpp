@@ -189,8 +189,9 @@ bool FormMain::telegramBoxesEdited() const
 
 void FormMain::autoUpdateTick()
 {
-    // A reload would replace the texts the observer is correcting by hand; the launch is
-    // reloaded again once the edited text has been saved, printed away or a launch chosen anew.
+    // A reload would replace the texts the observer is correcting by hand. The ticks reload
+    // again once a pass has replaced the texts: the observer's own update, a launch chosen
+    // anew or a special-point edit on a graph.
     if (telegramBoxesEdited()) {
         Logger::instance()->log("Drosmin: auto-update skipped, a telegram text is being edited\n");
         statusBar()->showMessage(

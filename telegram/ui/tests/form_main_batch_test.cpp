@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -412,6 +413,32 @@ TEST_F(FormMainBatchTest, ComparingLaunchWithItselfDrawsTwoEqualCurves)
         if (index == 6)  // height against time: no point at time 0
             EXPECT_GT(curves[0]->sample(0).y(), 0.0);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormMainBatchTest, SourceTableNeedsALaunchAndShowsItsLevels)
+{
+    QString warning;
+    onNextModal([&warning](QDialog* box) {
+        warning = box->windowTitle();
+        box->accept();
+    });
+    window->showTable();
+    EXPECT_EQ(warning, "Volstrand");
+
+    chooseInChooser(window->launchChooser, "2026.11.23", "23:30");
+    window->select_launch();
+    ASSERT_TRUE(window->launch);
+    int rows = -1;
+    onNextModal([&rows](QDialog* form) {
+        rows = form->findChild<QTableWidget*>("tblProfile")->rowCount();
+        form->accept();
+    });
+    window->showTable();
+    EXPECT_EQ(rows, int(window->launch->levels.size()));
 }
 
 } // namespace
