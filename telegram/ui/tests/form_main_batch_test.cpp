@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QClipboard>
 #include <QMimeData>
@@ -87,17 +88,22 @@ QString launchBase(const Launch& l)
 }
 
 // The launches written by the project's flight generator, each with a saved special-point edit.
-void writeArchive(const QString& folder)
+void writeLaunch(const QString& folder, const Launch& l, int burstHeight)
 {
     const QString program = qEnvironmentVariable("STATION_BINARY_DIR") + "/tools/flightgen/flightgen";
+    QProcess p;
+    p.start(program, {"--folder", folder, "--naming", "compact",
+                      "--start", QString::asprintf("2026-11-%02dT%02d:30", l.day, l.hour),
+                      "--sonde-type", QString::number(l.sonde), "--burst-height", QString::number(burstHeight),
+                      "--ascent-rate", "6", "--telemetry-interval", "2", "--coordinate-interval", "2"});
+    ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+    QFile::remove(folder + "/" + launchBase(l) + ".truth.txt");
+}
+
+void writeArchive(const QString& folder)
+{
     for (const Launch& l : launches) {
-        QProcess p;
-        p.start(program, {"--folder", folder, "--naming", "compact",
-                          "--start", QString::asprintf("2026-11-%02dT%02d:30", l.day, l.hour),
-                          "--sonde-type", QString::number(l.sonde), "--burst-height", "12000", "--ascent-rate", "6",
-                          "--telemetry-interval", "2", "--coordinate-interval", "2"});
-        ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
-        QFile::remove(folder + "/" + launchBase(l) + ".truth.txt");
+        writeLaunch(folder, l, 12000);
         QFile sp2(folder + "/" + launchBase(l) + ".sp2");
         ASSERT_TRUE(sp2.open(QIODevice::WriteOnly));
         sp2.write("A 1000 T\r\nD 0 V\r\n");
@@ -439,6 +445,30 @@ TEST_F(FormMainBatchTest, SourceTableNeedsALaunchAndShowsItsLevels)
     });
     window->showTable();
     EXPECT_EQ(rows, int(window->launch->levels.size()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormMainBatchTest, ComparisonReportsTropopauseOfBothLaunches)
+{
+    // A flight through the standard atmosphere's tropopause (11 km, 226 hPa) and on to 18 km.
+    const Launch high{25, 23, 89};
+    writeLaunch(archive.path(), high, 18000);
+    window->launchChooser->init();
+    chooseInChooser(window->launchChooser, "2026.11.25", "23:30");
+    window->select_launch();
+    chooseInChooser(window->launchChooser, "2026.11.23", "23:30");
+    window->selectCompareLaunch();
+    const QString report = window->ui->compareAnalyseOut->toPlainText();
+    const QRegularExpression line(QString::fromUtf8("\\[1\\] Тропопауза на высоте (\\d+) м давление (\\d+) мб\n"));
+    const QRegularExpressionMatch m = line.match(report);
+    ASSERT_TRUE(m.hasMatch()) << report.toStdString();
+    EXPECT_NEAR(m.captured(1).toDouble(), 11000, 300);
+    EXPECT_NEAR(m.captured(2).toDouble(), 226, 10);
+    // The second launch ends at 12 km: not the 2 km above 11 km that a tropopause must be confirmed by.
+    EXPECT_FALSE(report.contains(QString::fromUtf8("[2] Тропопауза"))) << report.toStdString();
 }
 
 } // namespace
