@@ -65,6 +65,9 @@ public:
     unsigned char profile_ok = 0;
     float tropopause_pressure = 0;
     unsigned char quiet = 0;
+    // The observer declined the saved special-point edits: the pass leaves their file as it is
+    // until the observer makes edits of their own.
+    unsigned char saved_edits_declined = 0;
     std::int64_t launch_time = 0;
     UserPrompts* progress_bar = nullptr;  // not owned; progress and questions go through it
 

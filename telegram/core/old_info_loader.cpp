@@ -430,8 +430,10 @@ bool old_info_loader::load_sp2()
                          progress_bar->question(QStringLiteral("! ВНИМАНИЕ !"),
                                                 QStringLiteral("В архиве обнаружен файл с сохранёнными особыми точками. \n"
                                                                "Загрузить?"));
-        if (!yes)
+        if (!yes) {
+            target->saved_edits_declined = 1;
             return false;
+        }
     }
     Logger::instance()->log("Drosmin: reading SP2 file for ADD/DEL points.\n");
     text_file file;

@@ -3,13 +3,17 @@
 #include "launch_info.h"
 #include "logger.h"
 #include "settings.h"
+#include "telegramm_ground.h"
 #include "telegramm_kn04.h"
+#include "telegramm_layers.h"
 #include "telegramm_ob.h"
+#include "telegramm_pilot.h"
 #include "telegramm_prof.h"
 #include "telegramm_raw.h"
 #include "telegramm_sever.h"
 #include "telegramm_sp.h"
 #include "telegramm_sp2.h"
+#include "telegramm_tae16.h"
 #include "telegramm_tae3.h"
 #include "user_prompts.h"
 
@@ -59,6 +63,28 @@ telegram_pass_result run_telegram_pass(launch_info& launch, UserPrompts* prompts
     report_progress(prompts, 45);
     log_first_level(launch, "first level");
 
+    log->log("Drosmin: processing LAYERS telegramm\n");
+    telegramm_layers layers(&launch);
+    out.layers = make(layers);
+    if (s->copySloy1ToKN4())
+        out.kn04 += "\r\n" + layers.sloy1_text();
+    if (s->copySloy2ToKN4())
+        out.kn04 += "\r\n" + layers.sloy2_text();
+    log_first_level(launch, "first level");
+
+    // The ground layer hands its winds to PILOT and its rows to TAE-16.
+    log->log("Drosmin: processing GROUND telegramm\n");
+    telegramm_ground ground(&launch);
+    out.ground = make(ground);
+    report_progress(prompts, 50);
+
+    if (s->m_pilot) {
+        log->log("Drosmin: processing PILOT telegramm\n");
+        telegramm_pilot pilot(&launch);
+        pilot.ground_winds = ground.ground_winds;
+        out.pilot = make(pilot);
+    }
+
     if (s->m_sever) {
         log->log("Drosmin: processing SEVER telegramm\n");
         telegramm_sever sever(&launch);
@@ -92,6 +118,11 @@ telegram_pass_result run_telegram_pass(launch_info& launch, UserPrompts* prompts
         ob.ob_text = observations;
         out.ob = make(ob);
     }
+
+    log->log("Drosmin: processing TAE16 telegramm\n");
+    telegramm_tae16 tae16(&launch);
+    tae16.ground_rows = ground.table_rows;
+    out.tae16 = make(tae16);
 
     log->log("Drosmin: finished processing telegramms\n");
     log_first_level(launch, "first level");

@@ -50,6 +50,11 @@ bool telegramm_sp2::save()
                                 qUtf8Printable(file_name(QStringLiteral("sp2"))));
         return true;
     }
+    if (launch->saved_edits_declined && text.isEmpty()) {
+        Logger::instance()->log("Drosmin: saved special points not loaded, left as they are in %s\n",
+                                qUtf8Printable(file_name(QStringLiteral("sp2"))));
+        return true;
+    }
     if (save_as(QStringLiteral("sp2")))
         return true;
     report_sp_file_error(launch);

@@ -22,6 +22,7 @@ const QString& three_hour_launch()
     static QString path;
     if (path.isEmpty()) {
         QDir::setCurrent(dir.path());
+        Logger::instance()->start();  // "log.txt" in the folder, as at the station
         flightgen::FlightOptions options;
         options.ascent_rate = 3;
         options.burst_height = 34000;
@@ -39,7 +40,8 @@ double peak_rss_mb()
     return usage.ru_maxrss / 1024.0;
 }
 
-// Argument: 1 with the log written, as at the station; 0 with the log switched off.
+// Argument: 1 with the log written to "log.txt", as at the station (the logger reopens the
+// file for every line, and the wind fill writes one line per level); 0 with the log off.
 void BM_LaunchPass(benchmark::State& state)
 {
     const QString& path = three_hour_launch();

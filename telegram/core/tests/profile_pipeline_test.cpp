@@ -285,6 +285,7 @@ TEST_F(PipelineTest, BadLaunchesAreRefusedWithOneWarningAndNoneWhenQuiet)
         {{"--fault", "no_zero:coordinates"}, nullptr, "Не найден нулевой уровень."},
         {{"--fault", "no_zero:telemetry"}, nullptr, "Не найден нулевой уровень."},
         {{"--duration", "6"}, nullptr, "Координатных данных недостаточно"},
+        {{"--telemetry-interval", "100"}, nullptr, "Метеорологических данных недостаточно"},  // 7 samples
         {{}, "OnGroundPressure:\tabc", "Приземное давление"},
         {{}, "OnGroundPressure:\t0", "Приземное давление"},
         {{}, "StartMonth:\t13", "Дата и время выпуска"},

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -29,8 +30,11 @@ public:
     explicit Recorder(const QString& mode)
     {
         const QString script = qEnvironmentVariable("STATION_SOURCE_DIR") + "/telegram/core/tests/http_recorder.py";
-        process.start("python3", {script, mode});
-        process.waitForReadyRead(10000);
+        // Debian's interpreter, not a version-manager shim that may be slow to start.
+        const QString python = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+        process.start(python, {script, mode});
+        while (!process.canReadLine() && process.waitForReadyRead(30000)) {
+        }
         port = process.readLine().trimmed().toInt();
     }
     ~Recorder()

@@ -5,6 +5,7 @@
 #include "settings.h"
 #include "support/sounding_profiles.h"
 #include "telegramm_sp2.h"
+#include "user_prompts.h"
 
 #include <gtest/gtest.h>
 
@@ -140,3 +141,29 @@ TEST_F(Sp2RoundTrip, BatchPassKeepsTheSavedEdits)
 }
 
 }  // namespace
+
+TEST_F(Sp2RoundTrip, DeclinedEditsAreKeptUntilTheObserverEditsAgain)
+{
+    auto edited = analysed();
+    edited->add_special_point(30.0f, sp_kind_temperature);
+    const QString saved = save(*edited);
+
+    struct Refuse : UserPrompts {
+        bool question(const QString&, const QString&) override { return false; }
+        void warning(const QString&, const QString&) override {}
+        void progress(int) override {}
+    } refuse;
+    auto declined = analysed();
+    declined->progress_bar = &refuse;
+    old_info_loader loader(declined.get());
+    loader.progress_bar = &refuse;
+    loader.load_sp2();
+    EXPECT_EQ(marks(*declined), marks(*analysed()));
+    save(*declined);  // the pass after the refusal
+    auto reopened = analysed();
+    reload(*reopened);
+    EXPECT_EQ(marks(*reopened), marks(*edited));
+
+    declined->add_special_point(150.0f, sp_kind_wind_speed);  // a new edit replaces the file
+    EXPECT_EQ(save(*declined), "A 150 V\r\n");
+}

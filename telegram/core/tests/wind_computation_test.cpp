@@ -1,12 +1,23 @@
 #include "launch_info.h"
+#include "user_prompts.h"
 #include "wind_computation.h"
 
 #include <gtest/gtest.h>
+
+#include <QStringList>
 
 #include <cmath>
 #include <functional>
 
 namespace {
+
+class prompt_recorder : public UserPrompts {
+public:
+    bool question(const QString&, const QString&) override { return false; }
+    void warning(const QString& title, const QString&) override { warnings << title; }
+    void progress(int) override {}
+    QStringList warnings;
+};
 
 constexpr double deg = M_PI / 180.0;
 
@@ -230,4 +241,32 @@ TEST(CalculateAscentRate, ChangingAscentIsLinearBetweenAnchors)
     EXPECT_NEAR(rate(57), (height(57) - height(38)) / 190, 1e-4);  // 570 s
     EXPECT_NEAR(rate(48), rate(38) + (rate(57) - rate(38)) * 100 / 190, 1e-4);
     EXPECT_NEAR(rate(100), 8, 1e-3);
+}
+
+TEST(FillMissingWind, NegativeInterpolatedSpeedIsCalmAndWarnedOnce)
+{
+    // A formula gave -0.5 m/s at 200 m: the levels just below it come out negative.
+    for (bool quiet : {false, true}) {
+        launch_info li;
+        li.quiet = quiet;
+        prompt_recorder prompts;
+        li.progress_bar = &prompts;
+        const struct { float h, speed; } rows[] = {{0, 2}, {100, -1}, {180, -1}, {190, -1}, {200, -0.5f}};
+        for (const auto& r : rows) {
+            auto l = std::make_unique<profile_level>();
+            l->time = r.h / 5;
+            l->height = r.h;
+            l->wind_speed = r.speed;
+            l->wind_direction = r.speed == -1 ? -1 : 90;
+            li.levels.push_back(std::move(l));
+        }
+        li.fill_missing_wind();
+        li.show_problems();
+        EXPECT_NEAR(li.levels[1]->wind_speed, 0.75, 1e-5);
+        for (int i : {2, 3}) {
+            EXPECT_EQ(li.levels[i]->wind_speed, 0);
+            EXPECT_EQ(li.levels[i]->wind_direction, 0);
+        }
+        EXPECT_EQ(prompts.warnings, quiet ? QStringList() : QStringList{"Interpolation error"});
+    }
 }

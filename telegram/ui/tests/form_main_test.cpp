@@ -1,0 +1,462 @@
+#include "form_main.h"
+
+#include "command_line_flags.h"
+#include "form_select_launch.h"
+#include "launch_info.h"
+#include "settings.h"
+#include "telegramm_selector.h"
+#include "user_prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QProcess>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QThread>
+#include <QTimer>
+
+#include <cstring>
+
+namespace {
+
+QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "form_main_test";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: its destructor at exit would run after Qt's thread storage is gone.
+    static QApplication* instance = new QApplication(argc, argv);
+    return *instance;
+}
+
+const QString sample = "20261123-2330";
+
+// Answers the window's questions with "Нет" and keeps every warning.
+struct RecordingPrompts : UserPrompts {
+    bool question(const QString&, const QString&) override { return false; }
+    void warning(const QString&, const QString& text) override { warnings << text; }
+    void progress(int) override {}
+    QStringList warnings;
+};
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What a text box shows of a telegram file: the CP1251 text with its line ends as LF.
+QString shownText(const QString& path)
+{
+    QString text = QTextCodec::codecForName("Windows-1251")->toUnicode(readFile(path));
+    text.replace("\r\n", "\n");
+    return text;
+}
+
+// Runs `drive` as soon as the next modal dialog (chooser, selector) is open.
+void whenModalOpens(std::function<void(QWidget*)> drive)
+{
+    QTimer::singleShot(0, [drive] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        drive(modal);
+    });
+}
+
+class FormMainTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());
+        QSettings::setDefaultFormat(QSettings::NativeFormat);
+        const QDir source(QString(qgetenv("STATION_SOURCE_DIR")) + "/examples/config");
+        for (const QString& name : source.entryList(QDir::Files))
+            QFile::copy(source.filePath(name), config.filePath(name));
+        settings::setApplicationFolder(config.path());
+        archive = addArchive(root.filePath("archive"), {sample});
+        QSettings("LESMO_METEO", "VOLSTRAND").setValue("/ARCHIVE_PATH", archive);
+        // A message box that nobody expected is closed and remembered instead of hanging the test.
+        QObject::connect(&watchdog, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                unexpectedBoxes << box->text();
+                box->reject();
+            }
+        });
+        watchdog.start(20);
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(unexpectedBoxes.isEmpty()) << unexpectedBoxes.join('\n').toStdString();
+        commandLineMode = 0;
+        std::memset(commandLineFile, 0, sizeof commandLineFile);
+    }
+
+    // A folder holding copies of the sample launch under the given base names.
+    static QString addArchive(const QString& folder, const QStringList& names)
+    {
+        QDir().mkpath(folder);
+        const QString launch = QString(qgetenv("STATION_SOURCE_DIR")) + "/examples/launch/" + sample;
+        for (const QString& name : names)
+            for (const char* kind : {".info", ".crd", ".tu"})
+                QFile::copy(launch + kind, folder + "/" + name + kind);
+        return folder;
+    }
+
+    std::unique_ptr<FormMain> makeWindow()
+    {
+        auto window = std::make_unique<FormMain>();
+        auto recorder = std::make_unique<RecordingPrompts>();
+        prompts = recorder.get();
+        window->prompts = std::move(recorder);
+        return window;
+    }
+
+    // Chooses the launch of the given date row in the chooser, as the observer does.
+    static void choose(FormMain& window, int dateRow)
+    {
+        whenModalOpens([dateRow](QWidget* modal) {
+            auto* chooser = qobject_cast<FormSelectLaunch*>(modal);
+            ASSERT_NE(chooser, nullptr);
+            chooser->form->lstDate->setCurrentRow(dateRow);
+            chooser->fillTimeList(chooser->form->lstDate->currentItem()->text());
+            chooser->form->lstTime->setCurrentRow(0);
+            chooser->cmdOk_clicked();
+        });
+        window.select_launch();
+    }
+
+    static void replaceInFile(const QString& path, const QString& from, const QString& to)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        file.close();
+        ASSERT_TRUE(text.contains(from.toUtf8()));
+        text.replace(from.toUtf8(), to.toUtf8());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+    QTemporaryDir store, config, root;
+    QString archive;
+    RecordingPrompts* prompts = nullptr;
+    QTimer watchdog;
+    QStringList unexpectedBoxes;
+};
+
+TEST_F(FormMainTest, ConstructionBuildsTheStatusBarAndRemovesPages)
+{
+    struct Case {
+        const char* files;
+        bool pilot, sever;
+    };
+    const Case cases[] = {
+        {R"(<Files ob="true" sever="true" pilot="true")", true, true},
+        {R"(<Files ob="true" sever="false" pilot="false")", false, false},
+        {R"(<Files ob="true" sever="true" pilot="false")", false, true},
+    };
+    QString files = R"(<Files ob="true" sever="true" pilot="true")";
+    for (const Case& c : cases) {
+        replaceInFile(config.filePath("DRZ_SETTINGS.XML"), files, c.files);
+        files = c.files;
+        auto window = makeWindow();
+        Ui_FormMain& ui = *window->ui;
+        SCOPED_TRACE(c.files);
+        EXPECT_EQ(mainWindow, window.get());
+        EXPECT_TRUE(window->noLaunch);
+        EXPECT_EQ(window->launch, nullptr);
+        EXPECT_NE(window->compareLaunch, nullptr);
+        EXPECT_TRUE(currentLaunchPath.isEmpty());
+
+        // The observation and special-point pages are gone, their boxes still exist.
+        EXPECT_EQ(ui.tabWidget3_2->indexOf(ui.tabOB), -1);
+        EXPECT_EQ(ui.tab5->parent() != nullptr && ui.tabWidget3_2->indexOf(ui.tab5) == -1, true);
+        EXPECT_EQ(ui.tabWidget3_2->indexOf(ui.tabPILOT) >= 0, c.pilot);
+        EXPECT_EQ(ui.tabWidget3_2->indexOf(ui.tabSEVER) >= 0, c.sever);
+        EXPECT_EQ(ui.tabWidget3_2->count(), 9 - !c.pilot - !c.sever);
+        EXPECT_TRUE(ui.pushButton5->isHidden());
+
+        // Status bar, left to right: progress, the empty label, the sonde, the version.
+        ASSERT_NE(window->progressBar, nullptr);
+        EXPECT_EQ(window->progressBar->parentWidget(), window->statusBar());
+        EXPECT_EQ(window->progressBar->value(), 0);
+        EXPECT_FALSE(window->progressBar->isTextVisible());
+        EXPECT_TRUE(statusLabel->text().isEmpty());
+        EXPECT_EQ(versionLabel->text(), QString::fromUtf8("Версия ПО: 1.01.33"));
+        window->resize(960, 713);
+        window->show();
+        EXPECT_LT(window->progressBar->mapTo(window.get(), QPoint()).x(), statusLabel->mapTo(window.get(), QPoint()).x());
+        EXPECT_LT(statusLabel->mapTo(window.get(), QPoint()).x(), sondeLabel->mapTo(window.get(), QPoint()).x());
+        EXPECT_LT(sondeLabel->mapTo(window.get(), QPoint()).x(), versionLabel->mapTo(window.get(), QPoint()).x());
+
+        ASSERT_NE(window->updateTimer, nullptr);
+        EXPECT_EQ(window->updateTimer->interval(), 10000);
+        EXPECT_FALSE(window->updateTimer->isActive());
+        EXPECT_EQ(window->launchChooser->parent(), window.get());
+    }
+}
+
+TEST_F(FormMainTest, ChoosingALaunchFillsEveryTabAndWritesEveryFile)
+{
+    auto window = makeWindow();
+    choose(*window, 0);
+    Ui_FormMain& ui = *window->ui;
+    ASSERT_NE(window->launch, nullptr);
+    EXPECT_FALSE(window->noLaunch);
+    EXPECT_EQ(currentLaunchPath, archive + "/" + sample + ".");
+    EXPECT_EQ(editedLaunch, window->launch.get());
+    EXPECT_EQ(ui.edit_date->text(), "2026.11.23");
+    EXPECT_EQ(ui.edit_time->text(), "23:30");
+    EXPECT_EQ(ui.qualityReport->toPlainText(), QString::fromUtf8("Приземное давление 996\n"));
+    EXPECT_EQ(window->progressBar->value(), 100);
+    EXPECT_EQ(window->progressBar->text(), "OK");
+
+    // Each box shows what its encoder wrote beside the launch.
+    const QString base = archive + "/" + sample + ".";
+    const struct {
+        QTextEdit* box;
+        const char* kind;
+    } telegrams[] = {
+        {ui.text_kn04, "KN04"}, {ui.text_tae3, "TAE03"}, {ui.text_raw, "RAW"}, {ui.text_prof, "prof.1"},
+        {ui.text_sever, "SEVER"}, {ui.text_ob, "ob"},     {ui.text_layers, "LAYERS"}, {ui.text_ground, "GROUND"},
+        {ui.text_pilot, "PILOT"}, {ui.text_tae16, "TAE16"},
+    };
+    for (const auto& t : telegrams) {
+        SCOPED_TRACE(t.kind);
+        ASSERT_TRUE(QFile::exists(base + t.kind));
+        EXPECT_FALSE(t.box->toPlainText().isEmpty());
+        EXPECT_EQ(t.box->toPlainText().trimmed().toStdString(), shownText(base + t.kind).trimmed().toStdString());
+    }
+    EXPECT_TRUE(ui.text_kn04->toPlainText().contains("TTAA"));
+    EXPECT_TRUE(ui.text_kn04->toPlainText().contains("27612"));
+    EXPECT_EQ(window->profFilePath, base + "prof.1");
+    EXPECT_EQ(window->profText, QTextCodec::codecForName("Windows-1251")->toUnicode(readFile(base + "prof.1")));
+    // The special-point box shows the observer's saved edits: none yet, though the list is written.
+    EXPECT_TRUE(QFile::exists(base + "sp"));
+    EXPECT_TRUE(ui.text_sp->toPlainText().isEmpty());
+    EXPECT_TRUE(prompts->warnings.isEmpty()) << prompts->warnings.join('\n').toStdString();
+}
+
+TEST_F(FormMainTest, DateAndTimeComeFromEitherNaming)
+{
+    const struct {
+        int naming;
+        const char* path;
+        const char* date;
+        const char* time;
+    } cases[] = {
+        {FormSelectLaunch::compact_naming, "/arc/20261123-0530.", "2026.11.23", "05:30"},
+        {FormSelectLaunch::compact_naming, "/arc/20240305-0930.*", "2024.03.05", "09:30"},
+        {FormSelectLaunch::dotted_naming, "/arc/5.3.2024-9.30.info", "05.03.2024", "09:30"},
+        {FormSelectLaunch::dotted_naming, "C:\\arc\\15.12.2023-23.5.*", "15.12.2023", "23:05"},
+        {FormSelectLaunch::dotted_naming, "/arc/20240305-0930.", "", ""},
+        {FormSelectLaunch::compact_naming, "/arc/launch.", "", ""},
+    };
+    auto window = makeWindow();
+    for (const auto& c : cases) {
+        window->launchNaming = c.naming;
+        window->encode_date_time(c.path);
+        EXPECT_EQ(window->ui->edit_date->text(), c.date) << c.path;
+        EXPECT_EQ(window->ui->edit_time->text(), c.time) << c.path;
+    }
+}
+
+TEST_F(FormMainTest, UpdateReloadsTheLaunchOnScreen)
+{
+    addArchive(archive, {"20261124-2330"});
+    auto window = makeWindow();
+    choose(*window, 0);
+    const QString chosen = currentLaunchPath;
+    ASSERT_TRUE(chosen.endsWith(sample + "."));
+    QFile::remove(chosen + "KN04");
+
+    // The chooser now shows another launch; the update still reloads the one on screen.
+    window->launchChooser->form->lstDate->setCurrentRow(1);
+    window->launchChooser->fillTimeList(window->launchChooser->form->lstDate->currentItem()->text());
+    window->launchChooser->form->lstTime->setCurrentRow(0);
+    ASSERT_TRUE(window->launchChooser->selectedLaunchPath().endsWith("20261124-2330."));
+    window->update_launch();
+    EXPECT_EQ(currentLaunchPath, chosen);
+    EXPECT_TRUE(QFile::exists(chosen + "KN04"));
+    EXPECT_FALSE(QFile::exists(archive + "/20261124-2330.KN04"));
+    EXPECT_EQ(window->ui->edit_date->text(), "2026.11.23");
+}
+
+TEST_F(FormMainTest, FailedLoadLeavesNothingOfThePreviousLaunch)
+{
+    addArchive(archive, {"20261124-2330"});
+    QFile::remove(archive + "/20261124-2330.tu");
+    auto window = makeWindow();
+    choose(*window, 0);
+    ASSERT_FALSE(window->ui->text_kn04->toPlainText().isEmpty());
+    prompts->warnings.clear();
+
+    choose(*window, 1);
+    ASSERT_TRUE(currentLaunchPath.endsWith("20261124-2330."));
+    EXPECT_FALSE(prompts->warnings.isEmpty());  // the loader's own report
+    for (QTextEdit* box : {window->ui->text_kn04, window->ui->text_tae3, window->ui->text_raw, window->ui->text_prof,
+                           window->ui->text_sever, window->ui->text_ob, window->ui->text_sp, window->ui->text_layers,
+                           window->ui->text_ground, window->ui->text_pilot, window->ui->text_tae16})
+        EXPECT_TRUE(box->toPlainText().isEmpty()) << box->objectName().toStdString();
+    EXPECT_TRUE(window->profText.isEmpty());
+    EXPECT_TRUE(window->ui->qualityReport->toPlainText().isEmpty());
+
+    // Nothing can be saved under the failed launch's name.
+    prompts->warnings.clear();
+    window->printTelegramm();
+    EXPECT_EQ(prompts->warnings,
+              QStringList{QString::fromUtf8("Для отправки телеграммы необходимо сначала ее получить.")});
+    EXPECT_FALSE(QFile::exists(archive + "/20261124-2330.KN4"));
+}
+
+TEST_F(FormMainTest, SavingWritesTheChosenTextBesideTheLaunch)
+{
+    auto window = makeWindow();
+    window->printTelegramm();
+    EXPECT_EQ(prompts->warnings,
+              QStringList{QString::fromUtf8("Для отправки телеграммы необходимо сначала ее получить.")});
+    choose(*window, 0);
+
+    // The saved KN-04 and TAE-3 texts are the encoders' own files under the observer's kinds.
+    const QString base = archive + "/" + sample + ".";
+    const struct {
+        const char* radio;
+        const char* saved;
+        const char* encoded;
+    } cases[] = {{"radioButton6", "KN4", "KN04"},
+                 {"radioButton7", "TAE3", "TAE03"},
+                 {"radioButton8", "LAYER", "LAYERS"},
+                 {"radioButton9", "GROUND", "GROUND"}};
+    for (const auto& c : cases) {
+        prompts->warnings.clear();
+        whenModalOpens([&c](QWidget* modal) {
+            auto* selector = qobject_cast<telegrammSelector*>(modal);
+            ASSERT_NE(selector, nullptr);
+            selector->findChild<QRadioButton*>(c.radio)->setChecked(true);
+            selector->saveRadioButton->setChecked(true);
+            selector->pushButton1->click();
+        });
+        window->printTelegramm();
+        EXPECT_EQ(prompts->warnings, QStringList{QString::fromUtf8("Файл записан на диск")});
+        EXPECT_EQ(readFile(base + c.saved).trimmed(), readFile(base + c.encoded).trimmed()) << c.saved;
+    }
+
+    // A file that cannot be written is reported.
+    QDir().mkpath(base + "KN4x");
+    settings::instance()->m_filenamePrefix = "x";
+    prompts->warnings.clear();
+    window->copyTlgToDisk("KN4", "text");
+    settings::instance()->m_filenamePrefix.clear();
+    EXPECT_EQ(prompts->warnings, QStringList{QString::fromUtf8("Ошибка записи на диск")});
+}
+
+TEST_F(FormMainTest, PrintingPutsTheTelegramOnThePage)
+{
+    auto window = makeWindow();
+    choose(*window, 0);
+    const QString pdf = root.filePath("kn04.pdf");
+    window->choosePrinter = [&pdf](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    whenModalOpens([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });  // KN-04, print
+    window->printTelegramm();
+    ASSERT_TRUE(QFile::exists(pdf));
+
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-raw", pdf, "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished(10000));
+    const QStringList printed = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QRegExp("\\s+"), Qt::SkipEmptyParts);
+    const QStringList shown = window->ui->text_kn04->toPlainText().split(QRegExp("\\s+"), Qt::SkipEmptyParts);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(printed, shown);
+
+    // A cancelled print dialog prints nothing and says so.
+    QFile::remove(pdf);
+    window->choosePrinter = [](QPrinter&) { return false; };
+    whenModalOpens([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+    window->printTelegramm();
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(prompts->warnings.value(0), QString::fromUtf8("Принтер не найден"));
+}
+
+TEST_F(FormMainTest, BufrMakerGetsTheLaunchAndItsTerminationCode)
+{
+    // A stand-in for the BUFR maker that writes down its arguments, one a line.
+    const QString standIn = root.filePath("bufr maker");
+    const QString record = root.filePath("arguments");
+    {
+        QFile script(standIn);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record + ".tmp' && mv '" + record + ".tmp' '" +
+                      record + "'\n")
+                         .toUtf8());
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+    }
+    const auto startedWith = [&record] {
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFile::exists(record) && clock.elapsed() < 10000)
+            QThread::msleep(20);
+        const QStringList lines = QString::fromUtf8(readFile(record)).split('\n', Qt::SkipEmptyParts);
+        QFile::remove(record);
+        return lines;
+    };
+
+    // A termination code of 3 in the .info file, a launch folder with a blank in its name.
+    const QString folder = addArchive(root.filePath("arc hive"), {sample});
+    QSettings("LESMO_METEO", "VOLSTRAND").setValue("/ARCHIVE_PATH", folder);
+    replaceInFile(folder + "/" + sample + ".info", "termcode:\t1", "termcode:\t3");
+
+    auto window = makeWindow();
+    settings::instance()->m_bufrPath = standIn;
+    window->ui->cmd_bufr->click();
+    EXPECT_EQ(startedWith(), QStringList{"0"});
+
+    choose(*window, 0);
+    ASSERT_EQ(window->launch->termcode, 3);
+    window->ui->mRunBUFR->trigger();
+    EXPECT_EQ(startedWith(), (QStringList{"4", "/I", folder + "/" + sample + ".info", "/T", "3"}));
+}
+
+TEST_F(FormMainTest, CommandLineLaunchGivesTheSameFilesAsTheChooser)
+{
+    // GPM heights on in the main settings only: a launch processed before they are read differs.
+    ASSERT_TRUE(readFile(config.filePath("DRZ_SETTINGS.XML")).contains(R"(<GPM gpm="true"/>)"));
+    const QString started = addArchive(root.filePath("started"), {sample});
+    // A fresh program: built-in defaults until the window reads the main settings.
+    *settings::instance() = settings();
+    commandLineMode = 1;
+    std::strncpy(commandLineFile, QFile::encodeName(started + "/" + sample + ".*").constData(),
+                 sizeof commandLineFile - 1);
+    {
+        auto window = std::make_unique<FormMain>();
+        EXPECT_FALSE(window->noLaunch);
+        EXPECT_EQ(window->launchNaming, FormSelectLaunch::compact_naming);
+        EXPECT_EQ(window->ui->edit_time->text(), "23:30");
+    }
+    commandLineMode = 0;
+    auto window = makeWindow();
+    choose(*window, 0);
+
+    const QStringList written = QDir(archive).entryList(QDir::Files);
+    EXPECT_GE(written.size(), 10);
+    EXPECT_EQ(QDir(started).entryList(QDir::Files), written);
+    for (const QString& name : written)
+        EXPECT_EQ(readFile(started + "/" + name), readFile(archive + "/" + name)) << name.toStdString();
+}
+
+}  // namespace
