@@ -249,6 +249,15 @@ TEST_F(MeteoGraphsTest, EditorStepsThroughSpecialPointsAndCorridorsFollowTheTogg
     editor->shiftPointCursor(false);
     EXPECT_EQ(empty->dataSize(), 0u);
 
+    // Clearing every mark on the wind speed graph empties its special points and reruns the pass.
+    host.passes = 0;
+    zoomers[7]->dropMarksAll();
+    EXPECT_EQ(host.passes, 1);
+    EXPECT_EQ(curveTitled(ui.qwtPlotWindSpeedZoom, "spxWindVelCurveZoom")->dataSize(), 0u);
+    EXPECT_EQ(curveTitled(ui.qwtPlotWindSpeed, "spxWindVelCurve")->dataSize(), 0u);
+    for (const auto& lv : l->levels)
+        EXPECT_FALSE(lv->sp_t || lv->sp_u || lv->sp_d || lv->sp_v);
+
     // With the corridor off the corridor curves stay empty.
     graphs->corridorOn = false;
     draw(l.get());
