@@ -147,6 +147,13 @@ public slots:
     void updateSondeLabel();
     void updateStatus(double y, double x, int type);
     void corridorStateChanged();
+    void toggleAllowAddPoints();
+    void deletePointFromZoomer();
+    void clearSpecialPoints();
+    void clearTSpecialPoints();
+    void clearUSpecialPoints();
+    void clearDSpecialPoints();
+    void clearVSpecialPoints();
     void selectTemperatureTab();
     void selectHumidityTab();
     void selectWindDirTab();

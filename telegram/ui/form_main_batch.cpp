@@ -15,7 +15,9 @@
 #include "setup_dialog.h"
 #include "source_table_window.h"
 #include "user_prompts.h"
+#include "zoomer.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -187,8 +189,9 @@ bool FormMain::telegramBoxesEdited() const
 
 void FormMain::autoUpdateTick()
 {
-    // A reload would replace the texts the observer is correcting by hand; the launch is
-    // reloaded again once the edited text has been saved, printed away or a launch chosen anew.
+    // A reload would replace the texts the observer is correcting by hand. The ticks reload
+    // again once a pass has replaced the texts: the observer's own update, a launch chosen
+    // anew or a special-point edit on a graph.
     if (telegramBoxesEdited()) {
         Logger::instance()->log("Drosmin: auto-update skipped, a telegram text is being edited\n");
         statusBar()->showMessage(
@@ -233,6 +236,63 @@ void FormMain::corridorStateChanged()
     // once more, so while it is held down it is set to the opposite of what it must show.
     ui->bCorridor->setChecked(ui->bCorridor->isDown() ? !corridorOn : corridorOn);
     callSlot(this, "needRepaint");
+}
+
+// --- special-point commands of the graph menu, on the zoomers that exist ---
+
+namespace {
+
+template <typename Operation>
+void forZoomers(std::initializer_list<Zoomer*> zoomers, Operation operation)
+{
+    for (Zoomer* zoomer : zoomers) {
+        if (zoomer)
+            operation(*zoomer);
+    }
+}
+
+} // namespace
+
+void FormMain::toggleAllowAddPoints()
+{
+    const bool allow = ui->mAllowAddPoints->isChecked();
+    forZoomers({zoomerTermo, zoomerWater, zoomerWindDir, zoomerWindSpeed, zoomZoomerTermo, zoomZoomerWater,
+                zoomZoomerWindDir, zoomZoomerWindSpeed},
+               [allow](Zoomer& z) { z.setAllowAdd(allow); });
+}
+
+void FormMain::deletePointFromZoomer()
+{
+    forZoomers({zoomerTermo, zoomerWater, zoomerWindDir, zoomerWindSpeed, zoomZoomerTermo, zoomZoomerWater,
+                zoomZoomerWindDir, zoomZoomerWindSpeed},
+               [](Zoomer& z) { z.deleteSpecialPoint(); });
+}
+
+void FormMain::clearSpecialPoints()
+{
+    forZoomers({zoomerTermo, zoomerWater, zoomerWindDir, zoomerWindSpeed, zoomZoomerTermo, zoomZoomerWater,
+                zoomZoomerWindDir, zoomZoomerWindSpeed},
+               [](Zoomer& z) { z.dropMarksAll(); });
+}
+
+void FormMain::clearTSpecialPoints()
+{
+    forZoomers({zoomerTermo, zoomZoomerTermo}, [](Zoomer& z) { z.dropMarksT(); });
+}
+
+void FormMain::clearUSpecialPoints()
+{
+    forZoomers({zoomerWater, zoomZoomerWater}, [](Zoomer& z) { z.dropMarksU(); });
+}
+
+void FormMain::clearDSpecialPoints()
+{
+    forZoomers({zoomerWindDir, zoomZoomerWindDir}, [](Zoomer& z) { z.dropMarksD(); });
+}
+
+void FormMain::clearVSpecialPoints()
+{
+    forZoomers({zoomerWindSpeed, zoomZoomerWindSpeed}, [](Zoomer& z) { z.dropMarksV(); });
 }
 
 // --- page switches (positions as the default layout has them) ---

@@ -5,7 +5,7 @@
 #include "heads_endings.h"
 #include "launch_info.h"
 #include "logger.h"
-#include "old_info_loader.h"
+#include "launch_pass.h"
 #include "settings.h"
 
 #include <QComboBox>
@@ -110,10 +110,12 @@ void FormMain::selectCompareLaunch()
         return;
     compareLaunch->path = path;
 
+    // Processed as the loaded launch was, so that the same launch gives the same curves.
     processing = true;
-    old_info_loader loader(compareLaunch.get());
-    loader.progress_bar = prompts.get();
-    loader.load();
+    launch_pass_options options;
+    options.quiet = false;
+    options.prompts = prompts.get();
+    run_launch_pass(*compareLaunch, path, options);
     // Loading selects the second launch's sonde with its settings profile and dates the heading
     // texts from its start; the loaded launch's telegrams are made again later (an edit, an
     // update), so its own sonde settings and heading term are put back at once.

@@ -9,13 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QInputDialog>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QClipboard>
 #include <QMimeData>
@@ -26,6 +32,10 @@
 #include <QTimer>
 
 #include <functional>
+
+#include <qwt_plot.h>
+#include <qwt_plot_curve.h>
+#include "zoomer.h"
 
 namespace {
 
@@ -78,17 +88,22 @@ QString launchBase(const Launch& l)
 }
 
 // The launches written by the project's flight generator, each with a saved special-point edit.
-void writeArchive(const QString& folder)
+void writeLaunch(const QString& folder, const Launch& l, int burstHeight)
 {
     const QString program = qEnvironmentVariable("STATION_BINARY_DIR") + "/tools/flightgen/flightgen";
+    QProcess p;
+    p.start(program, {"--folder", folder, "--naming", "compact",
+                      "--start", QString::asprintf("2026-11-%02dT%02d:30", l.day, l.hour),
+                      "--sonde-type", QString::number(l.sonde), "--burst-height", QString::number(burstHeight),
+                      "--ascent-rate", "6", "--telemetry-interval", "2", "--coordinate-interval", "2"});
+    ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+    QFile::remove(folder + "/" + launchBase(l) + ".truth.txt");
+}
+
+void writeArchive(const QString& folder)
+{
     for (const Launch& l : launches) {
-        QProcess p;
-        p.start(program, {"--folder", folder, "--naming", "compact",
-                          "--start", QString::asprintf("2026-11-%02dT%02d:30", l.day, l.hour),
-                          "--sonde-type", QString::number(l.sonde), "--burst-height", "12000", "--ascent-rate", "6",
-                          "--telemetry-interval", "2", "--coordinate-interval", "2"});
-        ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
-        QFile::remove(folder + "/" + launchBase(l) + ".truth.txt");
+        writeLaunch(folder, l, 12000);
         QFile sp2(folder + "/" + launchBase(l) + ".sp2");
         ASSERT_TRUE(sp2.open(QIODevice::WriteOnly));
         sp2.write("A 1000 T\r\nD 0 V\r\n");
@@ -293,6 +308,167 @@ TEST_F(FormMainBatchTest, ClipboardKeepsPlainTextOnce)
     again->setHtml("<b>TTBB</b>");
     clipboard->setMimeData(again);
     EXPECT_TRUE(clipboard->mimeData()->hasHtml());
+}
+
+} // namespace
+
+namespace {
+
+int markedLevels(const launch_info& launch, unsigned char profile_level::*mark)
+{
+    int n = 0;
+    for (const auto& level : launch.levels)
+        n += (*level).*mark ? 1 : 0;
+    return n;
+}
+
+TEST_F(FormMainBatchTest, SpecialPointCommandsActOnTheirKind)
+{
+    // Before any graph exists the commands find no zoomer and do nothing.
+    window->clearSpecialPoints();
+    window->deletePointFromZoomer();
+    window->toggleAllowAddPoints();
+
+    chooseInChooser(window->launchChooser, "2026.11.23", "23:30");
+    window->select_launch();
+    ASSERT_TRUE(window->launch);
+    ASSERT_TRUE(window->zoomerTermo);
+    const launch_info& launch = *window->launch;
+    const int humidity = markedLevels(launch, &profile_level::sp_u);
+    ASSERT_GT(markedLevels(launch, &profile_level::sp_t), 0);
+    ASSERT_GT(humidity, 0);
+    window->clearTSpecialPoints();
+    EXPECT_EQ(markedLevels(*window->launch, &profile_level::sp_t), 0);
+    EXPECT_EQ(markedLevels(*window->launch, &profile_level::sp_u), humidity);
+
+    window->ui->mAllowAddPoints->setChecked(false);
+    window->toggleAllowAddPoints();
+    EXPECT_FALSE(window->zoomerTermo->allowsAdding());
+    EXPECT_FALSE(window->zoomZoomerWindSpeed->allowsAdding());
+}
+
+TEST_F(FormMainBatchTest, PageSwitchesShowTheirPages)
+{
+    const struct {
+        void (FormMain::*slot)();
+        int outer;
+        QTabWidget* Ui_FormMain::*inner;
+        int innerIndex;
+    } cases[] = {
+        {&FormMain::selectHumidityTab, 0, &Ui_FormMain::tabWidget, 1},
+        {&FormMain::selectWindVelTab, 0, &Ui_FormMain::tabWidget, 3},
+        {&FormMain::selectCompareTab, 2, nullptr, 0},
+        {&FormMain::selectFlightTab, 3, nullptr, 0},
+        {&FormMain::selectTAE3Tab, 1, &Ui_FormMain::tabWidget3_2, 1},
+        {&FormMain::selectPROFTab, 1, &Ui_FormMain::tabWidget3_2, 5},
+        {&FormMain::selectTemperatureTab, 0, &Ui_FormMain::tabWidget, 0},
+    };
+    for (const auto& c : cases) {
+        (window.get()->*c.slot)();
+        EXPECT_EQ(window->ui->tabProfileView->currentIndex(), c.outer);
+        if (c.inner)
+            EXPECT_EQ((window->ui.get()->*c.inner)->currentIndex(), c.innerIndex);
+    }
+}
+
+TEST_F(FormMainBatchTest, UpdateIntervalTakesWholeSecondsAndRefusesLess)
+{
+    const struct {
+        const char* text;
+        int interval;
+    } cases[] = {{"2.9", 2000}, {"abc", 2000}, {"", 2000}, {"0.5", 2000}, {"15", 15000}};
+    for (const auto& c : cases) {
+        const QString text = c.text;
+        onNextModal([text](QDialog* dialog) {
+            auto* input = qobject_cast<QInputDialog*>(dialog);
+            ASSERT_TRUE(input);
+            EXPECT_EQ(input->textValue(), "10.0");
+            input->setTextValue(text);
+            // A refused value is explained in a box of its own.
+            if (text == "0.5")
+                onNextModal([](QDialog* box) { box->accept(); });
+            input->accept();
+        });
+        window->promptUpdateInterval();
+        EXPECT_EQ(window->updateTimer->interval(), c.interval) << c.text;
+    }
+    EXPECT_FALSE(window->updateTimer->isActive());
+}
+
+TEST_F(FormMainBatchTest, ComparingLaunchWithItselfDrawsTwoEqualCurves)
+{
+    chooseInChooser(window->launchChooser, "2026.11.24", "05:30");
+    window->select_launch();
+    chooseInChooser(window->launchChooser, "2026.11.24", "05:30");
+    window->selectCompareLaunch();
+    const QString report = window->ui->compareAnalyseOut->toPlainText();
+    const QString top = QString::number(double(window->launch->levels.back()->height), 'f', 0);
+    EXPECT_TRUE(report.contains(QString::fromUtf8("Высота пусков\n[1] %1 м\n[2] %1 м\n").arg(top))) << report.toStdString();
+
+    for (int index : {0, 3, 6}) {
+        window->ui->comboCompareType->setCurrentIndex(index);
+        window->repaintCompareGraph();
+        QVector<const QwtPlotCurve*> curves;
+        for (const QwtPlotItem* item : window->ui->plotCompare->itemList(QwtPlotItem::Rtti_PlotCurve))
+            curves << static_cast<const QwtPlotCurve*>(item);
+        ASSERT_EQ(curves.size(), 2);
+        ASSERT_GT(curves[0]->dataSize(), 10u);
+        ASSERT_EQ(curves[0]->dataSize(), curves[1]->dataSize());
+        for (size_t i = 0; i < curves[0]->dataSize(); ++i)
+            ASSERT_EQ(curves[0]->sample(i), curves[1]->sample(i));
+        if (index == 6)  // height against time: no point at time 0
+            EXPECT_GT(curves[0]->sample(0).y(), 0.0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormMainBatchTest, SourceTableNeedsALaunchAndShowsItsLevels)
+{
+    QString warning;
+    onNextModal([&warning](QDialog* box) {
+        warning = box->windowTitle();
+        box->accept();
+    });
+    window->showTable();
+    EXPECT_EQ(warning, "Volstrand");
+
+    chooseInChooser(window->launchChooser, "2026.11.23", "23:30");
+    window->select_launch();
+    ASSERT_TRUE(window->launch);
+    int rows = -1;
+    onNextModal([&rows](QDialog* form) {
+        rows = form->findChild<QTableWidget*>("tblProfile")->rowCount();
+        form->accept();
+    });
+    window->showTable();
+    EXPECT_EQ(rows, int(window->launch->levels.size()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormMainBatchTest, ComparisonReportsTropopauseOfBothLaunches)
+{
+    // A flight through the standard atmosphere's tropopause (11 km, 226 hPa) and on to 18 km.
+    const Launch high{25, 23, 89};
+    writeLaunch(archive.path(), high, 18000);
+    window->launchChooser->init();
+    chooseInChooser(window->launchChooser, "2026.11.25", "23:30");
+    window->select_launch();
+    chooseInChooser(window->launchChooser, "2026.11.23", "23:30");
+    window->selectCompareLaunch();
+    const QString report = window->ui->compareAnalyseOut->toPlainText();
+    const QRegularExpression line(QString::fromUtf8("\\[1\\] Тропопауза на высоте (\\d+) м давление (\\d+) мб\n"));
+    const QRegularExpressionMatch m = line.match(report);
+    ASSERT_TRUE(m.hasMatch()) << report.toStdString();
+    EXPECT_NEAR(m.captured(1).toDouble(), 11000, 300);
+    EXPECT_NEAR(m.captured(2).toDouble(), 226, 10);
+    // The second launch ends at 12 km: not the 2 km above 11 km that a tropopause must be confirmed by.
+    EXPECT_FALSE(report.contains(QString::fromUtf8("[2] Тропопауза"))) << report.toStdString();
 }
 
 } // namespace

@@ -5,17 +5,17 @@
 
 namespace {
 
-struct level_spec {
+struct level_row {
     float time, height, value;
     bool mark;
     int tropopause;
 };
 
 // A launch whose levels carry `value` in every plotted quantity.
-std::unique_ptr<launch_info> make_launch(const std::vector<level_spec>& specs)
+std::unique_ptr<launch_info> make_launch(const std::vector<level_row>& rows)
 {
     auto l = std::make_unique<launch_info>();
-    for (const level_spec& s : specs) {
+    for (const level_row& s : rows) {
         auto lv = std::make_unique<profile_level>();
         lv->time = s.time;
         lv->height = s.height;

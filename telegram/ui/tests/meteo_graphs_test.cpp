@@ -174,6 +174,97 @@ TEST_F(MeteoGraphsTest, ClicksOnTheZoomGraphAddAndDeleteSpecialPointsAndTheTempR
     EXPECT_TRUE(deletedBack);
 }
 
+void mouse(QwtPlot* plot, QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::MouseButtons(Qt::NoButton);
+    QMouseEvent e(type, canvasPoint(plot, at), type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
+    QApplication::sendEvent(plot->canvas(), &e);
+}
+
+TEST_F(MeteoGraphsTest, DragWindowPansAndResizesAndTheZoomGraphFollows)
+{
+    auto l = load({"--burst-height", "12000"});
+    draw(l.get());
+    QwtPlot* main = ui.qwtPlotTermo;
+    bringToFront(main);
+    Zoomer* navigator = zoomers[0];
+    ASSERT_TRUE(navigator);
+    const QwtScaleDiv xs = main->axisScaleDiv(QwtPlot::xBottom), ys = main->axisScaleDiv(QwtPlot::yLeft);
+    const QSizeF base = navigator->windowSize();
+    EXPECT_EQ(base, QSizeF(settings::instance()->m_tx, settings::instance()->m_ty));
+
+    // A press away from the corners pans: the centre jumps to the mouse, inside the scales.
+    const QPointF target(xs.lowerBound() + 0.5 * (xs.upperBound() - xs.lowerBound()), ys.lowerBound() + 0.5 * (ys.upperBound() - ys.lowerBound()));
+    mouse(main, QEvent::MouseButtonPress, navigator->windowCentre() + QPointF(base.width() / 4, 0));
+    mouse(main, QEvent::MouseMove, target);
+    mouse(main, QEvent::MouseButtonRelease, target);
+    EXPECT_NEAR(navigator->windowCentre().x(), target.x(), 0.2);
+    EXPECT_NEAR(navigator->windowCentre().y(), target.y(), 0.2);
+    EXPECT_EQ(origin[0], navigator->windowCentre());  // kept for the next drawing
+    const QwtScaleDiv zx = ui.qwtPlotTermoZoom->axisScaleDiv(QwtPlot::xBottom);
+    EXPECT_NEAR(zx.lowerBound(), navigator->windowCentre().x() - 1.1 * base.width() / 2, 1e-9);
+    EXPECT_NEAR(zx.upperBound(), navigator->windowCentre().x() + 1.1 * base.width() / 2, 1e-9);
+
+    // A pan far outside keeps the window inside the graph's ranges.
+    mouse(main, QEvent::MouseButtonPress, navigator->windowCentre());
+    mouse(main, QEvent::MouseMove, QPointF(xs.upperBound() + 50, ys.upperBound() + 50));
+    mouse(main, QEvent::MouseButtonRelease, QPointF(0, 0));
+    EXPECT_NEAR(navigator->windowCentre().x(), xs.upperBound() - base.width() / 2, 1e-9);
+    EXPECT_NEAR(navigator->windowCentre().y(), ys.upperBound() - base.height() / 2, 1e-9);
+
+    // Dragging the right-top corner left of the left edge: the width stops at a quarter.
+    const QPointF c = navigator->windowCentre();
+    const QPointF corner(c.x() + base.width() / 2 - base.width() / 100, c.y() + base.height() / 2 - base.height() / 100);
+    mouse(main, QEvent::MouseButtonPress, corner);
+    mouse(main, QEvent::MouseMove, QPointF(c.x() - base.width(), corner.y()));
+    mouse(main, QEvent::MouseButtonRelease, QPointF(0, 0));
+    EXPECT_DOUBLE_EQ(navigator->windowSize().width(), base.width() / 4);
+}
+
+TEST_F(MeteoGraphsTest, EditorStepsThroughSpecialPointsAndCorridorsFollowTheToggle)
+{
+    auto l = load({"--burst-height", "12000"});
+    graphs->corridorOn = true;
+    draw(l.get());
+    QwtPlot* zoom = ui.qwtPlotTermoZoom;
+    QwtPlotCurve* special = curveTitled(zoom, "spxTempCurveZoom");
+    const int n = int(special->dataSize());
+    ASSERT_GT(n, 2);
+    EXPECT_EQ(int(curveTitled(zoom, "cr1")->dataSize()), n);
+    EXPECT_EQ(int(curveTitled(zoom, "cr2")->dataSize()), n);
+
+    Zoomer* editor = zoomers[4];
+    editor->shiftPointCursor(false);  // from no selection: the one before the last
+    EXPECT_EQ(editor->selectedIndex(), n - 2);
+    editor->shiftPointCursor(true);
+    EXPECT_EQ(editor->selectedIndex(), n - 1);
+    editor->shiftPointCursor(true);  // wraps
+    EXPECT_EQ(editor->selectedIndex(), 0);
+
+    // Stepping on a curve without points changes nothing.
+    auto* empty = new QwtPlotCurve("spxTempCurveZoom");
+    empty->attach(zoom);
+    editor->setCurrentCurve(empty);
+    editor->shiftPointCursor(true);
+    editor->shiftPointCursor(false);
+    EXPECT_EQ(empty->dataSize(), 0u);
+
+    // Clearing every mark on the wind speed graph empties its special points and reruns the pass.
+    host.passes = 0;
+    zoomers[7]->dropMarksAll();
+    EXPECT_EQ(host.passes, 1);
+    EXPECT_EQ(curveTitled(ui.qwtPlotWindSpeedZoom, "spxWindVelCurveZoom")->dataSize(), 0u);
+    EXPECT_EQ(curveTitled(ui.qwtPlotWindSpeed, "spxWindVelCurve")->dataSize(), 0u);
+    for (const auto& lv : l->levels)
+        EXPECT_FALSE(lv->sp_t || lv->sp_u || lv->sp_d || lv->sp_v);
+
+    // With the corridor off the corridor curves stay empty.
+    graphs->corridorOn = false;
+    draw(l.get());
+    EXPECT_EQ(curveTitled(ui.qwtPlotTermoZoom, "cr1")->dataSize(), 0u);
+    EXPECT_GT(curveTitled(ui.qwtPlotTermoZoom, "spxTempCurveZoom")->dataSize(), 0u);
+}
+
 TEST_F(MeteoGraphsTest, ThreeHourFlightWithOneSecondTelemetryPlots)
 {
     // A slow balloon still rising after three hours.
