@@ -1,0 +1,99 @@
+#include "telegram_pass.h"
+
+#include "launch_info.h"
+#include "logger.h"
+#include "settings.h"
+#include "telegramm_kn04.h"
+#include "telegramm_ob.h"
+#include "telegramm_prof.h"
+#include "telegramm_raw.h"
+#include "telegramm_sever.h"
+#include "telegramm_sp.h"
+#include "telegramm_sp2.h"
+#include "telegramm_tae3.h"
+#include "user_prompts.h"
+
+namespace {
+
+void log_first_level(const launch_info& launch, const char* label)
+{
+    if (launch.levels.empty())
+        return;
+    const profile_level& l = *launch.levels.front();
+    Logger::instance()->log("%s %f %f %f %f\n", label, l.time, l.wind_speed, l.azimuth, l.elevation);
+}
+
+void report_progress(UserPrompts* prompts, int percent)
+{
+    if (prompts)
+        prompts->progress(percent);
+}
+
+// Encodes and saves one telegram; its text is what the window shows.
+QString make(telegramm_abstract& telegram)
+{
+    telegram.encode();
+    telegram.save();
+    return telegram.text;
+}
+
+}  // namespace
+
+telegram_pass_result run_telegram_pass(launch_info& launch, UserPrompts* prompts)
+{
+    Logger* log = Logger::instance();
+    const settings* s = settings::instance();
+    telegram_pass_result out;
+    log_first_level(launch, "first level 1");
+    log_first_level(launch, "first level 2");
+
+    log->log("Drosmin: processing TAE3 telegramm\n");
+    telegramm_tae3 tae3(&launch);
+    out.tae3 = make(tae3);
+    const QString observations = tae3.ob_text;
+    report_progress(prompts, 40);
+
+    log->log("Drosmin: processing KN04 telegramm\n");
+    telegramm_kn04 kn04(&launch, s->m_kn04_scheme, 0);
+    out.kn04 = make(kn04);
+    report_progress(prompts, 45);
+    log_first_level(launch, "first level");
+
+    if (s->m_sever) {
+        log->log("Drosmin: processing SEVER telegramm\n");
+        telegramm_sever sever(&launch);
+        out.sever = make(sever);
+    }
+    report_progress(prompts, 60);
+    log_first_level(launch, "first level");
+
+    log->log("Drosmin: processing RAW telegramm\n");
+    telegramm_raw raw(&launch);
+    out.raw = make(raw);
+    log_first_level(launch, "first level");
+    report_progress(prompts, 70);
+
+    log->log("Drosmin: processing PROF telegramm\n");
+    telegramm_prof prof(&launch);
+    out.prof = make(prof);
+    out.prof_path = prof.path;
+
+    log->log("Drosmin: processing SP telegramm\n");
+    telegramm_sp sp(&launch);
+    out.sp = make(sp);
+    log->log("Drosmin: processing SP telegramm\n");
+    telegramm_sp2 sp2(&launch);
+    out.sp = make(sp2);
+    report_progress(prompts, 80);
+
+    if (s->m_ob) {
+        log->log("Drosmin: processing OB telegramm\n");
+        telegramm_ob ob(&launch);
+        ob.ob_text = observations;
+        out.ob = make(ob);
+    }
+
+    log->log("Drosmin: finished processing telegramms\n");
+    log_first_level(launch, "first level");
+    return out;
+}
