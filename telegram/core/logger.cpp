@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include <unistd.h>
+
 namespace {
 
 unsigned char loggingEnabled = 1;
@@ -42,21 +44,50 @@ const std::string& Logger::fileName() const { return logFileName(); }
 
 std::string Logger::timestamp()
 {
-    char text[80];
+    // Formatted once per second: the pipeline may log thousands of lines in one.
+    static std::time_t last = -1;
+    static std::string text;
     const std::time_t now = std::time(nullptr);
-    std::strftime(text, sizeof text, "%Y-%m-%d.%H:%M:%S", std::localtime(&now));
+    if (now != last) {
+        char buffer[80];
+        std::strftime(buffer, sizeof buffer, "%Y-%m-%d.%H:%M:%S", std::localtime(&now));
+        text = buffer;
+        last = now;
+    }
     return text;
 }
 
+// The log file stays open between lines and is flushed after each one, so every line is in the
+// file as soon as log returns without paying an open and a close per line. It is opened again
+// whenever the name, or the working folder a relative name depends on, has changed.
 void Logger::writeLine(const char* mode, const std::string& text)
 {
-    // Opened and closed around every line, so each line is on disk when log returns.
-    std::FILE* file = std::fopen(logFileName().c_str(), mode);
-    if (!file)
-        return;
+    static std::FILE* file = nullptr;
+    static std::string openPath;
+    std::string path = logFileName();
+    if (path.empty() || path[0] != '/') {
+        char folder[4096];
+        if (!getcwd(folder, sizeof folder))
+            return;
+        path = std::string(folder) + "/" + path;
+    }
+    if (file && (path != openPath || mode[0] == 'w')) {
+        std::fclose(file);
+        file = nullptr;
+    }
+    if (!file) {
+        file = std::fopen(path.c_str(), mode);
+        if (!file)
+            return;
+        openPath = path;
+    }
     const std::string line = timestamp() + ":\t" + text + "\n";
     std::fwrite(line.data(), 1, line.size(), file);
-    std::fclose(file);
+    if (std::fflush(file) != 0) {
+        // A failed write (a full disk, a removed folder) is retried on a fresh open next time.
+        std::fclose(file);
+        file = nullptr;
+    }
 }
 
 void Logger::openLogFile()

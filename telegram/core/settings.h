@@ -77,6 +77,7 @@ public:
     bool m_sondesParsed = false;
     bool m_headers_sep = false;          // night heading and ending files in use
     bool m_telemetryEnabled = false;
+    QString m_telemetryHost;             // host[:port] of the profile web service; no post without it
     int m_currentSondeIndex = -1;        // index value of the current sonde definition; -1 none
 
     bool copySloy1ToKN4() const { return m_copySloy1ToKN4; }

@@ -212,6 +212,7 @@ int settings::loadConfig(const QString& path)
             m_headers_sep = boolAttr(e, "headers_sep", "false");
         } else if (tag == "Telemetry") {
             m_telemetryEnabled = boolAttr(e, "telemetryEnabled", "false");
+            m_telemetryHost = attr(e, "host", "");
         } else if (tag == "AutoUpdate") {
             m_autoUpdateInterval = float(realAttr(e, "autoUpdateInterval", ""));
             m_autoUpdateAutoStart = boolAttr(e, "autoUpdateAutoStart", "false");

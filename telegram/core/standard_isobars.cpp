@@ -15,22 +15,50 @@ double saturation_vapour_pressure(double t)
     return 6.108 * std::exp(6868.9448 * (0.0036609921288669233 - 1.0 / T) - 5.2802 * std::log(T / 273.15));
 }
 
+namespace {
+
+// Saturation pressures at the bracket bounds -110, -105, ..., 95 degC, computed once.
+struct bracket_table {
+    static constexpr int first = -110;
+    static constexpr int step = 5;
+    static constexpr int count = 42;
+    double e[count];
+    bracket_table()
+    {
+        for (int i = 0; i < count; ++i)
+            e[i] = saturation_vapour_pressure(first + i * step);
+    }
+};
+
+const bracket_table& brackets()
+{
+    static const bracket_table table;
+    return table;
+}
+
+}  // namespace
+
 std::optional<double> dew_point_of_vapour_pressure(double e)
 {
     // Bracket e between saturation pressures 5 degC apart, then solve E(t) = e inside the
-    // bracket by bisection (E grows with t).
-    for (int t = -105; t <= 95; t += 5) {
-        double lo = t - 5, hi = t;
-        if (saturation_vapour_pressure(lo) < e && e <= saturation_vapour_pressure(hi)) {
-            for (int k = 0; k < 60; ++k) {
-                const double mid = 0.5 * (lo + hi);
-                if (saturation_vapour_pressure(mid) < e)
-                    lo = mid;
-                else
-                    hi = mid;
-            }
-            return 0.5 * (lo + hi);
+    // bracket by Newton's method on the same formula (E grows with t), kept inside the bracket.
+    const bracket_table& table = brackets();
+    for (int i = 1; i < bracket_table::count; ++i) {
+        if (!(table.e[i - 1] < e && e <= table.e[i]))
+            continue;
+        const double lo = bracket_table::first + (i - 1) * bracket_table::step;
+        const double hi = lo + bracket_table::step;
+        double t = lo + (e - table.e[i - 1]) / (table.e[i] - table.e[i - 1]) * bracket_table::step;
+        for (int k = 0; k < 30; ++k) {
+            const double T = t + 273.15;
+            const double E = saturation_vapour_pressure(t);
+            const double slope = E * (6868.9448 / (T * T) - 5.2802 / T);
+            const double next = std::clamp(t - (E - e) / slope, lo, hi);
+            if (std::fabs(next - t) < 1e-10)
+                return next;
+            t = next;
         }
+        return t;
     }
     return std::nullopt;
 }

@@ -82,6 +82,7 @@ TEST_F(ProfileTest, ValuesAndConversions)
         " <DragWindows tx=\"12.25\" vy=\"abc\" rectPoints=\"true\"/>\n"
         " <Stylesheet data=\"QWidget{}\" mergeTU=\"true\" progressBarVisible=\"false\"/>\n"
         " <Common override100mbIsobar=\"true\"/>\n"
+        " <Telemetry telemetryEnabled=\"true\" host=\"meteo.example:8080\"/>\n"
         " <Unknown value=\"1\"/>\n"
         "</Config>\n");
     ASSERT_EQ(s->loadConfig(path), 0);
@@ -105,6 +106,8 @@ TEST_F(ProfileTest, ValuesAndConversions)
     EXPECT_TRUE(s->m_mergeTU);
     EXPECT_FALSE(s->m_progressBarVisible);
     EXPECT_TRUE(s->m_override100mbIsobar);
+    EXPECT_TRUE(s->m_telemetryEnabled);
+    EXPECT_EQ(s->m_telemetryHost, "meteo.example:8080");
     EXPECT_FALSE(Logger::instance()->enabled()); // Common without loggerEnabled
 
     // Reading the same profile again changes nothing more.
