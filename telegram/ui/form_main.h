@@ -82,9 +82,6 @@ public:
     class MeteoGraphs& graphs();
 
     // --- batch, auto-update, status, tables, comparison, dialogs (their own files) ---
-    // Host ("host" or "host:port") of the profile web service; empty: no post. Taken from the
-    // environment variable DROSMIN_TELEMETRY_HOST when the window is built.
-    QString telemetryHost = qEnvironmentVariable("DROSMIN_TELEMETRY_HOST");
     // Launches processed and warnings met by the last batch run.
     int batchLaunches = 0;
     QStringList batchWarnings;

@@ -137,7 +137,7 @@ void FormMain::processNetworkTelemetry()
     if (!requestManager || !launch || profFilePath.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     file.close();
-    const QString url = RequestManager::serviceUrl(telemetryHost);
+    const QString url = RequestManager::serviceUrl(settings::instance()->m_telemetryHost);
     if (url.isEmpty()) {
         Logger::instance()->log("Drosmin: no web service host set, profile not posted\n");
         return;
