@@ -426,6 +426,13 @@ TEST_F(FormMainTest, BufrMakerGetsTheLaunchAndItsTerminationCode)
     settings::instance()->m_bufrPath = standIn;
     window->ui->cmd_bufr->click();
     EXPECT_EQ(startedWith(), QStringList{"0"});
+    settings::instance()->m_pilotPath = standIn;
+    window->ui->mRunPILOT->trigger();
+    EXPECT_EQ(startedWith(), QStringList{"0"});
+    // A program that is not there is named in the status bar.
+    settings::instance()->m_pilotPath = root.filePath("no such program");
+    window->ui->mRunPILOT->trigger();
+    EXPECT_TRUE(window->statusBar()->currentMessage().contains("no such program"));
 
     choose(*window, 0);
     ASSERT_EQ(window->launch->termcode, 3);
