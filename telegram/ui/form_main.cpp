@@ -23,7 +23,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMetaObject>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -120,14 +119,14 @@ FormMain::FormMain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
         requestManager = new RequestManager(this);
     progressBar->setVisible(s->progressBarVisible());
 
-    connectIfPresent(ui->text_kn04, SIGNAL(copyAvailable(bool)), SLOT(text_kn04_textSelected(bool)));
-    connectIfPresent(ui->text_layers, SIGNAL(copyAvailable(bool)), SLOT(text_layers_textSelected(bool)));
-    connectIfPresent(ui->text_ground, SIGNAL(copyAvailable(bool)), SLOT(text_ground_textSelected(bool)));
-    connectIfPresent(ui->text_pilot, SIGNAL(copyAvailable(bool)), SLOT(text_pilot_textSelected(bool)));
-    connectIfPresent(ui->text_prof, SIGNAL(copyAvailable(bool)), SLOT(text_prof_textSelected(bool)));
-    connectIfPresent(ui->text_tae3, SIGNAL(copyAvailable(bool)), SLOT(text_tae3_textSelected(bool)));
-    connectIfPresent(ui->text_tae16, SIGNAL(copyAvailable(bool)), SLOT(text_tae16_textSelected(bool)));
-    connectIfPresent(ui->text_sever, SIGNAL(copyAvailable(bool)), SLOT(text_sever_textSelected(bool)));
+    connect(ui->text_kn04, SIGNAL(copyAvailable(bool)), this, SLOT(text_kn04_textSelected(bool)));
+    connect(ui->text_layers, SIGNAL(copyAvailable(bool)), this, SLOT(text_layers_textSelected(bool)));
+    connect(ui->text_ground, SIGNAL(copyAvailable(bool)), this, SLOT(text_ground_textSelected(bool)));
+    connect(ui->text_pilot, SIGNAL(copyAvailable(bool)), this, SLOT(text_pilot_textSelected(bool)));
+    connect(ui->text_prof, SIGNAL(copyAvailable(bool)), this, SLOT(text_prof_textSelected(bool)));
+    connect(ui->text_tae3, SIGNAL(copyAvailable(bool)), this, SLOT(text_tae3_textSelected(bool)));
+    connect(ui->text_tae16, SIGNAL(copyAvailable(bool)), this, SLOT(text_tae16_textSelected(bool)));
+    connect(ui->text_sever, SIGNAL(copyAvailable(bool)), this, SLOT(text_sever_textSelected(bool)));
     clipboard = QApplication::clipboard();
 }
 
@@ -184,15 +183,15 @@ void FormMain::init()
     updateTimer = new QTimer(this);
     updateTimer->setInterval(10000);
 
-    connectIfPresent(ui->cmd_select_launch, SIGNAL(clicked()), SLOT(select_launch()));
-    connectIfPresent(ui->cmd_update_launch, SIGNAL(clicked()), SLOT(update_launch()));
-    connectIfPresent(ui->showTableB, SIGNAL(clicked()), SLOT(showTable()));
-    connectIfPresent(ui->btnSelectForCompare, SIGNAL(clicked()), SLOT(selectCompareLaunch()));
-    connectIfPresent(ui->comboCompareType, SIGNAL(activated(int)), SLOT(repaintCompareGraph()));
-    connectIfPresent(ui->bPrintTelegramm, SIGNAL(clicked()), SLOT(printTelegramm()));
-    connectIfPresent(ui->cmd_bufr, SIGNAL(clicked()), SLOT(launchBUFR()));
-    connectIfPresent(ui->cb_qualityTermo, SIGNAL(activated(int)), SLOT(qualityRepaint()));
-    connectIfPresent(ui->tabProfileView, SIGNAL(currentChanged(int)), SLOT(qualityRepaint()));
+    connect(ui->cmd_select_launch, SIGNAL(clicked()), this, SLOT(select_launch()));
+    connect(ui->cmd_update_launch, SIGNAL(clicked()), this, SLOT(update_launch()));
+    connect(ui->showTableB, SIGNAL(clicked()), this, SLOT(showTable()));
+    connect(ui->btnSelectForCompare, SIGNAL(clicked()), this, SLOT(selectCompareLaunch()));
+    connect(ui->comboCompareType, SIGNAL(activated(int)), this, SLOT(repaintCompareGraph()));
+    connect(ui->bPrintTelegramm, SIGNAL(clicked()), this, SLOT(printTelegramm()));
+    connect(ui->cmd_bufr, SIGNAL(clicked()), this, SLOT(launchBUFR()));
+    connect(ui->cb_qualityTermo, SIGNAL(activated(int)), this, SLOT(qualityRepaint()));
+    connect(ui->tabProfileView, SIGNAL(currentChanged(int)), this, SLOT(qualityRepaint()));
     const struct {
         QAction* action;
         const char* slot;
@@ -235,8 +234,8 @@ void FormMain::init()
         {ui->menuStartTimer, SLOT(toggleAutoUpdateTimer())},
     };
     for (const auto& a : actions)
-        connectIfPresent(a.action, SIGNAL(triggered()), a.slot);
-    connectIfPresent(updateTimer, SIGNAL(timeout()), SLOT(updateTimerElapsed()));
+        connect(a.action, SIGNAL(triggered()), this, a.slot);
+    connect(updateTimer, SIGNAL(timeout()), this, SLOT(updateTimerElapsed()));
 
     for (QwtPlot* plot : {ui->qwtPlotTermo, ui->qwtPlotTermoZoom, ui->qwtPlotWater, ui->qwtPlotWaterZoom,
                           ui->qwtPlotWindDir, ui->qwtPlotWindDirZoom, ui->qwtPlotWindSpeed, ui->qwtPlotWindSpeedZoom})
@@ -271,17 +270,6 @@ void FormMain::openCommandLineLaunch()
     noLaunch = false;
     needRepaint();
     updateSondeLabel();
-}
-
-// A command whose slot is not built into the window yet does nothing (and says so in the log).
-void FormMain::connectIfPresent(QObject* sender, const char* signal, const char* slot)
-{
-    const QByteArray name = QMetaObject::normalizedSignature(slot + 1);
-    if (metaObject()->indexOfSlot(name.constData()) < 0) {
-        Logger::instance()->log("Drosmin: no slot %s\n", name.constData());
-        return;
-    }
-    connect(sender, signal, this, slot);
 }
 
 // --- choosing and reloading a launch ---

@@ -112,7 +112,6 @@ public slots:
     void updateTimerElapsed();
 
 private:
-    void connectIfPresent(QObject* sender, const char* signal, const char* slot);
     void clearTelegramTabs();
     void readMainSettings();
     void openCommandLineLaunch();

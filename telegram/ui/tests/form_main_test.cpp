@@ -9,6 +9,8 @@
 #include "user_prompts.h"
 
 #include <gtest/gtest.h>
+#include <qwt_plot.h>
+#include <qwt_text.h>
 
 #include <QApplication>
 #include <QDir>
@@ -426,6 +428,13 @@ TEST_F(FormMainTest, BufrMakerGetsTheLaunchAndItsTerminationCode)
     settings::instance()->m_bufrPath = standIn;
     window->ui->cmd_bufr->click();
     EXPECT_EQ(startedWith(), QStringList{"0"});
+    settings::instance()->m_pilotPath = standIn;
+    window->ui->mRunPILOT->trigger();
+    EXPECT_EQ(startedWith(), QStringList{"0"});
+    // A program that is not there is named in the status bar.
+    settings::instance()->m_pilotPath = root.filePath("no such program");
+    window->ui->mRunPILOT->trigger();
+    EXPECT_TRUE(window->statusBar()->currentMessage().contains("no such program"));
 
     choose(*window, 0);
     ASSERT_EQ(window->launch->termcode, 3);
@@ -519,6 +528,35 @@ TEST(DrosminProgram, LaunchOnTheCommandLineWithPartsAAndBOnly)
     EXPECT_FALSE(kn04.contains("TTDD"));
     EXPECT_TRUE(QFile::exists(folder.filePath(sample + ".prof")));
     EXPECT_FALSE(QFile::exists(folder.filePath(sample + ".prof.1")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormMainTest, MergedTabsCarryTheCombinedTitles)
+{
+    replaceInFile(config.filePath("DRZ_SETTINGS.XML"), R"(mergeTU="false" mergeDV="false")",
+                  R"(mergeTU="true" mergeDV="true")");
+    auto window = makeWindow();
+    Ui_FormMain& ui = *window->ui;
+    EXPECT_EQ(ui.tabWidget->indexOf(ui.tabHumid), -1);
+    EXPECT_EQ(ui.tabWidget->indexOf(ui.tabWindVel), -1);
+    EXPECT_EQ(ui.tabWidget->tabText(ui.tabWidget->indexOf(ui.tabMeteo)), QString::fromUtf8("Температура/Влажность"));
+    EXPECT_EQ(ui.tabWidget->tabText(ui.tabWidget->indexOf(ui.tabWindDir)),
+              QString::fromUtf8("Направление ветра/Скорость ветра"));
+    EXPECT_EQ(ui.qwtPlotTermo->axisTitle(QwtPlot::xBottom).text(), axis_titles::titleTempHumid);
+    EXPECT_EQ(ui.qwtPlotTermoZoom->axisTitle(QwtPlot::xBottom).text(), axis_titles::titleTempHumid);
+    EXPECT_EQ(ui.textLabel1->text(), QString::fromUtf8("Профиль температуры и влажности"));
+}
+
+TEST(DrosminProgram, RefusesALaunchPathLongerThanItsBuffer)
+{
+    QProcess drosmin;
+    drosmin.start(QString(qgetenv("STATION_BINARY_DIR")) + "/telegram/ui/drosmin", {"/" + QString(300, 'a') + ".info"});
+    ASSERT_TRUE(drosmin.waitForFinished(10000));
+    EXPECT_EQ(drosmin.exitCode(), 2);
+    EXPECT_TRUE(drosmin.readAllStandardError().contains("longer than 255"));
 }
 
 }  // namespace
