@@ -6,10 +6,6 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/build.sh"
 drosmin="$here/build/telegram/ui/drosmin"
-if [ ! -x "$drosmin" ]; then
-  echo "The telegram generator's window is not built yet; the suite is set up and built."
-  exit 0
-fi
 work="$here/build/sample_launch"
 mkdir -p "$work"
 for file in "$here"/examples/launch/*.info "$here"/examples/launch/*.crd "$here"/examples/launch/*.tu; do

@@ -10,6 +10,7 @@ cache="${STATION_CACHE:-$here/.cache}"
 packages=(
   build-essential cmake ninja-build pkg-config
   qtbase5-dev qtbase5-dev-tools libqt5xml5 libqt5network5 libqt5printsupport5 qtpositioning5-dev
+  qttranslations5-l10n
   libqwt-qt5-dev libqt5datavisualization5-dev
   libnova-dev libinih-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -7,6 +7,7 @@
 #include "user_prompts.h"
 
 #include <QDate>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -425,6 +426,18 @@ bool old_info_loader::load_sp2()
         Logger::instance()->log("Drosmin: .SP2 not found.\n");
         return false;
     }
+    text_file file;
+    if (!read_text(path, file))
+        return false;
+    // A file without any edit (the pass writes one for every launch) has nothing to offer.
+    const bool has_edits = std::any_of(file.lines.begin(), file.lines.end(), [](const QString& line) {
+        const QString t = line.trimmed();
+        return t.startsWith(QLatin1String("A ")) || t.startsWith(QLatin1String("D "));
+    });
+    if (!has_edits) {
+        Logger::instance()->log("Drosmin: .SP2 holds no edits.\n");
+        return false;
+    }
     if (!auto_accept) {
         const bool yes = !quiet && progress_bar &&
                          progress_bar->question(QStringLiteral("! ВНИМАНИЕ !"),
@@ -436,9 +449,6 @@ bool old_info_loader::load_sp2()
         }
     }
     Logger::instance()->log("Drosmin: reading SP2 file for ADD/DEL points.\n");
-    text_file file;
-    if (!read_text(path, file))
-        return false;
     bad_lines bad("SP2", path);
     for (int i = 0; i < file.lines.size(); ++i) {
         const QStringList fields = file.lines[i].trimmed().split(QLatin1Char(' '));

@@ -376,6 +376,14 @@ TEST_F(SpecialPointFile, AddsAndDeletesAtTheNamedLevels)
     EXPECT_TRUE(at(3).sp_d && at(3).added_d);
 }
 
+TEST_F(SpecialPointFile, FileWithoutEditsAsksNothing)
+{
+    write("sp2", "\r\n");
+    prompts.answer = true;
+    EXPECT_FALSE(loader.load_sp2());
+    EXPECT_TRUE(prompts.questions.isEmpty());
+}
+
 TEST_F(SpecialPointFile, AskedBeforeReadingUnlessAccepted)
 {
     write("sp2", "A 10 T\n");
