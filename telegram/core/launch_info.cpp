@@ -344,3 +344,20 @@ void launch_info::mark_end_special_points()
         }
     }
 }
+
+void launch_info::interpolate_position(int k, bool with_height)
+{
+    profile_level& l = *levels[k];
+    if (l.range == 0) {
+        if (with_height)
+            l.height = height_at(k);
+        l.elevation = elevation_at(k);
+        l.azimuth = azimuth_at(k);
+        l.x = x_at(k);
+        l.z = z_at(k);
+    }
+    if (l.pressure == 0)
+        l.pressure = pressure_at(k);
+    if (l.range == 0)
+        l.range = slant_range_at(k);
+}

@@ -100,6 +100,9 @@ public:
     std::vector<float> wind_heights() const;
     std::vector<float> wind_speeds() const;
     float mean_ascent_rate() const;
+    // Fills a level that lacks a radar sample (range 0) from its neighbours in time: position,
+    // and height when asked; then a missing pressure and the slant range.
+    void interpolate_position(int k, bool with_height);
     float top_height() const;
     void mark_end_special_points();
 

@@ -155,21 +155,10 @@ void launch_info::insert_meteo_points()
 
     // Position, height and pressure of the meteo-only levels from their neighbours in time.
     for (size_t k = 1; k < levels.size(); ++k) {
-        profile_level& l = *levels[k];
+        const profile_level& l = *levels[k];
         if (l.std_isobar != 0 || l.time == 0)
             continue;
-        const int pos = static_cast<int>(k);
-        if (l.range == 0) {
-            l.height = height_at(pos);
-            l.elevation = elevation_at(pos);
-            l.azimuth = azimuth_at(pos);
-            l.x = x_at(pos);
-            l.z = z_at(pos);
-        }
-        if (l.pressure == 0)
-            l.pressure = pressure_at(pos);
-        if (l.range == 0)
-            l.range = slant_range_at(pos);
+        interpolate_position(static_cast<int>(k), true);
     }
     log->log("Drosmin: TU Approx OK.\n");
 

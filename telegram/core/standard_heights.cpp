@@ -84,20 +84,10 @@ void launch_info::calculate_standard_heights()
     std::stable_sort(levels.begin(), levels.end(), level_time_less);
 
     for (size_t k = 1; k < levels.size(); ++k) {
-        profile_level& l = *levels[k];
+        const profile_level& l = *levels[k];
         if (!l.std_height || l.time == 0)
             continue;
-        const int pos = static_cast<int>(k);
-        if (l.range == 0) {
-            l.elevation = elevation_at(pos);
-            l.azimuth = azimuth_at(pos);
-            l.x = x_at(pos);
-            l.z = z_at(pos);
-        }
-        if (l.pressure == 0)
-            l.pressure = pressure_at(pos);
-        if (l.range == 0)
-            l.range = slant_range_at(pos);
+        interpolate_position(static_cast<int>(k), false);
     }
 }
 
