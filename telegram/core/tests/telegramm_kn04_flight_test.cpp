@@ -86,7 +86,17 @@ truth_row truth_at(const std::vector<truth_row>& truth, double p)
 struct flight_case {
     const char* name;
     QStringList arguments;
+    const char* profile = nullptr;  // rows: geopotential height, T, U, wind speed, direction
+    bool true_winds = true;         // false: winds across a radar gap are filled, not measured
 };
+
+// A tropopause at 11 km and a second one at 16 km: the lapse rate resumes between them.
+const char* const double_tropopause =
+    "0 15 70 5 230\n11000 -56.5 20 25 260\n13000 -56.5 10 30 265\n16000 -76 5 20 270\n"
+    "20000 -72 3 10 270\n32000 -60 2 8 270\n";
+// Air too dry for a dew point to be coded: depressions over 50 degrees are written as 56-99.
+const char* const very_dry =
+    "0 20 8 4 120\n3000 2 3 10 150\n11000 -55 1 30 250\n20000 -56.5 1 10 260\n32000 -45 1 8 270\n";
 
 TEST(Kn04Flight, SyntheticFlightsReadBackAsTheirProfileAndAtmosphere)
 {
@@ -95,12 +105,23 @@ TEST(Kn04Flight, SyntheticFlightsReadBackAsTheirProfileAndAtmosphere)
         {"burst between 500 and 100 hPa", {"--burst-height", "12000"}},
         {"telemetry gap", {"--fault", "gap:telemetry:1500:240"}},
         {"high station: 1000 hPa under the ground", {"--station-height", "420", "--start", "2026-11-30T23:29"}},
+        {"double tropopause", {}, double_tropopause},
+        {"very dry air", {}, very_dry},
+        {"missing wind layer", {"--fault", "gap:coordinates:1800:600"}, nullptr, false},
     };
     for (const flight_case& c : flights) {
         QTemporaryDir dir;
         QString path;
         std::vector<truth_row> truth;
-        ASSERT_TRUE(generate(dir.path(), c.arguments, path, truth)) << c.name;
+        QStringList arguments = c.arguments;
+        if (c.profile) {
+            QFile table(dir.filePath("profile.txt"));
+            ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+            table.write(c.profile);
+            table.close();
+            arguments << "--profile" << table.fileName();
+        }
+        ASSERT_TRUE(generate(dir.path(), arguments, path, truth)) << c.name;
         auto launch = process(path);
         ASSERT_EQ(launch->profile_ok, 1) << c.name;
         telegramm_kn04 t(launch.get(), 0);
@@ -125,7 +146,7 @@ TEST(Kn04Flight, SyntheticFlightsReadBackAsTheirProfileAndAtmosphere)
                 // station with the virtual temperature: some metres apart in moist air.
                 EXPECT_NEAR(hhh * unit, expected.geopotential, std::max(12.0, 3 * unit)) << c.name << " " << l.pressure;
                 EXPECT_NEAR(l.temperature, expected.temperature, 1.0) << c.name << " " << l.pressure;
-                if (l.w.group && !l.w.missing && expected.wind_speed > 5) {
+                if (c.true_winds && l.w.group && !l.w.missing && expected.wind_speed > 5) {
                     EXPECT_NEAR(l.w.speed, expected.wind_speed, 4.0) << c.name << " " << l.pressure;
                     const double dd = std::fabs(l.w.direction - expected.wind_direction);
                     EXPECT_LE(std::min(dd, 360 - dd), 15.0) << c.name << " " << l.pressure;
