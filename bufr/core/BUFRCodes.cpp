@@ -17,8 +17,9 @@ namespace {
 // A required integer: present, a number, within Lo..Hi.
 bool readInt(const TMyIniFile &ini, const QString &section, const QString &key, int lo, int hi, int &out)
 {
+    // A missing key reads as empty text, which does not parse.
     int v;
-    if (!TMyIniFile::ParseInteger(ini.ReadString(section, key, QString()), v) || !ini.ValueExists(section, key))
+    if (!TMyIniFile::ParseInteger(ini.ReadString(section, key, QString()), v))
         return false;
     if (v < lo || v > hi)
         return false;
