@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 namespace {
 
 QString sectionName(const QString &line)
@@ -351,9 +355,24 @@ QString UpperAscii(const QString &Text)
 void TMyIniFile::ReadObservers(QStringList &List) const
 {
     List.clear();
-    const int n = std::abs(ReadInteger(QStringLiteral("SMENA"), QStringLiteral("N"), 0));
-    for (int i = 0; i < n; ++i) {
-        const QString v = ReadString(QStringLiteral("SMENA"), QStringLiteral("smena%1").arg(i), QString());
+    const QString smena = QStringLiteral("SMENA");
+    const qint64 n = std::llabs(qint64(ReadInteger(smena, QStringLiteral("N"), 0)));
+    // Only the keys present can give a name, so they are looked at instead of counting up to
+    // N, which a damaged file may set to billions.
+    std::vector<int> indices;
+    for (const QString &key : ReadSection(smena)) {
+        if (!key.startsWith(smena, Qt::CaseInsensitive))
+            continue;
+        const QString digits = key.mid(smena.size());
+        bool ok = false;
+        const int i = digits.toInt(&ok);
+        if (ok && i >= 0 && i < n && digits == QString::number(i))
+            indices.push_back(i);
+    }
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    for (int i : indices) {
+        const QString v = ReadString(smena, QStringLiteral("smena%1").arg(i), QString());
         if (!v.isEmpty())
             List << UpperAscii(v.left(4));
     }

@@ -162,6 +162,15 @@ TEST(IniFile, Observers)
     EXPECT_FALSE(ini.ValueExists("SMENA", "smena0"));
 }
 
+TEST(IniFile, ObserversOfAHugeCountAreThoseStored)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "[SMENA]\r\nN=2000000000\r\nsmena7=petrov\r\nsmena07=x\r\nsmena0=ivanov\r\n");
+    QStringList list;
+    TMyIniFile(path).ReadObservers(list);
+    EXPECT_EQ(list, (QStringList{"IVAN", "PETR"}));
+}
+
 TEST(IniFile, TwoReadersOfOneFileNeverUndoEachOther)
 {
     QTemporaryDir dir;
