@@ -219,6 +219,12 @@ const char *const kShortMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 const char *const kShortDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 const char *const kLongDays[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
+// Entry Number (from 1) of a month or weekday name table; empty for the 0 an invalid date gives.
+QString nameOf(const char *const *names, int number)
+{
+    return number >= 1 ? QString(QLatin1String(names[number - 1])) : QString();
+}
+
 QString twoDigits(int v)
 {
     return QString::number(v).rightJustified(2, QLatin1Char('0'));
@@ -251,14 +257,14 @@ QString formatDateTime(const QString &format, const QDateTime &time)
         case 'M':
             out += count == 1   ? QString::number(d.month())
                    : count == 2 ? twoDigits(d.month())
-                   : count == 3 ? QLatin1String(kShortMonths[d.month() - 1])
-                                : QLatin1String(kLongMonths[d.month() - 1]);
+                   : count == 3 ? nameOf(kShortMonths, d.month())
+                                : nameOf(kLongMonths, d.month());
             break;
         case 'D':
             out += count == 1   ? QString::number(d.day())
                    : count == 2 ? twoDigits(d.day())
-                   : count == 3 ? QLatin1String(kShortDays[d.dayOfWeek() - 1])
-                                : QLatin1String(kLongDays[d.dayOfWeek() - 1]);
+                   : count == 3 ? nameOf(kShortDays, d.dayOfWeek())
+                                : nameOf(kLongDays, d.dayOfWeek());
             break;
         case 'H':
             out += count == 1 ? QString::number(t.hour()) : twoDigits(t.hour());

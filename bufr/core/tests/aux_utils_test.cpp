@@ -107,6 +107,9 @@ TEST(Templates, DateParts)
     };
     for (auto &c : cases)
         EXPECT_EQ(ExpandDateTemplate(QString::fromUtf8(c.in), t), QString::fromUtf8(c.out)) << c.in;
+
+    // A time not yet set has no month or weekday to name.
+    EXPECT_EQ(ExpandDateTemplate("{mmm.ddd.mmmm.dddd}", QDateTime()), "...");
 }
 
 TEST(Templates, BBBMarkers)
