@@ -29,34 +29,29 @@ QIODevice *TTextFile::GetTextStream() const
     return m_stream;
 }
 
-void TTextFile::Reset()
+void TTextFile::open(Mode mode, bool atEnd)
 {
     QIODevice *s = GetTextStream();
     Close();
-    if (!s->seek(0))
+    if (!s->seek(atEnd ? s->size() : 0))
         throw InOutError(QStringLiteral("Ошибка позиционирования потока"));
-    m_mode = Mode::Input;
+    m_mode = mode;
     m_pos = m_end = 0;
+}
+
+void TTextFile::Reset()
+{
+    open(Mode::Input, false);
 }
 
 void TTextFile::Rewrite()
 {
-    QIODevice *s = GetTextStream();
-    Close();
-    if (!s->seek(0))
-        throw InOutError(QStringLiteral("Ошибка позиционирования потока"));
-    m_mode = Mode::Output;
-    m_pos = m_end = 0;
+    open(Mode::Output, false);
 }
 
 void TTextFile::Append()
 {
-    QIODevice *s = GetTextStream();
-    Close();
-    if (!s->seek(s->size()))
-        throw InOutError(QStringLiteral("Ошибка позиционирования потока"));
-    m_mode = Mode::Output;
-    m_pos = m_end = 0;
+    open(Mode::Output, true);
 }
 
 void TTextFile::Close()

@@ -41,6 +41,8 @@ public:
     void WriteLn(const QString &text = QString()); // text and CR LF
 
 private:
+    // Closes, then opens the stream in Mode at its first octet or after its last one.
+    void open(Mode mode, bool atEnd);
     void requireInput();
     void requireOutput();
     bool fill();
