@@ -181,7 +181,7 @@ bool TUAMessage::LoadStationSettings(const QString& folder, int system) {
         // An azimuth is brought into 0..360; an elevation correction keeps its sign (-0.5
         // degrees is a tilt below the horizon, not 359.5).
         if (c.HasCorrAz) {
-            const double az = c.CorrAz < 0 ? c.CorrAz + 360 : c.CorrAz;
+            const double az = NormalizeAngle360(c.CorrAz);
             if (az < -1000 || az > 360)
                 return false;
             metadata.azimuthCorrection = az;
@@ -340,8 +340,6 @@ void TUAMessage::SetUpdateSequenceNumber(int number) {
 void TUAMessage::SetBulletinSequence(int number) {
     bulletinSequence = IntToFixedWidth(number, 3);
 }
-
-// ---------------------------------------------------------------------------- headings
 
 // ---------------------------------------------------------------------------- headings
 
