@@ -16,10 +16,11 @@ namespace {
 
 const QString kAscent = QStringLiteral("Ascent");
 
-// Absolute value of V modulo M, free of the overflow of abs(INT_MIN).
+// Absolute value of V modulo M, free of the overflow of abs(INT_MIN); -1 (none chosen) for
+// an empty list, M = 0.
 int absMod(int v, int m)
 {
-    return int(std::llabs(qint64(v)) % m);
+    return m > 0 ? int(std::llabs(qint64(v)) % m) : -1;
 }
 
 void writeIndex(TMyIniFile &ini, const QString &key, int index)

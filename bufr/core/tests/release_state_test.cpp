@@ -61,6 +61,12 @@ TEST(StateFile, ReadingReducesValues)
     EXPECT_EQ(none.Meta.AscentNumber, 2);
     EXPECT_DOUBLE_EQ(none.Meta.NozzleKg, 1.10);
     EXPECT_DOUBLE_EQ(none.Meta.TrainM, 20.00);
+
+    // Code tables that gave empty lists leave nothing chosen.
+    const TLoadedState empty = LoadStateFile(TMyIniFile(path), TListLengths{0, 0, 0, 0}, true);
+    EXPECT_EQ(empty.Meta.RaRa, -1);
+    EXPECT_EQ(empty.Meta.BManuf, -1);
+    EXPECT_EQ(empty.Meta.Gas, -1);
 }
 
 TEST(StateFile, WritingKeepsTheLastReleaseAndTheSequenceNumbers)
