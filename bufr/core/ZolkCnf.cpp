@@ -14,6 +14,15 @@ QString decoded(const TMyIniFile &ini, const QString &section, const QString &ke
     return DecodeHexEscapes(ini.ReadString(section, key, def));
 }
 
+// Sender and recipients of a mail section.
+void readAddresses(const TMyIniFile &ini, const QString &section, TMailLayout &L)
+{
+    L.MailFrom = ini.ReadString(section, QStringLiteral("MailFrom"), QString());
+    L.MailTo = ini.ReadString(section, QStringLiteral("MailTo"), QString());
+    L.CCTo = ini.ReadString(section, QStringLiteral("CCTo"), QString());
+    L.BCCTo = ini.ReadString(section, QStringLiteral("BCCTo"), QString());
+}
+
 } // namespace
 
 void ReadFM35(const TMyIniFile &Ini, TFM35Layout &L)
@@ -76,10 +85,7 @@ void ReadSLOY(const TMyIniFile &Ini, TSLOYLayout &L)
 void ReadMailTxt(const TMyIniFile &Ini, TMailLayout &L)
 {
     const QString s = QStringLiteral("MAILTXT");
-    L.MailFrom = Ini.ReadString(s, QStringLiteral("MailFrom"), QString());
-    L.MailTo = Ini.ReadString(s, QStringLiteral("MailTo"), QString());
-    L.CCTo = Ini.ReadString(s, QStringLiteral("CCTo"), QString());
-    L.BCCTo = Ini.ReadString(s, QStringLiteral("BCCTo"), QString());
+    readAddresses(Ini, s, L);
     L.SubjA = Ini.ReadString(s, QStringLiteral("SubjA"), QStringLiteral("TTAA:{yyyymmdd-hh}"));
     L.SubjB = Ini.ReadString(s, QStringLiteral("SubjB"), QStringLiteral("TTBB:{yyyymmdd-hh}"));
     L.SubjC = Ini.ReadString(s, QStringLiteral("SubjC"), QStringLiteral("TTCC:{yyyymmdd-hh}"));
@@ -91,10 +97,7 @@ void ReadMailTxt(const TMyIniFile &Ini, TMailLayout &L)
 void ReadMailBin(const TMyIniFile &Ini, TMailLayout &L)
 {
     const QString s = QStringLiteral("MAILBIN");
-    L.MailFrom = Ini.ReadString(s, QStringLiteral("MailFrom"), QString());
-    L.MailTo = Ini.ReadString(s, QStringLiteral("MailTo"), QString());
-    L.CCTo = Ini.ReadString(s, QStringLiteral("CCTo"), QString());
-    L.BCCTo = Ini.ReadString(s, QStringLiteral("BCCTo"), QString());
+    readAddresses(Ini, s, L);
     L.Subj2AB = Ini.ReadString(s, QStringLiteral("Subj2AB"), QStringLiteral("IUK:{yyyymmdd-hh}"));
     L.Subj2ABCD = Ini.ReadString(s, QStringLiteral("Subj2ABCD"), QStringLiteral("IUS:{yyyymmdd-hh}"));
 }
