@@ -10,6 +10,7 @@
 #include "MiscLib.h"
 #include "PelagorCnf.h"
 #include "UAuxUtils.h"
+#include "ZolkCnf.h"
 #include "uMyIni.h"
 
 namespace {
@@ -220,18 +221,17 @@ bool TUAMessage::LoadCodeTables(const QString& fileName) {
 }
 
 bool TUAMessage::LoadBUFRSettings(const TMyIniFile& ini) {
-    const QString s = QStringLiteral("BUFR");
-    centre = int16_t(ini.ReadInteger(s, "Center", 4));
-    subCentre = int16_t(ini.ReadInteger(s, "SubCenter", 0));
-    abHeadingTemplate =
-        DecodeHexEscapes(ini.ReadString(s, "IUKHead", "IUKD90#$20RUMS#$20{ddhh}00<BBB>"));
-    fullHeadingTemplate =
-        DecodeHexEscapes(ini.ReadString(s, "IUSHead", "IUSD90#$20RUMS#$20{ddhh}00<BBB>"));
-    cccc = ini.ReadString(s, "CCCC", "RUMS");
-    shortFileName = ini.ReadBool(s, "ShortName", false);
-    wmoFraming = ini.ReadBool(s, "WMOMssgFmt", true);
-    bbbHead = DecodeHexEscapes(ini.ReadString(s, "BUFRBBBHead", "#$20"));
-    bbbTail = DecodeHexEscapes(ini.ReadString(s, "BUFRBBBTail", ""));
+    TBUFRLayout l;
+    ReadBUFRLayout(ini, l);
+    centre = int16_t(l.Center);
+    subCentre = int16_t(l.SubCenter);
+    abHeadingTemplate = l.IUKHead;
+    fullHeadingTemplate = l.IUSHead;
+    cccc = l.CCCC;
+    shortFileName = l.ShortName;
+    wmoFraming = l.WMOMssgFmt;
+    bbbHead = l.BUFRBBBHead;
+    bbbTail = l.BUFRBBBTail;
     return true;
 }
 
