@@ -78,24 +78,10 @@ void telegramm_kn04::encode()
 
 void telegramm_kn04::finish_part(int part)
 {
-    wrap_groups();
+    wrap_groups(part_text);
     text += part_heads[part] + part_text + "=\r\n" + frames.ending[part];
     if (part < 3)
         text += "\r\n\r\n";
-}
-
-void telegramm_kn04::wrap_groups()
-{
-    int count = 0;
-    for (int i = 4; i < part_text.size(); ++i) {
-        if (part_text[i] != ' ' || part_text[i - 1] == ' ')
-            continue;
-        if (++count == 10) {
-            part_text.replace(i, 1, "\r\n");
-            ++i;
-            count = 0;
-        }
-    }
 }
 
 // ---- section 1 ----
