@@ -224,18 +224,10 @@ void launch_info::calculate_isobars(bool no_100hpa_marks, bool override_100hpa)
 
     // Isobaric levels without a slant range take their position from the profile.
     for (std::size_t k = 1; k < levels.size(); ++k) {
-        profile_level& l = *levels[k];
+        const profile_level& l = *levels[k];
         if (l.std_isobar == 0 || l.time == 0 || l.range != 0)
             continue;
-        const int at = static_cast<int>(k);
-        l.height = height_at(at);
-        l.elevation = elevation_at(at);
-        l.azimuth = azimuth_at(at);
-        l.x = x_at(at);
-        l.z = z_at(at);
-        if (l.pressure == 0)
-            l.pressure = pressure_at(at);
-        l.range = slant_range_at(at);
+        interpolate_position(static_cast<int>(k), true);
     }
 
     // The 100 hPa level is a temperature special point unless one lies just below it.

@@ -106,7 +106,7 @@ telegram_pass_result run_telegram_pass(launch_info& launch, UserPrompts* prompts
 
     log->log("Drosmin: processing SP telegramm\n");
     telegramm_sp sp(&launch);
-    out.sp = make(sp);
+    make(sp);  // the box shows the saved edits below, not this file
     log->log("Drosmin: processing SP telegramm\n");
     telegramm_sp2 sp2(&launch);
     out.sp = make(sp2);

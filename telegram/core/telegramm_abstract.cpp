@@ -18,6 +18,20 @@ void telegramm_abstract::set_launch(launch_info* l)
     tropopause_counter = 0;
 }
 
+void telegramm_abstract::wrap_groups(QString& groups)
+{
+    int count = 0;
+    for (int i = 4; i < groups.size(); ++i) {
+        if (groups[i] != ' ' || groups[i - 1] == ' ')
+            continue;
+        if (++count == 10) {
+            groups.replace(i, 1, "\r\n");
+            ++i;
+            count = 0;
+        }
+    }
+}
+
 QString telegramm_abstract::make_file_name(const QString& launch_path, const QString& kind, const QString& suffix)
 {
     const int name_start = std::max(launch_path.lastIndexOf('/'), launch_path.lastIndexOf('\\')) + 1;

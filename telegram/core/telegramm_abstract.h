@@ -51,4 +51,8 @@ protected:
     // `written`. Logs and returns false on failure; the text stays available.
     bool save_as(const QString& kind, QString* written = nullptr) const;
     QString file_name(const QString& kind) const;
+    // Breaks a coded message into lines of ten groups: the blank that ends every tenth group
+    // (a run of blanks counting once) becomes CR LF. The first four characters are never a
+    // group end.
+    static void wrap_groups(QString& groups);
 };

@@ -78,24 +78,10 @@ void telegramm_kn04::encode()
 
 void telegramm_kn04::finish_part(int part)
 {
-    wrap_groups();
+    wrap_groups(part_text);
     text += part_heads[part] + part_text + "=\r\n" + frames.ending[part];
     if (part < 3)
         text += "\r\n\r\n";
-}
-
-void telegramm_kn04::wrap_groups()
-{
-    int count = 0;
-    for (int i = 4; i < part_text.size(); ++i) {
-        if (part_text[i] != ' ' || part_text[i - 1] == ' ')
-            continue;
-        if (++count == 10) {
-            part_text.replace(i, 1, "\r\n");
-            ++i;
-            count = 0;
-        }
-    }
 }
 
 // ---- section 1 ----
@@ -587,15 +573,11 @@ void telegramm_kn04::encode_part_c()
             highest_isobar = levels[i]->pressure;
             break;
         }
-    start_section(2);
     if (highest_isobar >= 100.0f) {
-        part_text += '/';
-        if (scheme == 0)
-            append_index();
-        part_text += " NIL";
-        finish_part(2);
+        encode_nil_part(2);
         return;
     }
+    start_section(2);
     append_wind_indicator(10);
     append_station();
     append_standard_surfaces(99, 10);
@@ -607,15 +589,11 @@ void telegramm_kn04::encode_part_c()
 void telegramm_kn04::encode_part_d()
 {
     part_d_mode = true;
-    start_section(3);
     if (last_pressure >= 100.0f) {
-        part_text += '/';
-        if (scheme == 0)
-            append_index();
-        part_text += " NIL";
-        finish_part(3);
+        encode_nil_part(3);
         return;
     }
+    start_section(3);
     append_wind_indicator(10);
     append_station();
     append_significant_temperature(true);

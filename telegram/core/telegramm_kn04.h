@@ -42,7 +42,6 @@ private:
     void encode_part_d();
     void encode_nil_part(int part);
     void finish_part(int part);
-    void wrap_groups();
 
     void start_section(int part);
     void append_call_sign();

@@ -5,6 +5,14 @@
 
 #include <cmath>
 
+namespace {
+
+// Tops of the layers (m), figure 1 to 7 in the groups.
+constexpr float layer_tops[] = {1500, 3000, 6000, 12000, 18000, 24000, 30000};
+constexpr int layer_count = sizeof layer_tops / sizeof layer_tops[0];
+
+}  // namespace
+
 telegramm_layers::telegramm_layers(launch_info* l)
 {
     set_launch(l);
@@ -47,19 +55,17 @@ void telegramm_layers::write_header(QString& variant)
 
 int telegramm_layers::layer_figure(float top)
 {
-    const float tops[] = {1500, 3000, 6000, 12000, 18000, 24000, 30000};
-    for (int i = 0; i < 7; ++i)
-        if (top == tops[i])
+    for (int i = 0; i < layer_count; ++i)
+        if (top == layer_tops[i])
             return i + 1;
     return 0;
 }
 
 float telegramm_layers::next_layer(float top)
 {
-    const float tops[] = {1500, 3000, 6000, 12000, 18000, 24000, 30000};
-    for (int i = 0; i < 6; ++i)
-        if (top == tops[i])
-            return tops[i + 1];
+    for (int i = 0; i + 1 < layer_count; ++i)
+        if (top == layer_tops[i])
+            return layer_tops[i + 1];
     return 100000;
 }
 

@@ -77,7 +77,7 @@ void telegramm_pilot::encode()
     text += levels.empty() ? QString("//") : surface_wind(levels.front()->wind_direction, levels.front()->wind_speed);
     append_wind_groups();
     text += '=';
-    wrap_groups();
+    wrap_groups(text);
 }
 
 void telegramm_pilot::append_wind_groups()
@@ -102,20 +102,5 @@ void telegramm_pilot::append_wind_groups()
             text += wind_code(round_half_even(static_cast<float>(round_half_up(l.wind_direction)) / 10.0f),
                               round_half_even(v));
         ++n;
-    }
-}
-
-void telegramm_pilot::wrap_groups()
-{
-    // The blank that ends every tenth group (a run of blanks counting once) becomes CR LF.
-    int count = 0;
-    for (int i = 4; i < text.size(); ++i) {
-        if (text[i] != ' ' || text[i - 1] == ' ')
-            continue;
-        if (++count == 10) {
-            text.replace(i, 1, "\r\n");
-            ++i;
-            count = 0;
-        }
     }
 }

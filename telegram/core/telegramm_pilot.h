@@ -30,5 +30,4 @@ public:
 
 private:
     void append_wind_groups();
-    void wrap_groups();
 };

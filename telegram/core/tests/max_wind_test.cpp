@@ -164,6 +164,7 @@ TEST(SelectMaxWinds, OrderByRoundedSpeed)
     EXPECT_TRUE(maxima.empty());
 }
 
+// A maximum wind lies above 500 hPa: a profile that never reaches it has none, however fast.
 TEST(MaxWind, EmptyAndTinyProfiles)
 {
     for (float top : {-100.0f, 0.0f, 100.0f}) {
@@ -171,6 +172,12 @@ TEST(MaxWind, EmptyAndTinyProfiles)
         build(info, top, [](float) { return Wind{50, 10}; });
         max_wind_search(info, 500, 100);
         max_wind_search(info, 100, 0);
+        for (const auto& l : info.levels) {
+            EXPECT_EQ(l->max_wind_m, 0) << top;
+            EXPECT_EQ(l->max_wind_vr, 0) << top;
+            EXPECT_EQ(l->sp_v, 0) << top;
+            EXPECT_EQ(l->shear_below, -999) << top;
+        }
     }
 }
 
