@@ -340,6 +340,11 @@ TEST_F(FormMainBatchTest, SpecialPointCommandsActOnTheirKind)
     window->clearTSpecialPoints();
     EXPECT_EQ(markedLevels(*window->launch, &profile_level::sp_t), 0);
     EXPECT_EQ(markedLevels(*window->launch, &profile_level::sp_u), humidity);
+    // The whole-graph command clears every kind, on the launch the pass has just rebuilt.
+    ASSERT_GT(markedLevels(*window->launch, &profile_level::sp_d) + markedLevels(*window->launch, &profile_level::sp_v), 0);
+    window->clearSpecialPoints();
+    for (unsigned char profile_level::*mark : {&profile_level::sp_t, &profile_level::sp_u, &profile_level::sp_d, &profile_level::sp_v})
+        EXPECT_EQ(markedLevels(*window->launch, mark), 0);
 
     window->ui->mAllowAddPoints->setChecked(false);
     window->toggleAllowAddPoints();
