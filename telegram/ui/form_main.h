@@ -115,6 +115,10 @@ private:
     void clearTelegramTabs();
     void readMainSettings();
     void openCommandLineLaunch();
+    // Forgets the drag windows: the next drawing opens them at their default places.
+    void resetZoomWindows();
+    // Encodes, processes and draws the launch at currentLaunchPath.
+    void loadCurrentLaunch();
     void startProgram(const QString& program, const QStringList& arguments);
 
 public slots:

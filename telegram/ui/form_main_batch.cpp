@@ -85,10 +85,7 @@ void FormMain::openBatchProcessingWindow()
         launchChooser->fillTimeList(date);
         launchNaming = launchChooser->namingScheme;
         const QStringList times = launchChooser->times;
-        for (int k = 0; k < 4; ++k) {
-            zoomOrigin[k] = QPointF(0, 0);
-            zoomSize[k] = QSizeF(0, 0);
-        }
+        resetZoomWindows();
         for (const QString& time : times) {
             log->log("Drosmin: Batch processing timeStr: %s\n", qUtf8Printable(time));
             if (launch)
@@ -243,28 +240,30 @@ void forZoomers(std::initializer_list<Zoomer*> zoomers, Operation operation)
     }
 }
 
+template <typename Operation>
+void forAllZoomers(const FormMain& w, Operation operation)
+{
+    forZoomers({w.zoomerTermo, w.zoomerWater, w.zoomerWindDir, w.zoomerWindSpeed, w.zoomZoomerTermo, w.zoomZoomerWater,
+                w.zoomZoomerWindDir, w.zoomZoomerWindSpeed},
+               operation);
+}
+
 } // namespace
 
 void FormMain::toggleAllowAddPoints()
 {
     const bool allow = ui->mAllowAddPoints->isChecked();
-    forZoomers({zoomerTermo, zoomerWater, zoomerWindDir, zoomerWindSpeed, zoomZoomerTermo, zoomZoomerWater,
-                zoomZoomerWindDir, zoomZoomerWindSpeed},
-               [allow](Zoomer& z) { z.setAllowAdd(allow); });
+    forAllZoomers(*this, [allow](Zoomer& z) { z.setAllowAdd(allow); });
 }
 
 void FormMain::deletePointFromZoomer()
 {
-    forZoomers({zoomerTermo, zoomerWater, zoomerWindDir, zoomerWindSpeed, zoomZoomerTermo, zoomZoomerWater,
-                zoomZoomerWindDir, zoomZoomerWindSpeed},
-               [](Zoomer& z) { z.deleteSpecialPoint(); });
+    forAllZoomers(*this, [](Zoomer& z) { z.deleteSpecialPoint(); });
 }
 
 void FormMain::clearSpecialPoints()
 {
-    forZoomers({zoomerTermo, zoomerWater, zoomerWindDir, zoomerWindSpeed, zoomZoomerTermo, zoomZoomerWater,
-                zoomZoomerWindDir, zoomZoomerWindSpeed},
-               [](Zoomer& z) { z.dropMarksAll(); });
+    forAllZoomers(*this, [](Zoomer& z) { z.dropMarksAll(); });
 }
 
 void FormMain::clearTSpecialPoints()
