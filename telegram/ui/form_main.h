@@ -195,7 +195,7 @@ extern FormMain* mainWindow;
 extern QString currentLaunchPath;
 // The launch the graph editor edits and re-encodes.
 extern launch_info* editedLaunch;
-// Status-bar labels: never written, the current sonde, the program version.
+// Status-bar labels: the value under the mouse on a graph, the current sonde, the program version.
 extern QLabel* statusLabel;
 extern QLabel* sondeLabel;
 extern QLabel* versionLabel;
