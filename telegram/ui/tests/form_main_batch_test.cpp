@@ -1,4 +1,5 @@
 #include "form_main.h"
+#include "support/graph_test_support.h"
 
 #include "form_select_launch.h"
 #include "launch_info.h"
@@ -43,12 +44,7 @@ namespace {
 struct Environment {
     Environment()
     {
-        static int argc = 1;
-        static char name[] = "form_main_batch_test";
-        static char* argv[] = {name, nullptr};
-        // Never destroyed: tearing the application down after main() races the platform's own clean-up.
-        static QApplication* app = new QApplication(argc, argv);
-        (void)app;
+        graph_test::app();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());
         QSettings::setDefaultFormat(QSettings::NativeFormat);
         const QDir examples(QString::fromLocal8Bit(qgetenv("STATION_SOURCE_DIR")) + "/examples/config");
