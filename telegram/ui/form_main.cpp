@@ -302,7 +302,6 @@ void FormMain::select_launch()
     if (launch)
         flushLaunchData();
     log->log("Drosmin: getting launch file.\n");
-    launch.reset();
     currentLaunchPath = path;
 
     noLaunch = true;
@@ -321,7 +320,6 @@ void FormMain::update_launch()
         if (launch)
             flushLaunchData();
         log->log("Drosmin: getting launch file.\n");
-        launch.reset();
         loadCurrentLaunch();
     }
     if (settings::instance()->m_telemetryEnabled)
