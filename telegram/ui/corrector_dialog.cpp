@@ -33,17 +33,23 @@ QString fixed(float value, int decimals)
     return QString::number(double(value), 'f', decimals);
 }
 
-// A group of labelled read-only fields; `rows` pairs a caption with the field's object name.
-QGroupBox* fieldGroup(const char* title, std::initializer_list<std::pair<const char*, QLineEdit**>> rows,
-                      QWidget* parent)
+struct Field {
+    const char* caption;
+    const char* name;
+    QLineEdit** edit;
+};
+
+// A group of labelled read-only fields, each stored where its row says and named after it.
+QGroupBox* fieldGroup(const char* title, std::initializer_list<Field> rows, QWidget* parent)
 {
     auto* box = new QGroupBox(QString::fromUtf8(title), parent);
     auto* layout = new QFormLayout(box);
-    for (const auto& row : rows) {
+    for (const Field& row : rows) {
         auto* edit = new QLineEdit(box);
+        edit->setObjectName(row.name);
         edit->setReadOnly(true);
-        *row.second = edit;
-        layout->addRow(QString::fromUtf8(row.first), edit);
+        *row.edit = edit;
+        layout->addRow(QString::fromUtf8(row.caption), edit);
     }
     return box;
 }
@@ -84,29 +90,32 @@ corrector::corrector(QWidget* parent) : QDialog(parent)
     tab_6->setObjectName("tab_6");
     auto* initial = new QVBoxLayout(tab_6);
     initial->addWidget(fieldGroup("Станция",
-                                  {{"Индекс", &edtStation}, {"Высота", &edtH0}, {"Долгота", &edtLong},
-                                   {"Широта", &edtLat}},
+                                  {{"Индекс", "edtStation", &edtStation},
+                                   {"Высота", "edtH0", &edtH0},
+                                   {"Долгота", "edtLong", &edtLong},
+                                   {"Широта", "edtLat", &edtLat}},
                                   tab_6));
     initial->addWidget(fieldGroup("Наземные данные",
-                                  {{"Давление", &edtP0}, {"Температура", &edtT0}, {"Влажность", &edtU0},
-                                   {"Напр ветра", &edtD0}, {"Скорость ветра", &edtV0}, {"Облачность", &edtClouds},
-                                   {"Радиозонд", &edtRaRa}},
+                                  {{"Давление", "edtP0", &edtP0},
+                                   {"Температура", "edtT0", &edtT0},
+                                   {"Влажность", "edtU0", &edtU0},
+                                   {"Напр ветра", "edtD0", &edtD0},
+                                   {"Скорость ветра", "edtV0", &edtV0},
+                                   {"Облачность", "edtClouds", &edtClouds},
+                                   {"Радиозонд", "edtRaRa", &edtRaRa}},
                                   tab_6));
     initial->addWidget(fieldGroup("Дата и время",
-                                  {{"", &edtDay}, {"", &edtMonth}, {"", &edtYear}, {"", &edtHour}, {"", &edtMin}},
+                                  {{"", "edtDay", &edtDay},
+                                   {"", "edtMonth", &edtMonth},
+                                   {"", "edtYear", &edtYear},
+                                   {"", "edtHour", &edtHour},
+                                   {"", "edtMin", &edtMin}},
                                   tab_6));
-    initial->addWidget(fieldGroup("Предполетная проверка", {{"Температура", &edtDt0}, {"Влажность", &edtDu0}}, tab_6));
-    initial->addWidget(
-        fieldGroup("Место выпуска", {{"Дальн. ", &edtSR0}, {"Аз.", &edtAz0}, {"Уг. места", &edtEt0}}, tab_6));
-    const std::pair<const char*, QLineEdit**> names[] = {
-        {"edtStation", &edtStation}, {"edtH0", &edtH0},       {"edtLong", &edtLong},     {"edtLat", &edtLat},
-        {"edtP0", &edtP0},           {"edtT0", &edtT0},       {"edtU0", &edtU0},         {"edtD0", &edtD0},
-        {"edtV0", &edtV0},           {"edtClouds", &edtClouds}, {"edtRaRa", &edtRaRa},   {"edtDay", &edtDay},
-        {"edtMonth", &edtMonth},     {"edtYear", &edtYear},   {"edtHour", &edtHour},     {"edtMin", &edtMin},
-        {"edtDt0", &edtDt0},         {"edtDu0", &edtDu0},     {"edtSR0", &edtSR0},       {"edtAz0", &edtAz0},
-        {"edtEt0", &edtEt0}};
-    for (const auto& n : names)
-        (*n.second)->setObjectName(n.first);
+    initial->addWidget(fieldGroup("Предполетная проверка",
+                                  {{"Температура", "edtDt0", &edtDt0}, {"Влажность", "edtDu0", &edtDu0}}, tab_6));
+    initial->addWidget(fieldGroup("Место выпуска",
+                                  {{"Дальн. ", "edtSR0", &edtSR0}, {"Аз.", "edtAz0", &edtAz0}, {"Уг. места", "edtEt0", &edtEt0}},
+                                  tab_6));
     auto* checks = new QHBoxLayout;
     cbxInfoMod = new QCheckBox(QStringLiteral("info"), tab_6);
     cbxInfoMod->setObjectName("cbxInfoMod");

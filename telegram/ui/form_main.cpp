@@ -156,10 +156,7 @@ void FormMain::readMainSettings()
 
 void FormMain::init()
 {
-    for (int k = 0; k < 4; ++k) {
-        zoomOrigin[k] = QPointF(0, 0);
-        zoomSize[k] = QSizeF(0, 0);
-    }
+    resetZoomWindows();
     currentLaunchPath.clear();
     mainWindow = this;
     noLaunch = true;
@@ -265,6 +262,19 @@ void FormMain::openCommandLineLaunch()
     launchChooser->setNamingFromLaunchName(QFileInfo(file).completeBaseName());
     launchNaming = launchChooser->namingScheme;
     currentLaunchPath = file;
+    loadCurrentLaunch();
+}
+
+void FormMain::resetZoomWindows()
+{
+    for (int k = 0; k < 4; ++k) {
+        zoomOrigin[k] = QPointF(0, 0);
+        zoomSize[k] = QSizeF(0, 0);
+    }
+}
+
+void FormMain::loadCurrentLaunch()
+{
     encode_date_time(currentLaunchPath);
     process_data(currentLaunchPath);
     noLaunch = false;
@@ -287,23 +297,15 @@ void FormMain::select_launch()
     if (path.isEmpty() || processing)
         return;
     launchNaming = launchChooser->namingScheme;
-    for (int k = 0; k < 4; ++k) {
-        zoomOrigin[k] = QPointF(0, 0);
-        zoomSize[k] = QSizeF(0, 0);
-    }
+    resetZoomWindows();
     log->log("Drosmin: QDialog::Accepted.\n");
     if (launch)
         flushLaunchData();
     log->log("Drosmin: getting launch file.\n");
-    launch.reset();
     currentLaunchPath = path;
 
     noLaunch = true;
-    encode_date_time(currentLaunchPath);
-    process_data(currentLaunchPath);
-    noLaunch = false;
-    needRepaint();
-    updateSondeLabel();
+    loadCurrentLaunch();
 }
 
 // Reloads the launch on screen (the chooser may show another one by now), keeping the drag
@@ -318,12 +320,7 @@ void FormMain::update_launch()
         if (launch)
             flushLaunchData();
         log->log("Drosmin: getting launch file.\n");
-        launch.reset();
-        encode_date_time(currentLaunchPath);
-        process_data(currentLaunchPath);
-        noLaunch = false;
-        needRepaint();
-        updateSondeLabel();
+        loadCurrentLaunch();
     }
     if (settings::instance()->m_telemetryEnabled)
         processNetworkTelemetry();

@@ -115,6 +115,10 @@ private:
     void clearTelegramTabs();
     void readMainSettings();
     void openCommandLineLaunch();
+    // Forgets the drag windows: the next drawing opens them at their default places.
+    void resetZoomWindows();
+    // Encodes, processes and draws the launch at currentLaunchPath.
+    void loadCurrentLaunch();
     void startProgram(const QString& program, const QStringList& arguments);
 
 public slots:
@@ -191,7 +195,7 @@ extern FormMain* mainWindow;
 extern QString currentLaunchPath;
 // The launch the graph editor edits and re-encodes.
 extern launch_info* editedLaunch;
-// Status-bar labels: never written, the current sonde, the program version.
+// Status-bar labels: the value under the mouse on a graph, the current sonde, the program version.
 extern QLabel* statusLabel;
 extern QLabel* sondeLabel;
 extern QLabel* versionLabel;

@@ -32,14 +32,6 @@
 
 namespace {
 
-// Graph slots live in the graph files; they are called by name so that this file does not
-// depend on how they are built.
-void callSlot(QObject* window, const char* name)
-{
-    if (window->metaObject()->indexOfSlot(QByteArray(name).append("()").constData()) >= 0)
-        QMetaObject::invokeMethod(window, name, Qt::DirectConnection);
-}
-
 // The answers of a batch run: every launch is processed as when chosen alone, with its saved
 // special-point edits applied without asking (a run that skipped them would write every
 // telegram, and the edit file, without the observer's corrections); warnings are logged and
@@ -93,10 +85,7 @@ void FormMain::openBatchProcessingWindow()
         launchChooser->fillTimeList(date);
         launchNaming = launchChooser->namingScheme;
         const QStringList times = launchChooser->times;
-        for (int k = 0; k < 4; ++k) {
-            zoomOrigin[k] = QPointF(0, 0);
-            zoomSize[k] = QSizeF(0, 0);
-        }
+        resetZoomWindows();
         for (const QString& time : times) {
             log->log("Drosmin: Batch processing timeStr: %s\n", qUtf8Printable(time));
             if (launch)
@@ -116,7 +105,7 @@ void FormMain::openBatchProcessingWindow()
             ++batchLaunches;
             log->log("Drosmin: batch process data finished.\n");
             noLaunch = false;
-            callSlot(this, "needRepaint");
+            needRepaint();
             log->log("Drosmin: repaint finished.\n");
         }
         if (!complete)
@@ -235,7 +224,7 @@ void FormMain::corridorStateChanged()
     // The button triggers this on press; the release that follows toggles a checkable button
     // once more, so while it is held down it is set to the opposite of what it must show.
     ui->bCorridor->setChecked(ui->bCorridor->isDown() ? !corridorOn : corridorOn);
-    callSlot(this, "needRepaint");
+    needRepaint();
 }
 
 // --- special-point commands of the graph menu, on the zoomers that exist ---
@@ -251,28 +240,30 @@ void forZoomers(std::initializer_list<Zoomer*> zoomers, Operation operation)
     }
 }
 
+template <typename Operation>
+void forAllZoomers(const FormMain& w, Operation operation)
+{
+    forZoomers({w.zoomerTermo, w.zoomerWater, w.zoomerWindDir, w.zoomerWindSpeed, w.zoomZoomerTermo, w.zoomZoomerWater,
+                w.zoomZoomerWindDir, w.zoomZoomerWindSpeed},
+               operation);
+}
+
 } // namespace
 
 void FormMain::toggleAllowAddPoints()
 {
     const bool allow = ui->mAllowAddPoints->isChecked();
-    forZoomers({zoomerTermo, zoomerWater, zoomerWindDir, zoomerWindSpeed, zoomZoomerTermo, zoomZoomerWater,
-                zoomZoomerWindDir, zoomZoomerWindSpeed},
-               [allow](Zoomer& z) { z.setAllowAdd(allow); });
+    forAllZoomers(*this, [allow](Zoomer& z) { z.setAllowAdd(allow); });
 }
 
 void FormMain::deletePointFromZoomer()
 {
-    forZoomers({zoomerTermo, zoomerWater, zoomerWindDir, zoomerWindSpeed, zoomZoomerTermo, zoomZoomerWater,
-                zoomZoomerWindDir, zoomZoomerWindSpeed},
-               [](Zoomer& z) { z.deleteSpecialPoint(); });
+    forAllZoomers(*this, [](Zoomer& z) { z.deleteSpecialPoint(); });
 }
 
 void FormMain::clearSpecialPoints()
 {
-    forZoomers({zoomerTermo, zoomerWater, zoomerWindDir, zoomerWindSpeed, zoomZoomerTermo, zoomZoomerWater,
-                zoomZoomerWindDir, zoomZoomerWindSpeed},
-               [](Zoomer& z) { z.dropMarksAll(); });
+    forAllZoomers(*this, [](Zoomer& z) { z.dropMarksAll(); });
 }
 
 void FormMain::clearTSpecialPoints()
@@ -316,7 +307,7 @@ void FormMain::selectCompareTab() { showPage(ui->tabProfileView, 2); }
 void FormMain::selectFlightTab()
 {
     showPage(ui->tabProfileView, 3);
-    callSlot(this, "qualityRepaint");
+    qualityRepaint();
 }
 void FormMain::selectKN04Tab() { showPage(ui->tabProfileView, 1, ui->tabWidget3_2, 0); }
 void FormMain::selectTAE3Tab() { showPage(ui->tabProfileView, 1, ui->tabWidget3_2, 1); }

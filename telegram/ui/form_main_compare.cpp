@@ -6,6 +6,7 @@
 #include "launch_info.h"
 #include "logger.h"
 #include "launch_pass.h"
+#include "scroll_zoomer.h"
 #include "settings.h"
 
 #include <QComboBox>
@@ -15,7 +16,6 @@
 
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
-#include <qwt_plot_grid.h>
 
 namespace {
 
@@ -26,13 +26,13 @@ constexpr int maxComparePoints = 10000;
 // no point; at most maxComparePoints points.
 QVector<QPointF> comparePoints(const launch_info& launch, int index)
 {
+    constexpr float toDegrees = 180.0f / 3.1415927f;
     QVector<QPointF> points;
     for (const auto& level : launch.levels) {
         if (points.size() >= maxComparePoints)
             break;
         const profile_level& l = *level;
         const double y = index == 6 ? double(l.time) : double(l.height / 1000.0f);
-        const float toDegrees = 180.0f / 3.1415927f;
         switch (index) {
         case 0: points << QPointF(l.temperature, y); break;
         case 1: points << QPointF(l.humidity, y); break;
@@ -161,16 +161,10 @@ void FormMain::drawCompareGraph()
     QwtPlotCurve* blue = compareCurve(plot, Qt::blue);
     QwtPlotCurve* red = compareCurve(plot, Qt::red);
     const int index = ui->comboCompareType->currentIndex();
-    if (launch) {
+    if (launch)
         blue->setSamples(comparePoints(*launch, index));
-        plot->replot();
-    }
     if (compareLaunch)
         red->setSamples(comparePoints(*compareLaunch, index));
-    auto* grid = new QwtPlotGrid;
-    grid->enableXMin(true);
-    grid->setMajorPen(QPen(Qt::black, 0, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
-    grid->setMinorPen(QPen(Qt::gray, 0, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
-    grid->attach(plot);
+    ScrollZoomer::addGrid(plot);
     plot->replot();
 }

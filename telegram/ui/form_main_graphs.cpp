@@ -19,8 +19,8 @@ public:
     }
     void updateStatus(double y, double x, int type) override
     {
-        if (mainWindow && mainWindow->metaObject()->indexOfSlot("updateStatus(double,double,int)") >= 0)
-            QMetaObject::invokeMethod(mainWindow, "updateStatus", Q_ARG(double, y), Q_ARG(double, x), Q_ARG(int, type));
+        if (mainWindow)
+            mainWindow->updateStatus(y, x, type);
     }
 };
 

@@ -172,8 +172,6 @@ static void finishTab(QwtPlot* main, QwtPlot* zoom, Zoomer* mainZoomer, Zoomer* 
 void MeteoGraphs::redrawTemperature()
 {
     const bool merged = settings::instance()->m_mergeTU;
-    tempErr = Series();
-    humidErr = Series();
     zeroLineX[0] = 0;
     zeroLineX[1] = 0.000001;
     zeroLineY[0] = zeroLineY[1] = 0;
@@ -382,28 +380,27 @@ static QList<QwtPlot*> allPlots(Ui_FormMain& ui)
             ui.qwtPlotWindDir, ui.qwtPlotWindDirZoom, ui.qwtPlotWindSpeed, ui.qwtPlotWindSpeedZoom};
 }
 
+void MeteoGraphs::addHeightLine(double km, const QPen& pen)
+{
+    for (QwtPlot* p : allPlots(ui))
+        addMarkerLine(p, -1000, 1000, km, km + 0.000001, pen);
+}
+
 void MeteoGraphs::redrawTropopauseCurves()
 {
     const QPen pen(QColor(Qt::green).lighter(150), 1.5, Qt::DashLine);
     for (double h : graph_series::tropopauseHeightsKm(*launch))
-        for (QwtPlot* p : allPlots(ui))
-            addMarkerLine(p, -1000, 1000, h, h + 0.000001, pen);
+        addHeightLine(h, pen);
 }
 
 void MeteoGraphs::redraw100mbCurve()
 {
-    const QPen pen(QColor(Qt::blue).lighter(180), 1.5, Qt::DashLine);
-    const double h = graph_series::isobarHeightKm(*launch, 100);
-    for (QwtPlot* p : allPlots(ui))
-        addMarkerLine(p, -1000, 1000, h, h + 0.000001, pen);
+    addHeightLine(graph_series::isobarHeightKm(*launch, 100), QPen(QColor(Qt::blue).lighter(180), 1.5, Qt::DashLine));
 }
 
 void MeteoGraphs::redraw500mbCurve()
 {
-    const QPen pen(QColor(Qt::blue).lighter(180), 1.5, Qt::DashLine);
-    const double h = graph_series::isobarHeightKm(*launch, 500);
-    for (QwtPlot* p : allPlots(ui))
-        addMarkerLine(p, -1000, 1000, h, h + 0.000001, pen);
+    addHeightLine(graph_series::isobarHeightKm(*launch, 500), QPen(QColor(Qt::blue).lighter(180), 1.5, Qt::DashLine));
 }
 
 void MeteoGraphs::redrawMaxWindCurve()

@@ -68,6 +68,8 @@ private:
     void setUpZoomers(int tab, int kind, QwtPlotCurve* mainSp, QwtPlotCurve* zoomSp, bool showWindow, bool decimal);
     void giveCorridors(int tab, QwtPlotCurve* const (&curves)[4]);
     void addMarkerLine(QwtPlot* plot, double x0, double x1, double y0, double y1, const QPen& pen);
+    // A horizontal line at height `km` across the eight meteorological plots.
+    void addHeightLine(double km, const QPen& pen);
 
     Ui_FormMain& ui;
     QWidget* window;

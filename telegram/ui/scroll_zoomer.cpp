@@ -725,57 +725,30 @@ void ScrollZoomer::replotBoth()
         plotCanvas->setPaintAttribute(QwtPlotCanvas::ImmediatePaint, false);
 }
 
+// Clears the given marks on every level of the edited launch, reruns the telegram pass and
+// redraws this graph's special points; `logged` notes the redraw in the log.
+void ScrollZoomer::dropMarks(std::initializer_list<unsigned char profile_level::*> marks, bool logged)
+{
+    if (launch_info* info = launch())
+        for (const auto& l : info->levels)
+            for (unsigned char profile_level::*mark : marks)
+                (*l).*mark = 0;
+    if (EditorHost::current())
+        EditorHost::current()->makeTelegramms();
+    if (logged)
+        Logger::instance()->log("Telegramm: replot plot type %d", kind);
+    redrawOwnKind();
+}
+
 void ScrollZoomer::dropMarksAll()
 {
-    if (launch_info* info = launch())
-        for (const auto& l : info->levels)
-            l->sp_t = l->sp_u = l->sp_d = l->sp_v = 0;
-    if (EditorHost::current())
-        EditorHost::current()->makeTelegramms();
-    Logger::instance()->log("Telegramm: replot plot type %d", kind);
-    redrawOwnKind();
+    dropMarks({&profile_level::sp_t, &profile_level::sp_u, &profile_level::sp_d, &profile_level::sp_v}, true);
 }
 
-void ScrollZoomer::dropMarksT()
-{
-    if (launch_info* info = launch())
-        for (const auto& l : info->levels)
-            l->sp_t = 0;
-    if (EditorHost::current())
-        EditorHost::current()->makeTelegramms();
-    Logger::instance()->log("Telegramm: replot plot type %d", kind);
-    redrawOwnKind();
-}
-
-void ScrollZoomer::dropMarksU()
-{
-    if (launch_info* info = launch())
-        for (const auto& l : info->levels)
-            l->sp_u = 0;
-    if (EditorHost::current())
-        EditorHost::current()->makeTelegramms();
-    redrawOwnKind();
-}
-
-void ScrollZoomer::dropMarksD()
-{
-    if (launch_info* info = launch())
-        for (const auto& l : info->levels)
-            l->sp_d = 0;
-    if (EditorHost::current())
-        EditorHost::current()->makeTelegramms();
-    redrawOwnKind();
-}
-
-void ScrollZoomer::dropMarksV()
-{
-    if (launch_info* info = launch())
-        for (const auto& l : info->levels)
-            l->sp_v = 0;
-    if (EditorHost::current())
-        EditorHost::current()->makeTelegramms();
-    redrawOwnKind();
-}
+void ScrollZoomer::dropMarksT() { dropMarks({&profile_level::sp_t}, true); }
+void ScrollZoomer::dropMarksU() { dropMarks({&profile_level::sp_u}, false); }
+void ScrollZoomer::dropMarksD() { dropMarks({&profile_level::sp_d}, false); }
+void ScrollZoomer::dropMarksV() { dropMarks({&profile_level::sp_v}, false); }
 
 // ---------------------------------------------------------------- drag window
 

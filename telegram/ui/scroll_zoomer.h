@@ -7,6 +7,7 @@
 #include <QVector>
 #include <qwt_plot_zoomer.h>
 
+#include <initializer_list>
 #include <vector>
 
 class QwtPlot;
@@ -14,6 +15,7 @@ class QwtPlotCurve;
 class QwtPlotShapeItem;
 class ScrollBar;
 class launch_info;
+struct profile_level;
 struct Series;
 
 // Painter path of a marker centred on `centre`: 0 rectangle, 1 triangle, 2 ellipse,
@@ -121,6 +123,7 @@ private:
     void redrawWindDir();
     void redrawSpecial(int pointKind, QwtPlotCurve* editorSpxCurve, QwtPlotCurve* mainSpxCurve, bool corridor);
     void redrawOwnKind();
+    void dropMarks(std::initializer_list<unsigned char profile_level::*> marks, bool logged);
     void replotBoth();
     void afterEdit();
 

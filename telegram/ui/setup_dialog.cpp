@@ -56,7 +56,6 @@ setupDialog::setupDialog(QWidget* parent) : QDialog(parent)
     auto* label = new QLabel(QString::fromUtf8("Путь к программе-корректору:"), this);
     label->setObjectName("label");
     lineEditCorrectorPath = lineEdit("lineEditCorrectorPath", this);
-    lineEditCorrectorPath->setText(QStringLiteral("notepad.exe"));
     xTempWin = lineEdit("xTempWin", this);
     yTempWin = lineEdit("yTempWin", this);
     xHumWin = lineEdit("xHumWin", this);

@@ -7,6 +7,7 @@
 #include "settings.h"
 #include "setup_dialog.h"
 #include "source_table_window.h"
+#include "support/graph_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,7 @@ namespace {
 // formula set are process-wide.
 QTemporaryDir& configFolder()
 {
-    static int argc = 1;
-    static char name[] = "dialogs_test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing the application down after main() races the platform's own clean-up.
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
+    graph_test::app();
     static QTemporaryDir dir;
     static bool set = (settings::setApplicationFolder(dir.path()), true);
     (void)set;

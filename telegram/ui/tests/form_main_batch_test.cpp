@@ -1,4 +1,5 @@
 #include "form_main.h"
+#include "support/graph_test_support.h"
 
 #include "form_select_launch.h"
 #include "launch_info.h"
@@ -43,12 +44,7 @@ namespace {
 struct Environment {
     Environment()
     {
-        static int argc = 1;
-        static char name[] = "form_main_batch_test";
-        static char* argv[] = {name, nullptr};
-        // Never destroyed: tearing the application down after main() races the platform's own clean-up.
-        static QApplication* app = new QApplication(argc, argv);
-        (void)app;
+        graph_test::app();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());
         QSettings::setDefaultFormat(QSettings::NativeFormat);
         const QDir examples(QString::fromLocal8Bit(qgetenv("STATION_SOURCE_DIR")) + "/examples/config");
@@ -340,6 +336,11 @@ TEST_F(FormMainBatchTest, SpecialPointCommandsActOnTheirKind)
     window->clearTSpecialPoints();
     EXPECT_EQ(markedLevels(*window->launch, &profile_level::sp_t), 0);
     EXPECT_EQ(markedLevels(*window->launch, &profile_level::sp_u), humidity);
+    // The whole-graph command clears every kind, on the launch the pass has just rebuilt.
+    ASSERT_GT(markedLevels(*window->launch, &profile_level::sp_d) + markedLevels(*window->launch, &profile_level::sp_v), 0);
+    window->clearSpecialPoints();
+    for (unsigned char profile_level::*mark : {&profile_level::sp_t, &profile_level::sp_u, &profile_level::sp_d, &profile_level::sp_v})
+        EXPECT_EQ(markedLevels(*window->launch, mark), 0);
 
     window->ui->mAllowAddPoints->setChecked(false);
     window->toggleAllowAddPoints();

@@ -1,4 +1,5 @@
 #include "form_main.h"
+#include "support/graph_test_support.h"
 
 #include "command_line_flags.h"
 #include "form_select_launch.h"
@@ -33,15 +34,7 @@
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "form_main_test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: its destructor at exit would run after Qt's thread storage is gone.
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
+using graph_test::app;
 
 const QString sample = "20261123-2330";
 

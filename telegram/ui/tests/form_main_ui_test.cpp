@@ -1,4 +1,5 @@
 #include "form_main_ui.h"
+#include "support/graph_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,7 @@
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "form_main_ui_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
-}
+using graph_test::app;
 
 class FormMainUi : public ::testing::Test {
 protected:

@@ -1,4 +1,5 @@
 #include "form_select_launch.h"
+#include "support/graph_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,7 @@
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "form_select_launch_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
-}
+using graph_test::app;
 
 // An archive folder holding empty launch files of the given names.
 struct Archive {

@@ -1,4 +1,5 @@
 #include "telegramm_selector.h"
+#include "support/graph_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +9,7 @@
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "telegramm_selector_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
-}
+using graph_test::app;
 
 TEST(TelegrammSelector, ChoicesBecomeKindAndMode)
 {
