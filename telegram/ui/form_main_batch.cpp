@@ -144,10 +144,11 @@ void FormMain::promptUpdateInterval()
     const double seconds = text.toDouble(&number);
     if (!accepted || text.isEmpty() || !number)
         return;
-    // Below a second the reload would run back to back and rewrite the files without pause.
-    if (seconds < 1.0) {
+    // Below a second the reload would run back to back and rewrite the files without pause;
+    // beyond a day the timer's millisecond count would overflow.
+    if (!(seconds >= 1.0 && seconds <= 86400.0)) {
         QMessageBox::warning(this, QStringLiteral("Volstrand"),
-                             QString::fromUtf8("Интервал обновления должен быть не меньше 1 секунды."));
+                             QString::fromUtf8("Интервал обновления должен быть от 1 секунды до суток."));
         return;
     }
     settings::instance()->m_autoUpdateInterval = float(seconds);

@@ -3,6 +3,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 
+#include <algorithm>
 #include <cmath>
 
 ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget* parent)
@@ -37,7 +38,10 @@ void ScrollBar::setBase(double min, double max)
 void ScrollBar::moveSlider(double min, double max)
 {
     const double base = maxBase - minBase;
-    const int steps = int(std::floor((max - min) / base * baseTicks + 0.5));
+    // An empty or unreadable base (no data on the plot yet) leaves the slider as it is.
+    if (!(base > 0) || !std::isfinite(base) || !std::isfinite(min) || !std::isfinite(max))
+        return;
+    const int steps = int(std::floor(std::clamp((max - min) / base, 0.0, 1.0) * baseTicks + 0.5));
     int tick = mapToTick(min + (max - min) / 2);
     if (inverted)
         tick = baseTicks - tick;
@@ -52,7 +56,10 @@ void ScrollBar::moveSlider(double min, double max)
 
 int ScrollBar::mapToTick(double v) const
 {
-    return int((v - minBase) / (maxBase - minBase) * baseTicks);
+    const double base = maxBase - minBase;
+    if (!(base > 0))
+        return 0;
+    return int(std::clamp((v - minBase) / base, 0.0, 1.0) * baseTicks);
 }
 
 double ScrollBar::mapFromTick(int tick) const

@@ -377,7 +377,7 @@ TEST_F(FormMainBatchTest, UpdateIntervalTakesWholeSecondsAndRefusesLess)
     const struct {
         const char* text;
         int interval;
-    } cases[] = {{"2.9", 2000}, {"abc", 2000}, {"", 2000}, {"0.5", 2000}, {"15", 15000}};
+    } cases[] = {{"2.9", 2000}, {"abc", 2000}, {"", 2000}, {"0.5", 2000}, {"15", 15000}, {"3000000", 15000}, {"inf", 15000}};
     for (const auto& c : cases) {
         const QString text = c.text;
         onNextModal([text](QDialog* dialog) {
@@ -386,7 +386,7 @@ TEST_F(FormMainBatchTest, UpdateIntervalTakesWholeSecondsAndRefusesLess)
             EXPECT_EQ(input->textValue(), "10.0");
             input->setTextValue(text);
             // A refused value is explained in a box of its own.
-            if (text == "0.5")
+            if (text == "0.5" || text == "3000000" || text == "inf")
                 onNextModal([](QDialog* box) { box->accept(); });
             input->accept();
         });
