@@ -11,6 +11,7 @@
 #include "telegramm_prof.h"
 #include "telegramm_raw.h"
 #include "telegramm_tae3.h"
+#include "support/flight_truth.h"
 
 #include <gtest/gtest.h>
 
@@ -44,28 +45,14 @@ void write_profile(const QString& path)
     }
 }
 
-using truth_row = std::map<QString, double>;
+using truth_row = flight_truth_row;
 
+// The truth rows keyed by whole seconds.
 std::map<long, truth_row> read_truth(const QString& path)
 {
     std::map<long, truth_row> rows;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return rows;
-    QStringList names;
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (line.startsWith("# time"))
-            names = line.mid(2).split(' ', Qt::SkipEmptyParts);
-        if (line.startsWith('#') || line.trimmed().isEmpty())
-            continue;
-        const QStringList v = line.split(' ', Qt::SkipEmptyParts);
-        truth_row row;
-        for (int i = 0; i < names.size() && i < v.size(); ++i)
-            row[names[i]] = v[i].toDouble();
+    for (truth_row& row : read_flight_truth(path))
         rows[std::lround(row["time"])] = row;
-    }
     return rows;
 }
 

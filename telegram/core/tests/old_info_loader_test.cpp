@@ -3,6 +3,7 @@
 #include "old_info_loader.h"
 #include "settings.h"
 #include "user_prompts.h"
+#include "support/flight_truth.h"
 
 #include <gtest/gtest.h>
 
@@ -437,21 +438,8 @@ protected:
         QProcess p;
         p.start(program, QStringList{"--folder", dir.path(), "--name", "20261123-2330"} + arguments);
         ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
-        QFile f(dir.filePath("20261123-2330.truth.txt"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        QStringList names;
-        for (const QByteArray& raw : f.readAll().split('\n')) {
-            const QString line = QString::fromLatin1(raw).trimmed();
-            if (line.startsWith("# time"))
-                names = line.mid(2).split(' ', Qt::SkipEmptyParts);
-            if (line.isEmpty() || line.startsWith('#'))
-                continue;
-            const QStringList v = line.split(' ', Qt::SkipEmptyParts);
-            std::map<QString, double> row;
-            for (int i = 0; i < names.size() && i < v.size(); ++i)
-                row[names[i]] = v[i].toDouble();
+        for (flight_truth_row& row : read_flight_truth(dir.filePath("20261123-2330.truth.txt")))
             truth[std::lround(row["time"] * 100)] = row;
-        }
         ASSERT_FALSE(truth.empty());
         info.path = dir.filePath("20261123-2330.*");
     }

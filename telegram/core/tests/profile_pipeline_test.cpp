@@ -3,6 +3,7 @@
 #include "settings.h"
 #include "sun_altitude.h"
 #include "user_prompts.h"
+#include "support/flight_truth.h"
 
 #include <gtest/gtest.h>
 
@@ -74,25 +75,7 @@ bool generate(const QString& folder, const QStringList& arguments, generated_lau
         return false;
     }
     out.path = folder + "/launch.*";
-    QFile f(folder + "/launch.truth.txt");
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    QStringList names;
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (line.startsWith("# time")) {
-            names = line.mid(2).split(' ', Qt::SkipEmptyParts);
-            continue;
-        }
-        if (line.startsWith('#') || line.trimmed().isEmpty())
-            continue;
-        const QStringList v = line.split(' ', Qt::SkipEmptyParts);
-        std::map<QString, double> row;
-        for (int i = 0; i < names.size() && i < v.size(); ++i)
-            row[names[i]] = v[i].toDouble();
-        out.truth.push_back(row);
-    }
+    out.truth = read_flight_truth(folder + "/launch.truth.txt");
     return !out.truth.empty();
 }
 

@@ -4,15 +4,14 @@
 #include "launch_info.h"
 #include "launch_pass.h"
 #include "support/fm35_checker.h"
+#include "support/flight_truth.h"
 #include "telegramm_kn04.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <algorithm>
 #include <cmath>
@@ -36,26 +35,9 @@ bool generate(const QString& folder, const QStringList& arguments, QString& path
         return false;
     }
     path = folder + "/launch.info";
-    QFile f(folder + "/launch.truth.txt");
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    QTextStream in(&f);
-    QStringList names;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.isEmpty())
-            continue;
-        const QStringList fields = line.split(QRegularExpression("[\\s]+"));
-        if (line.startsWith('#') || !fields[0][0].isDigit()) {
-            names = QString(line).remove('#').trimmed().split(QRegularExpression("[\\s]+"));
-            continue;
-        }
-        std::map<QString, double> row;
-        for (int i = 0; i < fields.size() && i < names.size(); ++i)
-            row[names[i]] = fields[i].toDouble();
+    for (flight_truth_row& row : read_flight_truth(folder + "/launch.truth.txt"))
         truth.push_back({row["pressure"], row["geopotential"], row["temperature"], row["humidity"],
                          row["wind_speed"], row["wind_direction"]});
-    }
     return !truth.empty();
 }
 
