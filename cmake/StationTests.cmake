@@ -1,6 +1,7 @@
 # station_add_tests(<prefix> <libraries...>)
 # Every tests/*_test.cpp beside the calling CMakeLists becomes one GoogleTest program and one
-# CTest entry named <prefix>.<file name>. Tests run with a fixed time zone, the C locale and the
+# CTest entry named <prefix>.<file name>. The folder's tests/support/*.cpp are compiled once into
+# the library <prefix>_test_support, which every test program of the folder links. Tests run with a fixed time zone, the C locale and the
 # offscreen Qt platform, so results never depend on the machine.
 set(STATION_TEST_ENV
   "TZ=Europe/Moscow"
@@ -12,11 +13,18 @@ set(STATION_TEST_ENV
 function(station_add_tests prefix)
   file(GLOB test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp")
   file(GLOB support_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp")
+  set(support)
+  if(support_sources)
+    set(support ${prefix}_test_support)
+    add_library(${support} STATIC ${support_sources})
+    target_link_libraries(${support} PUBLIC ${ARGN} GTest::gtest GTest::gmock Qt5::Test)
+    target_include_directories(${support} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+  endif()
   foreach(src ${test_sources})
     get_filename_component(name ${src} NAME_WE)
     set(target ${prefix}_${name})
-    add_executable(${target} ${src} ${support_sources})
-    target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock Qt5::Test)
+    add_executable(${target} ${src})
+    target_link_libraries(${target} PRIVATE ${support} ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock Qt5::Test)
     target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
     add_test(NAME ${prefix}.${name} COMMAND ${target})
     set_tests_properties(${prefix}.${name} PROPERTIES
