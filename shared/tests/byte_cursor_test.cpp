@@ -1,0 +1,88 @@
+// The byte cursor against hand-assembled little-endian octets.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "ByteCursor.h"
+#include "StationError.h"
+
+namespace {
+
+QByteArray Octets(std::initializer_list<int> values)
+{
+    QByteArray b;
+    for (int v : values)
+        b.append(char(v));
+    return b;
+}
+
+TEST(ByteCursor, ReadsLittleEndianValues)
+{
+    // 0x0201, -2, 0x04030201, -1, 1.5f (0x3FC00000), -999.0f (0xC479C000)
+    const QByteArray data =
+        Octets({0x01, 0x02, 0xFE, 0xFF, 0x01, 0x02, 0x03, 0x04, 0xFF, 0xFF, 0xFF,
+                0xFF, 0x00, 0x00, 0xC0, 0x3F, 0x00, 0xC0, 0x79, 0xC4, 0x7F});
+    TByteCursor in(data, "f");
+    EXPECT_EQ(in.U16(), 0x0201);
+    EXPECT_EQ(in.I16(), -2);
+    EXPECT_EQ(in.U32(), 0x04030201u);
+    EXPECT_EQ(in.I32(), -1);
+    EXPECT_EQ(in.F32(), 1.5f);
+    EXPECT_EQ(in.F32(), -999.0f);
+    EXPECT_EQ(in.U8(), 0x7F);
+    EXPECT_TRUE(in.AtEnd());
+}
+
+TEST(ByteCursor, NeverReadsPastTheData)
+{
+    const QByteArray data = Octets({1, 2, 3});
+    TByteCursor in(data, "short.bin");
+    in.Skip(2);
+    try {
+        in.U16();
+        FAIL() << "a read past the end succeeded";
+    } catch (const InOutError& e) {
+        EXPECT_TRUE(e.message().contains("short.bin")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8("нужно 2 байт с позиции 2")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(in.Pos(), 2u); // nothing consumed by the failed read
+    EXPECT_THROW(in.I32(), InOutError);
+    EXPECT_THROW(in.F32(), InOutError);
+    EXPECT_THROW(in.Skip(2), InOutError);
+    EXPECT_THROW(in.Bytes(size_t(-1)), InOutError); // no overflow of the bound
+    EXPECT_EQ(in.U8(), 3);
+    EXPECT_THROW(in.U8(), InOutError);
+}
+
+TEST(ByteCursor, ShortStringTakesAtMostItsCapacity)
+{
+    const struct {
+        int length;
+        QByteArray text;
+    } cases[] = {{3, "305"}, {5, "30511"}, {0, ""}, {9, "30511"}, {255, "30511"}};
+    for (const auto& c : cases) {
+        const QByteArray data = Octets({c.length, '3', '0', '5', '1', '1', 0x22});
+        TByteCursor in(data, "f");
+        EXPECT_EQ(in.ShortString(5), c.text) << c.length;
+        EXPECT_EQ(in.U8(), 0x22) << "the field is always capacity octets long";
+    }
+    TByteCursor cut(Octets({5, '3', '0'}), "f");
+    EXPECT_THROW(cut.ShortString(5), InOutError);
+}
+
+TEST(ByteCursor, ReadBinaryFileRefusesMissingAndOversizedFiles)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("data.bin");
+    EXPECT_THROW(ReadBinaryFile(path, 100), InOutError);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(101, 'x'));
+    f.close();
+    EXPECT_THROW(ReadBinaryFile(path, 100), InOutError);
+    EXPECT_EQ(ReadBinaryFile(path, 101).size(), 101);
+}
+
+} // namespace
