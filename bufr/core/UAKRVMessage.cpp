@@ -194,7 +194,8 @@ QString TuaKRVMessage::TelegramDateWarning(const QString& textFile) const
     // The term is the YYGG group after the part's identifier (YY + 50 when the wind is in
     // knots). The layer and ground texts carry none: the workstation writes all its texts
     // together, so the TEMP part A text beside them tells their term.
-    static const QRegularExpression yygg(QStringLiteral("\\bTT[ABCD]\\s+(\\d\\d)(\\d\\d)"));
+    static const QRegularExpression yygg(
+        QStringLiteral("\\bTT(?:AA|BB|CC|DD)\\s+(\\d\\d)(\\d\\d)"));
     auto termOf = [](const QString& path, int& day, int& hour) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
@@ -256,6 +257,7 @@ bool TuaKRVMessage::OpenRelease(const QString& fileName, uint8_t& sondeCode)
 
 bool TuaKRVMessage::LoadData()
 {
+    levelCount = 0;
     tStgHeader header;
     if (!ReadStgHeader(headerFile, header))
         return false;
@@ -280,7 +282,6 @@ bool TuaKRVMessage::LoadData()
     if (header.stationIndex != stationIndex)
         throw StationError(QStringLiteral("Станция?"));
 
-    levelCount = 0;
     TZemrakEdtData list;
     if (!list.LoadFromFile(levelFile))
         return false;
@@ -415,6 +416,10 @@ void TuaKRVMessage::AddStandardLevels(TZemrakEdtData& list) const
         if (!EdtPresent(b.pressure) || b.pressure <= 0)
             continue;
         if (StdPressures[k + 1] < b.pressure) {
+            // The AB message ends at the first record at or above the 100-hPa surface once
+            // every surface below it is in.
+            if (abMessage && b.pressure <= 100)
+                break;
             previous = i;
             continue;
         }
@@ -457,6 +462,9 @@ void TuaKRVMessage::AddStandardLevels(TZemrakEdtData& list) const
             // The next surface may lie between the new record and B too: the loop's next step
             // looks at B again.
             previous = i;
+            if (pk == 10)
+                break;
+            continue;
         }
         if (pk == 10 || (abMessage && b.pressure <= 100))
             break;
