@@ -60,8 +60,8 @@ tEdtRecord standardRecord(double pressure)
     return r;
 }
 
-// A pressure equal to a standard one at the precision of the telegram: whole hPa from 100 hPa
-// on, tenths above.
+// A pressure equal to a standard one at the precision of the telegram: whole hPa down to
+// 100 hPa, tenths below.
 bool sameStandardPressure(double pressure, double standard)
 {
     if (standard >= 100)
@@ -261,7 +261,6 @@ bool TuaKRVMessage::LoadData()
     tStgHeader header;
     if (!ReadStgHeader(headerFile, header))
         return false;
-    releaseWarnings.clear();
     cloudGroup = header.cloudGroup.left(5);
     CheckCloudGroup();
 
@@ -398,7 +397,7 @@ void TuaKRVMessage::AddStandardLevels(TZemrakEdtData& list) const
                                                      (s.temperature + 273.15) +
                                                  0.00325 * s.height) *
                                                 std::log(s.pressure / pk);
-                if (RoundHalfEven(h) > -499) {
+                if (std::isfinite(h) && RoundHalfEven(h) > -499) {
                     tEdtRecord n = standardRecord(pk);
                     n.height = float(h);
                     insert(surface, n);

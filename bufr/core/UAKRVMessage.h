@@ -51,7 +51,7 @@ public:
     QString textFolder; // with a trailing '/'
     bool textExtension = false;
     // What the observer should know about the opened release (term of the header or of the
-    // telegram texts not the release's); refilled by OpenRelease and LoadData.
+    // telegram texts not the release's); emptied by OpenRelease, each told once.
     QStringList releaseWarnings;
 
 private:

@@ -5,15 +5,17 @@
 
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
 
 #include "MyBaseArray.h"
 
 constexpr float EdtMissing = -999.0f;
+// A value that is not a finite number (a damaged file) counts as missing too.
 inline bool EdtPresent(float value)
 {
-    return value > EdtMissing;
-} // NaN counts as missing
+    return value > EdtMissing && std::isfinite(value);
+}
 
 // Flag word of a level record.
 namespace EdtFlags {

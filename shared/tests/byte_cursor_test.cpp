@@ -9,20 +9,16 @@
 
 namespace {
 
-QByteArray Octets(std::initializer_list<int> values)
-{
-    QByteArray b;
-    for (int v : values)
-        b.append(char(v));
-    return b;
-}
-
 TEST(ByteCursor, ReadsLittleEndianValues)
 {
     // 0x0201, -2, 0x04030201, -1, 1.5f (0x3FC00000), -999.0f (0xC479C000)
-    const QByteArray data =
-        Octets({0x01, 0x02, 0xFE, 0xFF, 0x01, 0x02, 0x03, 0x04, 0xFF, 0xFF, 0xFF,
-                0xFF, 0x00, 0x00, 0xC0, 0x3F, 0x00, 0xC0, 0x79, 0xC4, 0x7F});
+    const QByteArray data = QByteArray::fromHex("0102"
+                                                "FEFF"
+                                                "01020304"
+                                                "FFFFFFFF"
+                                                "0000C03F"
+                                                "00C079C4"
+                                                "7F");
     TByteCursor in(data, "f");
     EXPECT_EQ(in.U16(), 0x0201);
     EXPECT_EQ(in.I16(), -2);
@@ -36,7 +32,7 @@ TEST(ByteCursor, ReadsLittleEndianValues)
 
 TEST(ByteCursor, NeverReadsPastTheData)
 {
-    const QByteArray data = Octets({1, 2, 3});
+    const QByteArray data = QByteArray::fromHex("010203");
     TByteCursor in(data, "short.bin");
     in.Skip(2);
     try {
@@ -63,12 +59,14 @@ TEST(ByteCursor, ShortStringTakesAtMostItsCapacity)
         QByteArray text;
     } cases[] = {{3, "305"}, {5, "30511"}, {0, ""}, {9, "30511"}, {255, "30511"}};
     for (const auto& c : cases) {
-        const QByteArray data = Octets({c.length, '3', '0', '5', '1', '1', 0x22});
+        const QByteArray data = char(c.length) + QByteArray("30511\x22");
         TByteCursor in(data, "f");
         EXPECT_EQ(in.ShortString(5), c.text) << c.length;
         EXPECT_EQ(in.U8(), 0x22) << "the field is always capacity octets long";
     }
-    TByteCursor cut(Octets({5, '3', '0'}), "f");
+    const QByteArray cutData("\x05"
+                             "30");
+    TByteCursor cut(cutData, "f");
     EXPECT_THROW(cut.ShortString(5), InOutError);
 }
 

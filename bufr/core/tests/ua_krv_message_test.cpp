@@ -160,8 +160,8 @@ TEST(TuaKRVMessage, StandardSurfacesBelowTheGround)
             EXPECT_FALSE(EdtPresent(r.time) || EdtPresent(r.temperature) || EdtPresent(r.windDir))
                 << c.what;
         }
-        if (list.Count() > 0)
-            EXPECT_EQ(Standard(list.Record(list.Count() - 1)), c.surfaceMarked) << c.what;
+        ASSERT_GT(list.Count(), 0);
+        EXPECT_EQ(Standard(list.Record(list.Count() - 1)), c.surfaceMarked) << c.what;
         EXPECT_EQ(list.LastWindIndex(), int(c.heights.size())) << c.what << ": the surface's wind";
     }
 }
