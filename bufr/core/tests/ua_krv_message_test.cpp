@@ -225,6 +225,32 @@ TEST(TuaKRVMessage, LastWindIndexFollowsInsertions)
     EXPECT_NEAR(list.Record(8).windSpeed, 11.7919, 1e-3); // 700 hPa between 800 and 690
 }
 
+// Records without pressure are passed over; a value missing at either end stays missing.
+TEST(TuaKRVMessage, MissingValuesNeverEnterTheStandardLevels)
+{
+    TuaKRVMessage m;
+    m.SetABMessage(false);
+    TZemrakEdtData list;
+    Fill(list,
+         {Rec(1000, 150, 15, 80, 270, 5), Rec(M, 500, 12, 70, 275, 6), Rec(900, 950, 8, 60),
+          Rec(800, 1900, 2, M, 290, 9)},
+         3);
+    m.AddStandardLevels(list);
+    EXPECT_EQ(Pressures(list), (std::vector<float>{1000, M, 925, 900, 850, 800}));
+    const tEdtRecord r925 = list.Record(2); // from 1000 and 900: t = 0.739950
+    EXPECT_NEAR(r925.height, 741.9602, 1e-3);
+    EXPECT_FALSE(EdtPresent(r925.windDir)) << "no wind at 900 hPa: none interpolated";
+    EXPECT_FALSE(EdtPresent(list.Record(4).humidity));
+    EXPECT_FALSE(EdtPresent(list.Record(4).windSpeed));
+    EXPECT_EQ(list.LastWindIndex(), 5);
+    EXPECT_TRUE(Standard(list.Record(0)));
+
+    // a surface without pressure: the standard surfaces begin above the first pressure
+    Fill(list, {Rec(M, 150, 15, 80), Rec(990, 200, 14, 80), Rec(900, 950, 8, 60)}, 0);
+    m.AddStandardLevels(list);
+    EXPECT_EQ(Pressures(list), (std::vector<float>{M, 990, 925, 900}));
+}
+
 TEST(TuaKRVMessage, HundredHectopascalIndexAndTheEndOfTheABScan)
 {
     TuaKRVMessage m;
@@ -304,6 +330,13 @@ TEST_F(KRVArchive, OpenReleaseFindsTheLevelFile)
     uint8_t code = 0;
     EXPECT_FALSE(m.OpenRelease(root + "/RAW/2403/24030512.info", code));
     EXPECT_EQ(code, 255);
+    try {
+        TuaKRVMessage unset; // no archive root in the settings
+        unset.OpenRelease(stg, code);
+        ADD_FAILURE() << "a release opened without archive root";
+    } catch (const StationError& e) {
+        EXPECT_TRUE(e.message().contains("[OPTIONS] Src")) << e.message().toStdString();
+    }
     ASSERT_TRUE(Open());
     EXPECT_EQ(m.releaseFile, edt);
     EXPECT_EQ(m.releaseName, "24030512");
