@@ -33,6 +33,11 @@ QString folderSetting(QString path)
     return path;
 }
 
+bool hasPressure(const tEdtRecord& r)
+{
+    return EdtPresent(r.pressure) && r.pressure > 0;
+}
+
 bool hasWind(const tEdtRecord& r)
 {
     return EdtPresent(r.windDir) && EdtPresent(r.windSpeed);
@@ -383,7 +388,7 @@ void TuaKRVMessage::AddStandardLevels(TZemrakEdtData& list) const
     // Surface part: standard surfaces at or below the ground.
     int surface = 0;
     const tEdtRecord s = list.Record(0);
-    if (EdtPresent(s.pressure) && s.pressure > 0) {
+    if (hasPressure(s)) {
         while (k + 1 < StdCount && StdPressures[k + 1] >= s.pressure) {
             ++k;
             const double pk = StdPressures[k];
@@ -409,10 +414,10 @@ void TuaKRVMessage::AddStandardLevels(TZemrakEdtData& list) const
 
     // Upper part: each standard surface between two records with pressures is interpolated in
     // ln p; records without pressure are passed over.
-    int previous = EdtPresent(list.Record(surface).pressure) ? surface : -1;
+    int previous = hasPressure(list.Record(surface)) ? surface : -1;
     for (int i = surface + 1; i < list.Count() && k + 1 < StdCount; ++i) {
         const tEdtRecord b = list.Record(i);
-        if (!EdtPresent(b.pressure) || b.pressure <= 0)
+        if (!hasPressure(b))
             continue;
         if (StdPressures[k + 1] < b.pressure) {
             // The AB message ends at the first record at or above the 100-hPa surface once

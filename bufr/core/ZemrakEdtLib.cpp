@@ -10,8 +10,8 @@
 static_assert(sizeof(tEdtRecord) == EdtRecordSize, "one list item per level record");
 
 namespace {
-// Far above any sounding (about 30 KB for 720 levels) and still safe to hold in memory.
-constexpr qint64 MaxEdtSize = 16 * 1024 * 1024;
+// Far above any sounding (about 30 KB for 720 levels) and still small to hold in memory.
+constexpr qint64 MaxEdtSize = 4 * 1024 * 1024;
 } // namespace
 
 TZemrakEdtData::TZemrakEdtData() : tMyBaseArray(720, EdtRecordSize) {}
@@ -19,7 +19,7 @@ TZemrakEdtData::TZemrakEdtData() : tMyBaseArray(720, EdtRecordSize) {}
 void TZemrakEdtData::Clear()
 {
     tMyBaseArray::Clear();
-    std::fill(std::begin(words), std::end(words), int16_t(0));
+    std::fill(std::begin(words), std::end(words), 0);
 }
 
 void TZemrakEdtData::Replace(int index, const tEdtRecord& record)
@@ -50,7 +50,7 @@ bool TZemrakEdtData::LoadFromFile(const QString& fileName)
         WriteLog(diagnostic);
     TByteCursor in(data, fileName);
     try {
-        for (int16_t& word : words)
+        for (int& word : words)
             word = in.I16();
         in.Skip(EdtHeaderSize - 22);
         while (!in.AtEnd()) {

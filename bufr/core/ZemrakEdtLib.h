@@ -67,12 +67,14 @@ public:
 
     // Header word 3: index of the last record with a wind.
     int LastWindIndex() const { return words[2]; }
-    void SetLastWindIndex(int index) { words[2] = int16_t(index); }
+    void SetLastWindIndex(int index) { words[2] = index; }
     // Header word 6: index of the 100-hPa record, 0 or less when there is none.
     int Index100() const { return words[5]; }
-    void SetIndex100(int index) { words[5] = int16_t(index); }
+    void SetIndex100(int index) { words[5] = index; }
 
-    int16_t words[11] = {};
+    // The eleven 16-bit header words as read; held wider, so that indices moved by
+    // insertions never wrap.
+    int words[11] = {};
 };
 
 // The diagnostic for a file whose data part fits 56-octet records and not 44-octet ones; empty
