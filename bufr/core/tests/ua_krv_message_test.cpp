@@ -531,6 +531,46 @@ TEST_F(KRVArchive, BadArchivesGiveAReasonAndNoMessage)
     ExpectNoMessage(QString::fromUtf8("Неверная дата выпуска"));
 }
 
+// Every cut of the two files, and level records of random octets, end in a result or a clear
+// error; nothing else escapes and nothing past the data is read.
+TEST_F(KRVArchive, CutAndDamagedFilesNeverEscapeAsAnythingButAClearError)
+{
+    const QByteArray header = StgBytes(StgFields());
+    const QByteArray levels = EdtBytes(6, 0, records);
+    auto load = [&](const QString& what) {
+        try {
+            if (Open() && m.LoadData()) {
+                m.bufrFile = dir.filePath("damaged.bin");
+                m.heading = "IUSD90 RUMS 051200";
+                WriteBUFRFile(m);
+            }
+        } catch (const StationError&) {
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << what.toStdString() << ": " << e.what();
+        }
+    };
+    for (int n = 0; n < header.size(); ++n) {
+        WriteBytes(stg, header.left(n));
+        load(QString("header cut at %1").arg(n));
+    }
+    WriteBytes(stg, header);
+    for (int n = 0; n < levels.size(); ++n) {
+        WriteBytes(edt, levels.left(n));
+        load(QString("level file cut at %1").arg(n));
+    }
+    uint32_t seed = 12345;
+    for (int round = 0; round < 40; ++round) {
+        QByteArray damaged = levels;
+        for (int i = 32; i < damaged.size(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            if ((seed >> 24) < 64) // a quarter of the octets
+                damaged[i] = char(seed >> 8);
+        }
+        WriteBytes(edt, damaged);
+        load(QString("damaged round %1").arg(round));
+    }
+}
+
 // The workstation keeps only its latest telegrams: a text of another term is reported.
 TEST_F(KRVArchive, TelegramsOfAnotherTermAreReported)
 {
