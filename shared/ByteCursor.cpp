@@ -110,3 +110,17 @@ QByteArray ReadBinaryFile(const QString& FileName, qint64 MaxSize)
                              .arg(FileName, file.errorString()));
     return data;
 }
+
+QString RecordSizeDiagnostic(const QString& FileName, qint64 FileSize, int HeaderSize, int OwnSize,
+                             int OtherSize)
+{
+    const qint64 data = FileSize - HeaderSize;
+    if (data <= 0 || data % OwnSize == 0 || data % OtherSize != 0)
+        return QString();
+    return QStringLiteral("Файл %1: длина данных %2 байт кратна %3 (записи другого формата), "
+                          "но не %4 - записи этого файла иного размера")
+        .arg(FileName)
+        .arg(data)
+        .arg(OtherSize)
+        .arg(OwnSize);
+}

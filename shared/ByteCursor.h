@@ -42,3 +42,9 @@ private:
 
 // The whole file as bytes; InOutError when it cannot be opened or is larger than MaxSize.
 QByteArray ReadBinaryFile(const QString& FileName, qint64 MaxSize);
+
+// For a file of fixed-size records after a header: the diagnostic when the data part fits
+// records of OtherSize and not of OwnSize (files of one format read as the other); empty
+// otherwise, also when both sizes fit.
+QString RecordSizeDiagnostic(const QString& FileName, qint64 FileSize, int HeaderSize, int OwnSize,
+                             int OtherSize);

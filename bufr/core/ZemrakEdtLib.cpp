@@ -28,24 +28,12 @@ void TZemrakEdtData::Replace(int index, const tEdtRecord& record)
     Insert(index, record);
 }
 
-QString EdtRecordSizeDiagnostic(const QString& fileName, qint64 fileSize)
-{
-    const qint64 data = fileSize - EdtHeaderSize;
-    if (data <= 0 || data % EdtRecordSize == 0 || data % EdtViewerRecordSize != 0)
-        return QString();
-    return QStringLiteral("Файл %1: длина данных %2 байт кратна %3 (записи другого формата), "
-                          "но не %4 - записи уровней этого файла иного размера")
-        .arg(fileName)
-        .arg(data)
-        .arg(EdtViewerRecordSize)
-        .arg(EdtRecordSize);
-}
-
 bool TZemrakEdtData::LoadFromFile(const QString& fileName)
 {
     Clear();
     const QByteArray data = ReadBinaryFile(fileName, MaxEdtSize);
-    const QString diagnostic = EdtRecordSizeDiagnostic(fileName, data.size());
+    const QString diagnostic = RecordSizeDiagnostic(fileName, data.size(), EdtHeaderSize,
+                                                    EdtRecordSize, EdtViewerRecordSize);
     if (!diagnostic.isEmpty())
         WriteLog(diagnostic);
     TByteCursor in(data, fileName);

@@ -76,7 +76,3 @@ public:
     // insertions never wrap.
     int words[11] = {};
 };
-
-// The diagnostic for a file whose data part fits 56-octet records and not 44-octet ones; empty
-// when the length says nothing of the kind.
-QString EdtRecordSizeDiagnostic(const QString& fileName, qint64 fileSize);

@@ -83,4 +83,17 @@ TEST(ByteCursor, ReadBinaryFileRefusesMissingAndOversizedFiles)
     EXPECT_EQ(ReadBinaryFile(path, 101).size(), 101);
 }
 
+// A file of 44-octet records after a 32-octet header that holds 56-octet records.
+TEST(RecordSizeDiagnostic, OnlyWhenTheOtherSizeFitsAndThisOneDoesNot)
+{
+    EXPECT_TRUE(
+        RecordSizeDiagnostic("f", 32 + 56, 32, 44, 56).contains(QString::fromUtf8("кратна 56")));
+    EXPECT_FALSE(RecordSizeDiagnostic("f", 32 + 44, 32, 56, 44).isEmpty());
+    EXPECT_TRUE(RecordSizeDiagnostic("f", 32 + 3 * 44, 32, 44, 56).isEmpty());
+    EXPECT_TRUE(RecordSizeDiagnostic("f", 32 + 616, 32, 44, 56).isEmpty()); // both fit
+    EXPECT_TRUE(RecordSizeDiagnostic("f", 32 + 50, 32, 44, 56).isEmpty());  // neither
+    EXPECT_TRUE(RecordSizeDiagnostic("f", 32, 32, 44, 56).isEmpty());
+    EXPECT_TRUE(RecordSizeDiagnostic("f", 10, 32, 44, 56).isEmpty());
+}
+
 } // namespace

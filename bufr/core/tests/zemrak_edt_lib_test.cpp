@@ -81,12 +81,6 @@ TEST(TZemrakEdtData, DataOfTheOtherRecordSizeIsDiagnosed)
             << e.message().toStdString();
     }
     EXPECT_EQ(list.Count(), 2);
-    // lengths that fit 44 (also both sizes: 14 x 44 = 11 x 56) or neither give no diagnostic
-    EXPECT_TRUE(EdtRecordSizeDiagnostic("f", 32 + 3 * 44).isEmpty());
-    EXPECT_TRUE(EdtRecordSizeDiagnostic("f", 32 + 616).isEmpty());
-    EXPECT_TRUE(EdtRecordSizeDiagnostic("f", 32 + 50).isEmpty());
-    EXPECT_TRUE(EdtRecordSizeDiagnostic("f", 32).isEmpty());
-    EXPECT_FALSE(EdtRecordSizeDiagnostic("f", 32 + 56).isEmpty());
 }
 
 } // namespace
