@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -703,4 +704,29 @@ TEST_F(BUFREncoderTest, NineThousandLevelsDecode) {
     EXPECT_DOUBLE_EQ(d.last("absoluteWindShearIn1KmLayerAbove").toDouble(), 5);
     ExpectSections(Unframe(ReadAll(m->bufrFile), "007", "IUSD90 RUMS 011100"), 69,
                    378 + 168 * 9000 + 122 * 6 + 468 + 88 + 485);
+}
+
+// Messages of every metadata variant, AB and full, as the encoder wrote them before its fields
+// came from the element table; none of their values has changed since, so neither may a byte.
+TEST_F(BUFREncoderTest, MessagesWithUnchangedValuesStayByteIdentical) {
+    const char* const digests[5][2] = {
+        {"f8b5ee2b1ebe41f90de4c6aac9b8ddf4", "f0b7b6757c9ee396092c94379f37dc5d"},
+        {"45da988268a8fdadecd3d01959265398", "4777fb7264cbf9fbfbadcdce8489669f"},
+        {"c17a6219836e6ee302f6ab333d213330", "5db56ca41ed87c36ed36db6ccd74e338"},
+        {"fae56ae6ec82a77d56392cb6fa3026ec", "416ac3910138e8b38011c07dcf63f053"},
+        {"c95f0cdad537403c1abbc4b3f427cc56", "fb06477195dbbc22683815465696f724"},
+    };
+    for (int variant = 0; variant <= 4; ++variant) {
+        for (bool ab : {true, false}) {
+            SCOPED_TRACE(QString("variant %1 %2").arg(variant).arg(ab ? "AB" : "full").toStdString());
+            auto m = StationMessage(dir.path());
+            m->metadataVariant = uint8_t(variant);
+            m->abMessage = ab;
+            m->metadata.radome = 0;
+            AddFullSounding(*m);
+            const std::string digest =
+                QCryptographicHash::hash(EncodeBUFR(*m), QCryptographicHash::Md5).toHex().toStdString();
+            EXPECT_EQ(digest, digests[variant][ab ? 0 : 1]);
+        }
+    }
 }
