@@ -116,13 +116,9 @@ public:
             putText(text, length);
     }
 
-    // Characters inserted by operator 2 05 YYY.
-    void operatorText(const QByteArray& text, int length) {
-        if (text.isEmpty())
-            m_buf.PutBytes(QByteArray(length, char(0xFF)));
-        else
-            putText(text, length);
-    }
+    // Characters inserted by operator 2 05 YYY, which have no missing value: empty text is
+    // blanks.
+    void operatorText(const QByteArray& text, int length) { putText(text, length); }
 
 private:
     int change(const BufrElement& e) const { return e.isCodeOrFlag() ? 0 : m_widthChange; }
@@ -186,6 +182,20 @@ uint32_t shearSignificance(const tMsgShear& s) {
     if (s.flags & (LevelFlags::SignificantWind1 | LevelFlags::SignificantWind2)) v |= 0x800;
     if (s.flags & LevelFlags::TopOfWind) v |= 0x10;
     return v;
+}
+
+// Flag table 0 02 103 from the station's setting: "antenna protected by a radome" is bit 1,
+// the most significant of the two, so 1 is coded 2; anything but 0 or 1 is missing.
+uint32_t radomeFlags(uint8_t setting) {
+    return setting == 1 ? 2 : setting == 0 ? 0 : BufrEl::Radome.missingCode();
+}
+
+// Wind direction in degrees. In upper-air data 0 means calm, so a wind from the north that
+// would round to 0 is given as 360; a calm (speed coded 0) keeps its direction. A value
+// rounds to 0 exactly when it lies within +-0.5, the halves going to the even 0.
+double windDirection(const tMsgLevel& l) {
+    const bool calm = std::abs(double(l.windSpeed) * BufrEl::WindSpeed.factor()) <= 0.5;
+    return !calm && std::abs(double(l.windDir)) <= 0.5 ? 360 : double(l.windDir);
 }
 
 // Height of the cloud base in metres by the figure h of the 41414 group; missing when none.
@@ -266,7 +276,7 @@ void putLevel(FieldWriter& w, const tMsgLevel& l, bool windAllowed) {
     putTemperature(w, Temperature, tOk ? double(l.temperature) : MissingValue);
     putTemperature(w, DewPoint, uOk ? double(l.dewPoint) : MissingValue);
     if (windOk) {
-        w.scaled(WindDirection, l.windDir);
+        w.scaled(WindDirection, windDirection(l));
         w.scaled(WindSpeed, l.windSpeed);
     } else {
         w.missing(WindDirection);
@@ -329,7 +339,7 @@ void putSequence301128(FieldWriter& w, const TUAMessage& m) {
     w.scaled(AmountOfGas, md.amountOfGas);
     w.scaled(TrainLength, md.suspensionLength);
     putSensors(w, md);
-    w.code(Radome, md.radome);
+    w.code(Radome, radomeFlags(md.radome));
     w.code(GeopotentialMethod, md.geopotentialMethod);
     w.chars(Software, md.softwareVersion);
     w.code(TerminationReason,
@@ -346,7 +356,7 @@ void putMetadataBlock(FieldWriter& w, const TUAMessage& m, bool full) {
         w.chars(Observer, md.observer);
         w.code(GroundSystem, md.groundSystem);
         putAntenna(w, md);
-        w.code(Radome, md.radome);
+        w.code(Radome, radomeFlags(md.radome));
     }
     w.code(GeopotentialMethod, md.geopotentialMethod);
     w.chars(Software, md.softwareVersion);
