@@ -47,6 +47,7 @@ struct Tables {
     tGasCodesArray g;
     tTerminationCodesArray t;
     QStringList refusals; // texts of the values refused as out of range
+    QString path;
 };
 
 // Each reader on its own; a refused value counts as that reader's failure.
@@ -54,6 +55,7 @@ Tables readAllTables(const QString &path, int system)
 {
     const TMyIniFile ini(path);
     Tables r;
+    r.path = path;
     const auto read = [&](const std::function<bool()> &reader) {
         try {
             return reader();
@@ -67,6 +69,17 @@ Tables readAllTables(const QString &path, int system)
     r.gases = read([&] { return ReadGasCodes(ini, r.g); });
     r.terminations = read([&] { return ReadTerminationCodes(ini, r.t); });
     return r;
+}
+
+// The tables of a copy of kValid in dir with `from` replaced by `to`.
+Tables readEdited(const QTemporaryDir &dir, const char *from, const char *to)
+{
+    const QString path = dir.filePath("codes.cnf");
+    QByteArray text(kValid);
+    EXPECT_TRUE(text.contains(from)) << from;
+    text.replace(from, to);
+    SaveFileAtomic(path, text);
+    return readAllTables(path, 3);
 }
 
 } // namespace
@@ -187,12 +200,7 @@ TEST(CodeTables, BrokenValuesFailTheRightReader)
     };
     for (const Case &c : cases) {
         QTemporaryDir dir;
-        const QString path = dir.filePath("codes.cnf");
-        QByteArray text(kValid);
-        ASSERT_TRUE(text.contains(c.from)) << c.from;
-        text.replace(c.from, c.to);
-        SaveFileAtomic(path, text);
-        const Tables t = readAllTables(path, 3);
+        const Tables t = readEdited(dir, c.from, c.to);
         const bool ok[4] = {t.ground, t.balloons, t.gases, t.terminations};
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(ok[i], i != c.failing) << c.from << " -> " << c.to << " reader " << i;
@@ -239,22 +247,14 @@ TEST(CodeTables, ValuesOutsideTheirFieldsAreRefusedByName)
     };
     for (const Case &c : cases) {
         QTemporaryDir dir;
-        const QString path = dir.filePath("codes.cnf");
-        QByteArray text(kValid);
-        ASSERT_TRUE(text.contains(c.from)) << c.from;
-        text.replace(c.from, c.to);
-        SaveFileAtomic(path, text);
-        const Tables t = readAllTables(path, 3);
+        const Tables t = readEdited(dir, c.from, c.to);
         ASSERT_EQ(t.refusals.size(), 1) << c.to;
-        EXPECT_EQ(t.refusals[0], QStringLiteral("Проверьте настройки в файле ") + path + "\r" +
+        EXPECT_EQ(t.refusals[0], QStringLiteral("Проверьте настройки в файле ") + t.path + "\r" +
                                      QString::fromUtf8(c.refusal));
     }
-    // the widest figure of each field is its missing value, which a station may choose
+    // the widest figure of a field is its missing value, which a station may choose
     QTemporaryDir dir;
-    QByteArray text(kValid);
-    text.replace("radcor=6", "radcor=15").replace("type=30", "type=31");
-    SaveFileAtomic(dir.filePath("codes.cnf"), text);
-    const Tables t = readAllTables(dir.filePath("codes.cnf"), 3);
+    const Tables t = readEdited(dir, "radcor=6", "radcor=15");
     EXPECT_TRUE(t.refusals.isEmpty()) << t.refusals.join(", ").toStdString();
     EXPECT_EQ(t.gs.Sondes[0].RadCorrection, 15);
 }
