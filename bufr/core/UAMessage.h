@@ -102,7 +102,7 @@ struct tSondeMetadata {
     double antennaHeight = MissingValue;       // 0 02 102, m
     double azimuthCorrection = MissingValue;   // 0 25 065, degrees
     double elevationCorrection = MissingValue; // 0 25 066, degrees
-    uint8_t radome = 3;                 // 0 02 103
+    uint8_t radome = 3;                 // 0 02 103: the setting, 1 radome, 0 none, 3 missing
     uint8_t completeness = 15;          // 0 02 015
     uint8_t configuration = 31;         // 0 02 016
     uint8_t balloonManufacturer = 63;   // 0 02 080
@@ -169,11 +169,13 @@ public:
     virtual uint8_t GetSondeTypeCode(int index) const;
 
     // --- settings ---
-    // STATION.CNF in folder: false when the folder or the file is missing or a value is out of
-    // range; StationError with the observer's instruction for a wrong system or a station value
-    // left empty.
+    // STATION.CNF in folder: false when the folder or the file is missing, a required key is
+    // absent or ARVKnum is not 1..5; StationError with the observer's instruction for a wrong
+    // system or a station value left empty, and naming key and range for a value that the
+    // message cannot carry.
     bool LoadStationSettings(const QString& folder, int system);
-    // BUFRCODES.CNF; false when the file is missing, fails its digest check or a list is bad.
+    // BUFRCODES.CNF; false when the file is missing, fails its digest check or a list is bad;
+    // StationError naming key and range for a value outside it.
     bool LoadCodeTables(const QString& fileName);
     // The [BUFR] keys of ZOLK.CNF.
     bool LoadBUFRSettings(const TMyIniFile& ini);
@@ -208,6 +210,10 @@ public:
 
     // --- the report ---
     void CheckCloudGroup();
+    // Computed flag bits, reportable counts, last levels and the top-of-wind mark. The mark
+    // goes on the last level with a wind: in the full message always, in the AB message when
+    // the sounding ended below 100 hPa. A mark set by an earlier call is taken away first; a
+    // mark the reader set stays.
     void PrepareReport();
 
     // --- plausibility lists (each fills and returns the check text; empty: no finding) ---
@@ -273,6 +279,7 @@ public:
 
     int32_t lastWindLevel = -1;
     int32_t lastLevel = -1;
+    int32_t preparedTopOfWind = -1;  // the level PrepareReport marked top of wind, -1 none
     uint16_t levelCount = 0;
     int16_t reportedLevelCount = 0;
     std::vector<tMsgLevel> levels;  // always MaxMsgLevels records; the first levelCount are held

@@ -104,16 +104,29 @@ TEST(TUAMessage, PrepareReportMarksGapsCountsAndTopOfWind) {
     EXPECT_EQ(m.levels[5].flags & computed,
               uint32_t(LevelFlags::EndMissingTemp | LevelFlags::EndMissingHum));
 
-    // the AB message puts the top of the wind on its last level when it is below 100 hPa
+    // the AB message marks its last wind when the sounding ended below 100 hPa
     TestUAMessage ab;
     ab.AddLevel(MakeLevel(0, 1000, 100, 10, 5, 200, 10));
     ab.AddLevel(MakeLevel(600, 150, 13000, -50, M, M, M));
     ab.PrepareReport();
-    EXPECT_TRUE(ab.levels[1].flags & LevelFlags::TopOfWind);
-    ab.levels[1].flags = 0;
+    EXPECT_TRUE(ab.levels[0].flags & LevelFlags::TopOfWind);
+    EXPECT_FALSE(ab.levels[1].flags & LevelFlags::TopOfWind);
     ab.levels[1].pressure = 100;
     ab.PrepareReport();
-    EXPECT_FALSE(ab.levels[1].flags & LevelFlags::TopOfWind);
+    EXPECT_FALSE(ab.levels[0].flags & LevelFlags::TopOfWind);  // the earlier mark is taken away
+    // a mark the reader set stays through any number of preparations
+    ab.levels[1].flags = LevelFlags::TopOfWind;
+    ab.levels[1].pressure = 150;
+    for (bool abMessage : {true, false, true}) {
+        ab.abMessage = abMessage;
+        ab.PrepareReport();
+        EXPECT_TRUE(ab.levels[0].flags & LevelFlags::TopOfWind);
+        EXPECT_TRUE(ab.levels[1].flags & LevelFlags::TopOfWind);
+    }
+    ab.levels[1].pressure = 100;
+    ab.PrepareReport();
+    EXPECT_FALSE(ab.levels[0].flags & LevelFlags::TopOfWind);
+    EXPECT_TRUE(ab.levels[1].flags & LevelFlags::TopOfWind);
 }
 
 TEST(TUAMessage, PlausibilityLists) {
@@ -239,7 +252,7 @@ TEST(TUAMessage, StationSettings) {
     const struct {
         const char* extra;
         bool result;
-    } bad[] = {{"single=0\nARVKnum=6\n", false}, {"Radome=2\n", false}};
+    } bad[] = {{"single=0\nARVKnum=6\n", false}};
     for (const auto& b : bad) {
         WriteStationCnf(dir.path(), 3, b.extra);
         EXPECT_EQ(m.LoadStationSettings(dir.path(), 3), b.result) << b.extra;
@@ -306,4 +319,56 @@ TEST(TUAMessage, CodeTablesAndSondeCodes) {
     f.write("; edited\r\n");
     f.close();
     EXPECT_FALSE(m.LoadCodeTables(f.fileName()));
+}
+
+// Station values that the message's fields cannot carry are refused when the settings load,
+// naming the key and the allowed values, not only when a message is sent.
+TEST(TUAMessage, StationValuesOutsideTheirFieldsAreRefused) {
+    QTemporaryDir dir;
+    const QString station = QDir(dir.path()).filePath("STATION.CNF");
+    const QString valid = "[Station]\nStationLat=55.75\nStationLon=37.57\n"
+                          "StationBarometerHeight=156.4\nStationGroundHeight=147\n"
+                          "StationRSReleaseHeight=147\nStationInd=27612\n"
+                          "[ARVK]\nARVK=3\nAntennaHeightAbove=12\nRadome=1\nCorrAz=2\nCorrEl=1\n";
+    const struct {
+        const char *from, *to, *refusal;
+    } cases[] = {
+        {"AntennaHeightAbove=12", "AntennaHeightAbove=255", "[ARVK] AntennaHeightAbove=255: допустимо 0..254"},
+        {"AntennaHeightAbove=12", "AntennaHeightAbove=-5", "[ARVK] AntennaHeightAbove=-5: допустимо 0..254"},
+        {"Radome=1", "Radome=2", "[ARVK] Radome=2: допустимо 0..1"},
+        {"CorrEl=1", "CorrEl=-12", "[ARVK] CorrEl=-12: допустимо -10..360"},
+        {"CorrEl=1", "CorrEl=400", "[ARVK] CorrEl=400: допустимо -10..360"},
+        {"CorrAz=2", "CorrAz=-400", "[ARVK] CorrAz=-400: допустимо -370..360"},
+        {"StationInd=27612", "StationInd=127001", "[Station] StationInd=127001: допустимо 0..126999"},
+        {"StationInd=27612", "StationInd=-1", "[Station] StationInd=-1: допустимо 0..126999"},
+        {"StationLat=55.75", "StationLat=95", "[Station] StationLat=95: допустимо -90..90"},
+        {"StationGroundHeight=147", "StationGroundHeight=13000",
+         "[Station] StationGroundHeight=13000: допустимо -400..12707"},
+        {"StationBarometerHeight=156.4", "StationBarometerHeight=-500",
+         "[Station] StationBarometerHeight=-500: допустимо -400..12707"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        WriteConfigFile(station, QString(valid).replace(c.from, c.to));
+        TestUAMessage m;
+        try {
+            m.LoadStationSettings(dir.path(), 3);
+            ADD_FAILURE() << "accepted";
+        } catch (const StationError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8("Проверьте настройки в файле STATION.CNF\r") +
+                                       QString::fromUtf8(c.refusal));
+        }
+    }
+    // the edges of the fields load
+    WriteConfigFile(station, QString(valid)
+                                 .replace("AntennaHeightAbove=12", "AntennaHeightAbove=254")
+                                 .replace("CorrEl=1", "CorrEl=-10")
+                                 .replace("CorrAz=2", "CorrAz=-370")
+                                 .replace("Radome=1", "Radome=0"));
+    TestUAMessage m;
+    ASSERT_TRUE(m.LoadStationSettings(dir.path(), 3));
+    EXPECT_DOUBLE_EQ(m.metadata.antennaHeight, 254);
+    EXPECT_DOUBLE_EQ(m.metadata.elevationCorrection, -10);
+    EXPECT_DOUBLE_EQ(m.metadata.azimuthCorrection, -10);
+    EXPECT_EQ(m.metadata.radome, 0);
 }
