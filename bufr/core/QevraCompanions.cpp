@@ -196,25 +196,44 @@ bool TUAQevraMessage::ReadSourceData(const QString& fileName)
         rows.push_back(row);
     }
 
+    // The surface is never matched, nor the standard surfaces extrapolated below it.
+    int surface = 0;
+    while (surface + 1 < levelCount && !(levels[surface].flags & LevelFlags::Surface))
+        ++surface;
+    if (!(levels[surface].flags & LevelFlags::Surface))
+        surface = 0;
     int j = int(rows.size());
-    for (int i = levelCount - 1; i >= 1; --i) {
+    for (int i = levelCount - 1; i > surface; --i) {
         tMsgLevel& level = levels[i];
         if (IsMissing(level.height))
             continue;
         const long h = RoundInt(f * level.height);
+        const auto sameHeight = [&](const SourceRow& row) {
+            return !IsMissing(row.height) && !IsMissing(row.time) && RoundInt(f * row.height) == h;
+        };
+        // The two writers round negative temperatures differently, so the tenths may differ
+        // by one.
+        const auto full = [&](const SourceRow& row) {
+            return !IsMissing(level.temperature) && !IsMissing(row.temperature) &&
+                   std::fabs(level.temperature - row.temperature) <= 0.1 + 1e-4 &&
+                   (IsMissing(level.humidity) || IsMissing(row.humidity) ||
+                    std::fabs(level.humidity - row.humidity) <= 1);
+        };
+        const auto distance = [&](int q) { return std::fabs(rows[q].height - level.height); };
         for (int r = j - 1; r >= 0; --r) {
-            SourceRow& row = rows[r];
-            if (IsMissing(row.height) || IsMissing(row.time) || RoundInt(f * row.height) != h)
+            if (!sameHeight(rows[r]))
                 continue;
-            row.level = i;
-            // The two writers round negative temperatures differently, so the tenths may differ
-            // by one.
-            const bool full = !IsMissing(level.temperature) && !IsMissing(row.temperature) &&
-                              std::fabs(level.temperature - row.temperature) <= 0.1 + 1e-4 &&
-                              (IsMissing(level.humidity) || IsMissing(row.humidity) ||
-                               std::fabs(level.humidity - row.humidity) <= 1);
-            if (!full)
+            rows[r].level = i;
+            if (!full(rows[r]))
                 continue;
+            // Rows a second apart often fall in one height step: of the run of rows that
+            // match, the one nearest in height is the level's.
+            for (int q = r - 1; q >= 0 && sameHeight(rows[q]); --q) {
+                rows[q].level = i;
+                if (full(rows[q]) && distance(q) < distance(r))
+                    r = q;
+            }
+            const SourceRow& row = rows[r];
             j = r;
             level.time = float(row.time);
             if (!IsMissing(row.range) && !IsMissing(row.elevation) && !IsMissing(row.azimuth)) {
