@@ -283,14 +283,14 @@ bool TUAQevraMessage::ReadTae3TableSP(const QStringList& lines)
                 break; // the special points end with the file
             int count = 0, point = 0;
             bool ok = ParseInteger(tokens[0], count) && count >= 0;
-            for (; ok && point < count; ++point) {
+            while (ok && point < count && next(tokens)) {
                 double height = 0, value = 0;
-                if (!next(tokens))
-                    break;
                 ok = tokens.size() >= 2 && ParseNumber(tokens[0], height) &&
                      ParseNumber(tokens[1], value);
-                if (ok)
+                if (ok) {
                     blocks[block]->push_back(height);
+                    ++point;
+                }
             }
             if (!ok) {
                 if (Ask(QStringLiteral(
