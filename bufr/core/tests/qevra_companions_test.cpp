@@ -199,6 +199,13 @@ TEST_F(Companions, ShearGroupsOfTheMaximumWindSections)
     Write(".KN04", {groups + "="});
     m.ReadTempSpecials();
     EXPECT_EQ(m.shearCount, MaxMsgShears);
+    // Ship, dropsonde and mobile schemes have parts A and C too.
+    m.shearCount = 0;
+    m.SetABMessage(false);
+    Write(".KN04", {"UUCC 05092 99557 10376 88999 77150 27005 41110="});
+    m.ReadTempSpecials();
+    ASSERT_EQ(m.shearCount, 1);
+    EXPECT_EQ(m.shears[0].levelIndex, 5);
 }
 
 TEST_F(Companions, Tae3LevelsTakeTheShearOfTheNearestPressure)
