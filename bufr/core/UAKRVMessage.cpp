@@ -16,11 +16,6 @@
 
 namespace {
 
-// The standard isobaric surfaces, hPa, from the ground up.
-constexpr double StdPressures[] = {1000, 925, 850, 700, 500, 400, 300, 250,
-                                   200,  150, 100, 70,  50,  30,  20,  10};
-constexpr int StdCount = int(sizeof StdPressures / sizeof StdPressures[0]);
-
 // R_d / g (J kg-1 K-1 over m s-2) of the hypsometric formula below the surface.
 constexpr double RdOverG = 29.271246552084556;
 
@@ -389,9 +384,9 @@ void TuaKRVMessage::AddStandardLevels(TZemrakEdtData& list) const
     int surface = 0;
     const tEdtRecord s = list.Record(0);
     if (hasPressure(s)) {
-        while (k + 1 < StdCount && StdPressures[k + 1] >= s.pressure) {
+        while (k + 1 < StandardPressureCount && StandardPressures[k + 1] >= s.pressure) {
             ++k;
-            const double pk = StdPressures[k];
+            const double pk = StandardPressures[k];
             if (pk == s.pressure) {
                 mark(surface);
             } else if (s.pressure > 900 && s.pressure < 1000 && EdtPresent(s.height) &&
@@ -415,11 +410,11 @@ void TuaKRVMessage::AddStandardLevels(TZemrakEdtData& list) const
     // Upper part: each standard surface between two records with pressures is interpolated in
     // ln p; records without pressure are passed over.
     int previous = hasPressure(list.Record(surface)) ? surface : -1;
-    for (int i = surface + 1; i < list.Count() && k + 1 < StdCount; ++i) {
+    for (int i = surface + 1; i < list.Count() && k + 1 < StandardPressureCount; ++i) {
         const tEdtRecord b = list.Record(i);
         if (!hasPressure(b))
             continue;
-        if (StdPressures[k + 1] < b.pressure) {
+        if (StandardPressures[k + 1] < b.pressure) {
             // The AB message ends at the first record at or above the 100-hPa surface once
             // every surface below it is in.
             if (abMessage && b.pressure <= 100)
@@ -428,7 +423,7 @@ void TuaKRVMessage::AddStandardLevels(TZemrakEdtData& list) const
             continue;
         }
         ++k;
-        const double pk = StdPressures[k];
+        const double pk = StandardPressures[k];
         if (pk == b.pressure) {
             mark(i);
             previous = i;

@@ -139,6 +139,11 @@ bool LevelHeightUsable(const tMsgLevel& level);
 // The same rule for a wind-shear record: height, shear below, shear above, position.
 bool ShearReportable(const tMsgShear& shear);
 
+// The 16 standard isobaric surfaces, hPa, from the ground up.
+constexpr int StandardPressureCount = 16;
+constexpr double StandardPressures[StandardPressureCount] = {1000, 925, 850, 700, 500, 400, 300, 250,
+                                                             200,  150, 100, 70,  50,  30,  20,  10};
+
 class TUAMessage {
 public:
     // supportedSystems: bit n set for every sounding-system number the reader serves.

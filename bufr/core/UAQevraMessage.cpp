@@ -9,9 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-const double StandardPressures[StandardPressureCount] = {1000, 925, 850, 700, 500, 400, 300, 250,
-                                                         200,  150, 100, 70,  50,  30,  20,  10};
-
 namespace qevra {
 
 QStringList ReadLines(const QString& path)

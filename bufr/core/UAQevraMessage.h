@@ -14,10 +14,6 @@
 
 #include <QStringList>
 
-// The 16 standard isobaric surfaces, hPa, from the ground up.
-constexpr int StandardPressureCount = 16;
-extern const double StandardPressures[StandardPressureCount];
-
 class TUAQevraMessage : public TUAMessage {
 public:
     TUAQevraMessage();
