@@ -1,6 +1,8 @@
 #include "python_server.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 QString PythonProgram()
 {
@@ -45,4 +47,31 @@ bool PythonServer::start(const QString& Script, const QStringList& Args, QString
     if (Error)
         *Error = QString::fromUtf8(out + m_process.readAllStandardError());
     return false;
+}
+
+bool MakeSelfSignedCertificate(const QString& Folder, QString& Certificate, QString& Key)
+{
+    Certificate = Folder + QStringLiteral("/cert.pem");
+    Key = Folder + QStringLiteral("/key.pem");
+    QProcess p;
+    p.start(QStringLiteral("openssl"),
+            {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+             QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+             QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+             QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+             QStringLiteral("/CN=localhost"), QStringLiteral("-addext"),
+             QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1"), QStringLiteral("-keyout"),
+             Key, QStringLiteral("-out"), Certificate});
+    return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QJsonObject ReadMailWithPython(const QString& Path)
+{
+    QProcess p;
+    p.start(PythonProgram(), {qEnvironmentVariable("STATION_SOURCE_DIR") +
+                                  QStringLiteral("/bufr/core/tests/support/mail_oracle.py"),
+                              Path});
+    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+        return {};
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }

@@ -39,3 +39,13 @@ private:
     QProcess m_process;
     int m_port = 0;
 };
+
+// A self-signed certificate for localhost and 127.0.0.1 made with openssl in Folder; false
+// when openssl fails.
+bool MakeSelfSignedCertificate(const QString& Folder, QString& Certificate, QString& Key);
+
+// What Python's email package reads from the mail file Path (mail_oracle.py): "headers" (the
+// decoded fields, null when absent), "root" (the content type) and "parts" (type, charset,
+// cte, filename, hex of the decoded octets per leaf part). Empty when it cannot be read.
+class QJsonObject;
+QJsonObject ReadMailWithPython(const QString& Path);
