@@ -42,18 +42,21 @@ class FtpUpload : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(root.isValid()); }
 
-    // Starts a server on the shared root; Fault and Perm as ftp_server.py takes them.
+    // Starts a server on the shared root; Fault, Perm and More as ftp_server.py takes them.
     std::unique_ptr<PythonServer> server(const QString& fault = QString(),
-                                         const QString& perm = QStringLiteral("elradfmw"))
+                                         const QString& perm = QStringLiteral("elradfmw"),
+                                         const QStringList& more = QStringList())
     {
         auto s = std::make_unique<PythonServer>();
         QString error;
         const bool started = s->start(
             QStringLiteral("ftp_server.py"),
-            {QStringLiteral("--root"), root.path(), QStringLiteral("--user"),
-             QStringLiteral("station"), QStringLiteral("--password"), QString::fromUtf8(kPassword),
-             QStringLiteral("--perm"), perm, QStringLiteral("--log"),
-             root.path() + QStringLiteral("/../ftp.log"), QStringLiteral("--fault"), fault},
+            QStringList{QStringLiteral("--root"), root.path(), QStringLiteral("--user"),
+                        QStringLiteral("station"), QStringLiteral("--password"),
+                        QString::fromUtf8(kPassword), QStringLiteral("--perm"), perm,
+                        QStringLiteral("--log"), root.path() + QStringLiteral("/../ftp.log"),
+                        QStringLiteral("--fault"), fault} +
+                more,
             &error);
         EXPECT_TRUE(started) << error.toStdString();
         return s;
@@ -286,4 +289,41 @@ TEST_F(FtpUpload, UnsafeRemoteNamesAreRefused)
         EXPECT_TRUE(res.Phase.startsWith(QStringLiteral("Недопустимое имя файла на сервере")))
             << name;
     }
+}
+
+TEST_F(FtpUpload, ExplicitTlsIsRequiredAndTheCertificateVerified)
+{
+    STATION_NEED_PYTHON_MODULE("pyftpdlib");
+    STATION_NEED_PYTHON_MODULE("OpenSSL");
+    QString cert, key;
+    ASSERT_TRUE(MakeSelfSignedCertificate(base.path(), cert, key));
+    {
+        auto s = server(QString(), QStringLiteral("elradfmw"),
+                        QStringList{QStringLiteral("--tls"), cert, key});
+        tFTPTaskRecord t = task(s->port(), payload(5000), 1);
+        t.Ftps = true;
+        t.CAFile = cert;
+        Recorder r;
+        UploadByFtp(t, r.events(), cancel);
+        // The login went over TLS with a verified certificate. (The test server's TLS data
+        // connections do not accept the client's early handshake, so the store is not judged.)
+        EXPECT_TRUE(r.statuses.contains(QStringLiteral("SSL certificate verify ok.")));
+        EXPECT_TRUE(r.statuses.contains(QStringLiteral("230 Login successful.")));
+        EXPECT_TRUE(r.phases.contains(QStringLiteral("Загрузка бюллетеня")));
+        // Without the station's authority the self-signed certificate is refused.
+        tFTPTaskRecord untrusted = task(s->port(), "x", 2);
+        untrusted.Ftps = true;
+        EXPECT_EQ(UploadByFtp(untrusted, r.events(), cancel).Phase,
+                  QStringLiteral("Ошибка подключения к серверу"));
+    }
+    // A server without TLS: no fall-back, the password is never sent.
+    QFile::remove(root.path() + QStringLiteral("/../ftp.log"));
+    auto plain = server();
+    tFTPTaskRecord t = task(plain->port(), "x", 3);
+    t.Ftps = true;
+    t.CAFile = cert;
+    Recorder r;
+    EXPECT_EQ(UploadByFtp(t, r.events(), cancel).Outcome, SendOutcome::Failed);
+    EXPECT_FALSE(log().contains(QStringLiteral("PASS")));
+    EXPECT_FALSE(files().contains(t.FinalName));
 }

@@ -4,6 +4,7 @@ Prints "PORT n" once it listens. Every command (PASS with its argument hidden) i
 the log file. Faults: drop:N closes both connections once N octets of a STOR arrived;
 truncate:N keeps only N octets of a stored file but answers 226; stall_stor never answers STOR;
 slow:N receives at most N octets per second; silent accepts connections and never greets.
+--tls CERT KEY requires explicit TLS (AUTH TLS) on the control and data connections.
 Permissions follow pyftpdlib's letters (without "w" a STOR is refused, without "f" a rename).
 """
 import argparse
@@ -13,8 +14,19 @@ import sys
 import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, DTPHandler, ThrottledDTPHandler
+from pyftpdlib.handlers import FTPHandler, DTPHandler, ThrottledDTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
+
+
+def tls_context(cert, key):
+    # With a session id context the data connections may resume the control connection's
+    # TLS session, as clients do.
+    from OpenSSL import SSL
+    ctx = SSL.Context(SSL.TLS_METHOD)
+    ctx.use_certificate_chain_file(cert)
+    ctx.use_privatekey_file(key)
+    ctx.set_session_id(b"station-ftp-test")
+    return ctx
 
 
 def main():
@@ -25,6 +37,7 @@ def main():
     ap.add_argument("--perm", default="elradfmw")
     ap.add_argument("--log", default=os.devnull)
     ap.add_argument("--fault", default="")
+    ap.add_argument("--tls", nargs=2)
     a = ap.parse_args()
     kind, _, value = a.fault.partition(":")
 
@@ -53,17 +66,24 @@ def main():
     class Slow(ThrottledDTPHandler):
         read_limit = int(value) if kind == "slow" else 0
 
-    class Handler(FTPHandler):
-        dtp_handler = Slow if kind == "slow" else Dtp
+    Base = TLS_FTPHandler if a.tls else FTPHandler
+
+    class Handler(Base):
+        if a.tls:
+            tls_control_required = True
+            tls_data_required = True
+            ssl_context = tls_context(*a.tls)
+        else:
+            dtp_handler = Slow if kind == "slow" else Dtp
 
         def pre_process_command(self, line, cmd, arg):
             log.write((cmd + " " + ("****" if cmd == "PASS" else arg)).strip() + "\n")
-            FTPHandler.pre_process_command(self, line, cmd, arg)
+            Base.pre_process_command(self, line, cmd, arg)
 
         def ftp_STOR(self, file, mode="w"):
             if kind == "stall_stor":
                 return
-            return FTPHandler.ftp_STOR(self, file, mode)
+            return Base.ftp_STOR(self, file, mode)
 
         def on_file_received(self, file):
             if kind == "truncate":
