@@ -15,7 +15,7 @@ struct tSMTPTaskRecord {
     bool SSL = false;       // SSL: TLS from the start of the connection
     bool TextMode = true;   // set by the caller: Body is the text (true) or a file path
     bool Raw = true;        // Raw: no charset conversion of the text
-    bool Beat = true;       // Beat: progress events while waiting (cancel stays usable)
+    bool Beat = true;       // Beat: read; a stop request is seen within a second anyway
     bool Status = true;     // Status: protocol steps in the progress line
     bool Info = true;       // Info: the server's answers in the status area
     bool Cancel = true;     // Cancel: read; errors and a stop always end the sending here

@@ -80,6 +80,12 @@ protected:
         return t;
     }
 
+    void putRemote(const QString& name, const QByteArray& data) const
+    {
+        QFile f(root.path() + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
     QStringList files() const { return QDir(root.path()).entryList(QDir::Files, QDir::Name); }
     QByteArray remote(const QString& name) const
     {
@@ -231,10 +237,7 @@ TEST_F(FtpUpload, ExistingFinalNameIsNeverOverwritten)
     STATION_NEED_PYTHON_MODULE("pyftpdlib");
     auto s = server();
     tFTPTaskRecord t = task(s->port(), "new bulletin", 3);
-    QFile old(root.path() + QLatin1Char('/') + t.FinalName);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old bulletin");
-    old.close();
+    putRemote(t.FinalName, "old bulletin");
     Recorder r;
     const SendResult res = UploadByFtp(t, r.events(), cancel);
     EXPECT_EQ(res.Outcome, SendOutcome::Failed);
@@ -249,10 +252,7 @@ TEST_F(FtpUpload, LeftoverTemporaryNameIsDeletedAndTheUploadGoesOn)
     STATION_NEED_PYTHON_MODULE("pyftpdlib");
     auto s = server();
     tFTPTaskRecord t = task(s->port(), "bulletin", 4);
-    QFile stale(root.path() + QLatin1Char('/') + t.TempName);
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.write("half");
-    stale.close();
+    putRemote(t.TempName, "half");
     Recorder r;
     ASSERT_TRUE(UploadByFtp(t, r.events(), cancel).sent());
     EXPECT_EQ(files(), QStringList{t.FinalName});

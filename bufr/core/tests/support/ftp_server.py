@@ -9,13 +9,12 @@ Permissions follow pyftpdlib's letters (without "w" a STOR is refused, without "
 """
 import argparse
 import os
-import socket
-import sys
-import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, DTPHandler, ThrottledDTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
+
+from silent_peer import serve_silently
 
 
 def tls_context(cert, key):
@@ -42,14 +41,7 @@ def main():
     kind, _, value = a.fault.partition(":")
 
     if kind == "silent":
-        listener = socket.socket()
-        listener.bind(("127.0.0.1", 0))
-        listener.listen(5)
-        print("PORT", listener.getsockname()[1], flush=True)
-        held = []
-        while True:
-            conn, _ = listener.accept()
-            held.append(conn)
+        serve_silently()
 
     log = open(a.log, "a", buffering=1)
 

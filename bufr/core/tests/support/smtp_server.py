@@ -11,10 +11,11 @@ import argparse
 import asyncio
 import json
 import os
-import socket
 import ssl
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+from silent_peer import serve_silently
 
 
 def tls_context(cert, key):
@@ -56,13 +57,7 @@ def main():
     a = ap.parse_args()
 
     if a.silent:
-        listener = socket.socket()
-        listener.bind(("127.0.0.1", 0))
-        listener.listen(5)
-        print("PORT", listener.getsockname()[1], flush=True)
-        held = []
-        while True:
-            held.append(listener.accept()[0])
+        serve_silently()
 
     def authenticator(server, session, envelope, mechanism, auth_data):
         with open(os.path.join(a.store, "auth.log"), "a") as f:
