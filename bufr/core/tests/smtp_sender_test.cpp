@@ -154,8 +154,9 @@ TEST_F(SmtpSend, TextMailArrivesAsMeantInEveryCharsetAndEncoding)
                 EXPECT_EQ(h[QStringLiteral("Cc")].toString(), QStringLiteral("copy@example.org"));
                 EXPECT_TRUE(h[QStringLiteral("Bcc")].isNull());
                 EXPECT_EQ(h[QStringLiteral("Return-Receipt-To")].isNull(), !t.Receipt);
-                if (t.Receipt)
+                if (t.Receipt) {
                     EXPECT_EQ(h[QStringLiteral("Disposition-Notification-To")].toString(), t.From);
+                }
                 EXPECT_EQ(mail[QStringLiteral("root")].toString(),
                           QStringLiteral("multipart/mixed"));
                 // The label names the octets' charset, so the text decodes as written.
@@ -166,9 +167,10 @@ TEST_F(SmtpSend, TextMailArrivesAsMeantInEveryCharsetAndEncoding)
                         : QString();
                 // Qt has no UTF-7 codec (checked below); Python has no XX decoder (checked by a
                 // vector).
-                if (label != QLatin1String("utf-7") && t.Encoding != MailEncoding::XX)
+                if (label != QLatin1String("utf-7") && t.Encoding != MailEncoding::XX) {
                     EXPECT_EQ(text.toStdString(),
                               (kTelegram + QStringLiteral("\r\n")).toStdString());
+                }
                 EXPECT_EQ(label, raw ? QStringLiteral("windows-1251")
                                      : QString::fromLatin1(MailCharsetName(t.TextCharset)));
                 const QJsonObject env = envelope(n);
