@@ -14,7 +14,7 @@ packages=(
   libqwt-qt5-dev libqt5datavisualization5-dev
   libnova-dev libinih-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libeccodes-tools python3 python3-pyftpdlib python3-aiosmtpd
+  libeccodes-tools python3 python3-pyftpdlib python3-openssl python3-aiosmtpd openssl
   poppler-utils libxml2-utils xdg-utils fonts-liberation2 fonts-dejavu-core
 )
 
