@@ -15,10 +15,11 @@ BufrFieldOverflow::BufrFieldOverflow(uint32_t value, int width)
 
 TBUFRBuffer::TBUFRBuffer(uint32_t capacity) : m_data(capacity, 0) {}
 
-void TBUFRBuffer::PutBits(int n, int k, const uint8_t *value)
+void TBUFRBuffer::PutBits(int n, int k, const uint8_t* value)
 {
     if (k < 1 || k > 4 || n < 1 || n > 8 * k)
-        throw RangeError(QStringLiteral("Недопустимая ширина поля BUFR: %1 бит в %2 октетах").arg(n).arg(k));
+        throw RangeError(
+            QStringLiteral("Недопустимая ширина поля BUFR: %1 бит в %2 октетах").arg(n).arg(k));
     uint32_t v = 0;
     for (int i = 0; i < k; ++i)
         v = (v << 8) | value[i];
@@ -54,7 +55,7 @@ void TBUFRBuffer::PutBits32(int n, uint32_t value)
     PutBits(n, 4, octets);
 }
 
-void TBUFRBuffer::PutBytes(const char *chars, int count)
+void TBUFRBuffer::PutBytes(const char* chars, int count)
 {
     if (count < 1)
         throw RangeError(QStringLiteral("Недопустимое число октетов поля BUFR: %1").arg(count));
@@ -78,7 +79,7 @@ void TBUFRBuffer::PadToOctet()
 QByteArray TBUFRBuffer::Bytes() const
 {
     const uint32_t used = m_bytePos + (m_bitPos > 0 ? 1 : 0);
-    return QByteArray(reinterpret_cast<const char *>(m_data.data()), int(used));
+    return QByteArray(reinterpret_cast<const char*>(m_data.data()), int(used));
 }
 
 void TBUFRBuffer::Clear()
@@ -99,7 +100,7 @@ void TBUFRBuffer::putValue(int n, uint32_t value)
         const int free = 8 - int(m_bitPos);
         const int take = std::min(free, n);
         const uint32_t bits = (value >> (n - take)) & ((1u << take) - 1u);
-        uint8_t &octet = m_data[m_bytePos];
+        uint8_t& octet = m_data[m_bytePos];
         if (m_bitPos == 0)
             octet = 0;
         octet = uint8_t(octet | (bits << (free - take)));
@@ -206,16 +207,16 @@ bool ReadBUFRFile(const QString& fileName, QByteArray& message)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw InOutError(QStringLiteral("Не удалось открыть файл %1: %2")
-                             .arg(fileName, file.errorString()));
+        throw InOutError(
+            QStringLiteral("Не удалось открыть файл %1: %2").arg(fileName, file.errorString()));
     if (file.size() > MaxBUFRFileSize)
         throw RangeError(QStringLiteral("Файл слишком велик"));
     // Read at most one octet past the limit: a file that grew since its size was taken is
     // still refused, and only the octets actually read are searched.
     const QByteArray bytes = file.read(MaxBUFRFileSize + 1);
     if (file.error() != QFileDevice::NoError)
-        throw InOutError(QStringLiteral("Ошибка чтения файла %1: %2")
-                             .arg(fileName, file.errorString()));
+        throw InOutError(
+            QStringLiteral("Ошибка чтения файла %1: %2").arg(fileName, file.errorString()));
     if (bytes.size() > MaxBUFRFileSize)
         throw RangeError(QStringLiteral("Файл слишком велик"));
     return FindBUFRMessage(bytes, message);

@@ -35,14 +35,14 @@ public:
     // Appends the N low-order bits of the K-octet big-endian value (1 <= N <= 8 K, K 1..4).
     // Raises BufrFieldOverflow when the value has a bit set above the N low-order ones, and
     // RangeError when N or K are out of range or the bits would pass the buffer's end.
-    void PutBits(int n, int k, const uint8_t *value);
+    void PutBits(int n, int k, const uint8_t* value);
     void PutBits8(int n, uint8_t value);
     void PutBits16(int n, uint16_t value);
     void PutBits24(int n, uint32_t value);
     void PutBits32(int n, uint32_t value);
     // Each character as an 8-bit field, in order.
-    void PutBytes(const char *chars, int count);
-    void PutBytes(const QByteArray &chars) { PutBytes(chars.constData(), chars.size()); }
+    void PutBytes(const char* chars, int count);
+    void PutBytes(const QByteArray& chars) { PutBytes(chars.constData(), chars.size()); }
     // Zero bits up to the next octet boundary (nothing when already on one).
     void PadToOctet();
 
@@ -50,7 +50,7 @@ public:
     uint32_t BitPos() const { return m_bitPos; }
     uint64_t BitsWritten() const { return 8ull * m_bytePos + m_bitPos; }
     uint32_t Capacity() const { return uint32_t(m_data.size()); }
-    const uint8_t *Data() const { return m_data.data(); }
+    const uint8_t* Data() const { return m_data.data(); }
     // The octets written so far, a partly filled last octet included.
     QByteArray Bytes() const;
     // Empties the buffer and puts the cursor back to octet 0.
@@ -83,8 +83,7 @@ public:
 // the current octet and the number of its bits (0..7) already read.
 class TBUFRBitReader {
 public:
-    TBUFRBitReader(const uint8_t* data, uint32_t length, uint32_t bytePos = 0,
-                   uint32_t bitPos = 0);
+    TBUFRBitReader(const uint8_t* data, uint32_t length, uint32_t bytePos = 0, uint32_t bitPos = 0);
 
     // The next N bits (1 <= N <= 32) as an unsigned value; the cursor moves past them.
     uint32_t GetBits(int n);
@@ -107,7 +106,10 @@ private:
 };
 
 // The value of a 16-bit and of a 24-bit big-endian field at Octets.
-inline uint16_t Swap16(const uint8_t* octets) { return uint16_t(octets[0] << 8 | octets[1]); }
+inline uint16_t Swap16(const uint8_t* octets)
+{
+    return uint16_t(octets[0] << 8 | octets[1]);
+}
 inline uint32_t Swap24(const uint8_t* octets)
 {
     return uint32_t(octets[0]) << 16 | uint32_t(octets[1]) << 8 | octets[2];

@@ -293,6 +293,7 @@ void tUAInBound::Reset(bool clearAll, bool clearState)
     ClearHeader();
     Incomplete = false;
     IncompleteReason.clear();
+    TemplateDecoded = false;
     if (clearState) {
         SourceMessage = nullptr;
         AllKnown = false;
@@ -556,4 +557,5 @@ void tUAInBound::decodeTemplate(TBUFRBitReader& r)
             s.Flags &= ShearFlagBits;
         ShearLevels.push_back(s);
     }
+    TemplateDecoded = true;
 }

@@ -193,11 +193,15 @@ public:
     size_t UnknownCount = 0;
     bool AllKnown = false;
     bool Incomplete = false;
-    QString IncompleteReason; // why the walk stopped, shown after the incomplete line
+    QString IncompleteReason;
+    bool TemplateDecoded = false; // the template's data of this subset were read // why the walk
+                                  // stopped, shown after the incomplete line
 
 private:
     void stop(const QString& reason);
     void decodeTemplate(TBUFRBitReader& r);
+    // Steps of the listing from the station line to the wind-shear table.
+    void templateText(QStringList& out) const;
 };
 
 // Flag letters of a 0 08 042 significance word; empty for 0x3FFFF and above.

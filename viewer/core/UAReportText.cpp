@@ -216,19 +216,9 @@ QString tUAInBound::LaunchTimeText() const
     return SourceMessage->Section1.DateTimeText();
 }
 
-bool tUAInBound::ReportText(QStringList* lines) const
+void tUAInBound::templateText(QStringList& out) const
 {
-    if (!lines || !SourceMessage)
-        return false;
-    QStringList& out = *lines;
     const auto n = [](int64_t v) { return QString::number(v); };
-    if (!AllKnown)
-        out << QStringLiteral("Количество неизвестных дескрипторов:") + n(int64_t(UnknownCount));
-    if (!TemplateFound) {
-        out << QStringLiteral("Данных 3-09-050, 3-09-051, 3-09-052 или 3-09-053 нет");
-        return true;
-    }
-
     QString station = StationIndex > 0 ? IntToFixedWidth(StationIndex, 5) : QString();
     const QString id = fieldText(StationId);
     if (!id.isEmpty() && !allCode255(StationId))
@@ -291,6 +281,24 @@ bool tUAInBound::ReportText(QStringList* lines) const
         for (uint16_t i = 0; i < ShearCount(); ++i)
             out << ShearLevelText(i);
     }
+}
+
+bool tUAInBound::ReportText(QStringList* lines) const
+{
+    if (!lines || !SourceMessage)
+        return false;
+    QStringList& out = *lines;
+    const auto n = [](int64_t v) { return QString::number(v); };
+    if (!AllKnown)
+        out << QStringLiteral("Количество неизвестных дескрипторов:") + n(int64_t(UnknownCount));
+    if (!TemplateFound) {
+        out << QStringLiteral("Данных 3-09-050, 3-09-051, 3-09-052 или 3-09-053 нет");
+        return true;
+    }
+
+    // A walk that stopped before the template leaves nothing of it to show.
+    if (TemplateDecoded || !Incomplete)
+        templateText(out);
 
     // The metadata, each when present.
     const std::vector<tDescriptorRefRec>& table = UATableB();

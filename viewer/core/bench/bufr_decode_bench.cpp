@@ -42,3 +42,4 @@ static void DecodeNineThousandLevels(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * message.size());
 }
 BENCHMARK(DecodeNineThousandLevels)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
