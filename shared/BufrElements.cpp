@@ -1,7 +1,7 @@
 #include "BufrElements.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdlib>
 
 namespace {
 
@@ -31,24 +31,31 @@ QString BufrDescriptorText(uint16_t d)
         .arg(d & 0xFF, 3, 10, QLatin1Char('0'));
 }
 
-bool BufrElement::isCharacter() const
-{
-    return std::strcmp(unit, "CCITT IA5") == 0;
-}
-
-bool BufrElement::isCodeOrFlag() const
-{
-    return std::strcmp(unit, "Code table") == 0 || std::strcmp(unit, "Flag table") == 0;
-}
-
 QString BufrElement::text() const
 {
     return BufrDescriptorText(descriptor) + " (" + QString::fromUtf8(name) + ")";
 }
 
+double BufrElement::minimum() const
+{
+    return decode(0);
+}
+
+double BufrElement::maximum(int widthChange) const
+{
+    return decode(missingCode(widthChange) - 1);
+}
+
+double BufrElement::decode(uint32_t coded) const
+{
+    // Dividing by the exact power of ten gives the decimal value nearest to the coded one.
+    const double v = double(int64_t(coded) + reference);
+    return scale >= 0 ? v / powerOfTen() : v * powerOfTen();
+}
+
 const BufrElement* FindBufrElement(uint16_t descriptor)
 {
-    const BufrElement key{descriptor, "", "", 0, 0, 0};
+    const BufrElement key{descriptor, "", "", 0, 0, 0, BufrKind::Numeric};
     const auto it = std::lower_bound(Table.begin(), Table.end(), &key, byDescriptor);
     return it != Table.end() && (*it)->descriptor == descriptor ? *it : nullptr;
 }

@@ -25,6 +25,24 @@ constexpr uint16_t BufrDescriptor(int f, int x, int y)
 // "F XX YYY", e.g. "0 02 103".
 QString BufrDescriptorText(uint16_t descriptor);
 
+// What an element's values are, from its unit.
+enum class BufrKind : uint8_t {
+    Numeric,
+    CodeOrFlag,
+    Character
+};
+constexpr bool BufrSameText(const char* a, const char* b)
+{
+    return *a == *b && (*a == 0 || BufrSameText(a + 1, b + 1));
+}
+constexpr BufrKind BufrKindOfUnit(const char* unit)
+{
+    return BufrSameText(unit, "CCITT IA5") ? BufrKind::Character
+           : BufrSameText(unit, "Code table") || BufrSameText(unit, "Flag table")
+               ? BufrKind::CodeOrFlag
+               : BufrKind::Numeric;
+}
+
 struct BufrElement {
     uint16_t descriptor; // BufrDescriptor(0, x, y)
     const char* name;    // UTF-8, as shown to the user and in error texts
@@ -32,12 +50,33 @@ struct BufrElement {
     int width;           // bits
     int scale;           // decimal scale
     int32_t reference;   // reference value
+    BufrKind kind;       // BufrKindOfUnit(unit)
 
-    bool isCharacter() const;
+    bool isCharacter() const { return kind == BufrKind::Character; }
     // Code and flag tables, whose width no 2 01 YYY operator changes.
-    bool isCodeOrFlag() const;
+    bool isCodeOrFlag() const { return kind == BufrKind::CodeOrFlag; }
     // "0 02 103 (радиопрозрачный колпак)".
     QString text() const;
+
+    // The all-ones value of a field widened by `widthChange` bits: the missing value.
+    uint32_t missingCode(int widthChange = 0) const
+    {
+        const int w = width + widthChange;
+        return w >= 32 ? 0xFFFFFFFFu : (1u << w) - 1u;
+    }
+    // 10^|scale| (exact) and 10^scale.
+    double powerOfTen() const
+    {
+        static constexpr double powers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+        return powers[scale < 0 ? -scale : scale];
+    }
+    double factor() const { return scale >= 0 ? powerOfTen() : 1 / powerOfTen(); }
+    // The smallest and largest values, in the element's unit, that code to something other
+    // than the missing value (before rounding).
+    double minimum() const;
+    double maximum(int widthChange = 0) const;
+    // The value of a coded field that is not the missing value.
+    double decode(uint32_t coded) const;
 };
 
 // The element of a descriptor; nullptr for one not in the table.
@@ -48,7 +87,8 @@ const std::vector<const BufrElement*>& AllBufrElements();
 
 namespace BufrEl {
 #define BUFR_ELEMENT(Name, x, y, text, unit, width, scale, reference)                              \
-    inline constexpr BufrElement Name{BufrDescriptor(0, x, y), text, unit, width, scale, reference};
+    inline constexpr BufrElement Name{                                                             \
+        BufrDescriptor(0, x, y), text, unit, width, scale, reference, BufrKindOfUnit(unit)};
 #include "BufrElements.inc"
 #undef BUFR_ELEMENT
 } // namespace BufrEl

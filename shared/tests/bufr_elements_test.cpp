@@ -63,3 +63,31 @@ TEST(BufrElements, LookupByDescriptor)
     EXPECT_EQ(BufrDescriptorText(BufrDescriptor(3, 9, 52)), "3 09 052");
     EXPECT_EQ(BufrEl::Radome.text(), "0 02 103 (радиопрозрачный колпак)");
 }
+
+TEST(BufrElements, RangesOfTheFields) {
+    struct Case {
+        const BufrElement& e;
+        int widthChange;
+        double minimum, maximum;
+    };
+    const Case cases[] = {
+        {BufrEl::AntennaHeight, 0, 0, 254},
+        {BufrEl::BalloonWeight, 0, 0, 4.094},
+        {BufrEl::AmountOfGas, 0, 0, 8.19},
+        {BufrEl::ElevationCorrection, 5, -10, 645.34},  // widened by 2 01 133
+        {BufrEl::ElevationCorrection, 0, -10, 10.46},
+        {BufrEl::Frequency, 0, 0, 3276.6e6},
+        {BufrEl::TimePeriod, 0, -8192, 24574},
+        {BufrEl::GroundHeight, 0, -400, 12707},
+        {BufrEl::Latitude, 0, -90, 245.5443},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.e.text().toStdString());
+        EXPECT_DOUBLE_EQ(c.e.minimum(), c.minimum);
+        EXPECT_DOUBLE_EQ(c.e.maximum(c.widthChange), c.maximum);
+    }
+    EXPECT_EQ(BufrEl::Radome.missingCode(), 3u);
+    EXPECT_EQ(BufrEl::LevelSignificance.missingCode(), 0x3FFFFu);
+    EXPECT_DOUBLE_EQ(BufrEl::Pressure.factor(), 0.1);
+    EXPECT_DOUBLE_EQ(BufrEl::Temperature.decode(27315), 273.15);
+}
