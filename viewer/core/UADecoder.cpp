@@ -40,9 +40,7 @@ struct LayoutRow {
 // A row of one template's layout as the loop reads it.
 template <class Rec>
 struct Field {
-    int width;
-    int scale;
-    int32_t reference;
+    BufrElement element;
     Target<Rec> target;
 };
 
@@ -123,9 +121,8 @@ Layout<Rec> compile(const LayoutRow<Rec> (&rows)[N], uint8_t y)
     for (const LayoutRow<Rec>& row : rows) {
         if (!(row.templates & templateBit(y)))
             continue;
-        const BufrElement& e = row.element;
-        layout.fields.push_back({e.width, e.scale, e.reference, row.target});
-        layout.bits += uint32_t(e.width);
+        layout.fields.push_back({row.element, row.target});
+        layout.bits += uint32_t(row.element.width);
     }
     return layout;
 }
@@ -147,21 +144,10 @@ const TemplateLayout& layoutOf(uint8_t y)
     return layouts.at(y - 50);
 }
 
-uint32_t allOnes(int width)
+// The value of a coded field; -1e31 for the all-ones value.
+double realValue(uint32_t v, const BufrElement& e)
 {
-    return width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1u;
-}
-
-// 10^-scale (value + reference); -1e31 for the all-ones value.
-double realValue(uint32_t v, int width, int scale, int64_t reference)
-{
-    static const double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
-    if (v == allOnes(width))
-        return UAMissing;
-    const double x = double(int64_t(v) + reference);
-    const int a = std::abs(scale);
-    const double p = a <= 10 ? powers[a] : std::pow(10.0, a);
-    return scale >= 0 ? x / p : x * p;
+    return v == e.missingCode() ? UAMissing : e.decode(v);
 }
 
 // A text of the metadata; all characters of code 255 are the missing text.
@@ -177,29 +163,28 @@ template <class Rec>
 void readFields(TBUFRBitReader& r, const Layout<Rec>& layout, Rec& rec)
 {
     for (const Field<Rec>& f : layout.fields) {
+        const int width = f.element.width;
         switch (f.target.index()) {
         case 0:
-            r.GetBits(f.width);
+            r.GetBits(width);
             break;
         case 1:
-            rec.*std::get<1>(f.target) = uint8_t(r.GetBits(f.width));
+            rec.*std::get<1>(f.target) = uint8_t(r.GetBits(width));
             break;
         case 2:
-            rec.*std::get<2>(f.target) = uint16_t(r.GetBits(f.width));
+            rec.*std::get<2>(f.target) = uint16_t(r.GetBits(width));
             break;
         case 3:
-            rec.*std::get<3>(f.target) = r.GetBits(f.width);
+            rec.*std::get<3>(f.target) = r.GetBits(width);
             break;
         case 4:
-            rec.*std::get<4>(f.target) =
-                realValue(r.GetBits(f.width), f.width, f.scale, f.reference);
+            rec.*std::get<4>(f.target) = realValue(r.GetBits(width), f.element);
             break;
         case 5:
-            rec.*std::get<5>(f.target) =
-                float(realValue(r.GetBits(f.width), f.width, f.scale, f.reference));
+            rec.*std::get<5>(f.target) = float(realValue(r.GetBits(width), f.element));
             break;
         case 6:
-            rec.*std::get<6>(f.target) = r.GetChars(f.width / 8);
+            rec.*std::get<6>(f.target) = r.GetChars(width / 8);
             break;
         }
     }
@@ -419,8 +404,7 @@ bool tUAInBound::DecodeReport(const TBUFRMessage& msg, uint32_t& bytePos, uint32
                     this->*std::get<1>(t.Field) = uint16_t(r.GetBits(t.Width));
                     break;
                 case 2:
-                    this->*std::get<2>(t.Field) =
-                        realValue(r.GetBits(t.Width), t.Width, t.Scale, t.Reference);
+                    this->*std::get<2>(t.Field) = realValue(r.GetBits(t.Width), t.Element());
                     break;
                 case 3:
                     this->*std::get<3>(t.Field) = metadataText(r, e.Extra);
@@ -447,9 +431,11 @@ bool tUAInBound::DecodeReport(const TBUFRMessage& msg, uint32_t& bytePos, uint32
                 copy.Width = width;
                 op.newReference[k] = true;
             } else if (op.newReference[k]) {
-                value = realValue(r.GetBits(copy.Width), copy.Width, copy.Scale, copy.Reference);
+                value = realValue(r.GetBits(copy.Width), copy.Element());
             } else {
-                value = realValue(r.GetBits(width), width, t.Scale, t.Reference);
+                tDescriptorRefRec widened = t;
+                widened.Width = width;
+                value = realValue(r.GetBits(width), widened.Element());
             }
         } else if (e.Kind == tExpandedDescriptor::Operator) {
             const uint8_t y = e.Extra;
@@ -524,8 +510,8 @@ void tUAInBound::decodeTemplate(TBUFRBitReader& r)
     readFields(r, layout.header, static_cast<tUAReport&>(*this));
     // A station index only from a block and a station number that are both present.
     StationIndex = 0;
-    if (tpl != T053 && BlockNumber != allOnes(BufrEl::BlockNumber.width) &&
-        StationNumber != allOnes(BufrEl::StationNumber.width))
+    if (tpl != T053 && BlockNumber != BufrEl::BlockNumber.missingCode() &&
+        StationNumber != BufrEl::StationNumber.missingCode())
         StationIndex = int32_t(BlockNumber) * 1000 + StationNumber;
 
     const uint32_t n = r.GetBits(BufrEl::LevelCount.width);

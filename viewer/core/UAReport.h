@@ -14,6 +14,7 @@
 // fields keep the 8-bit codes as they arrive.
 
 #include "BUFRMessage.h"
+#include "BufrElements.h"
 
 #include <QByteArray>
 #include <QString>
@@ -140,6 +141,10 @@ struct tDescriptorRefRec {
     int Kind = 0; // 0 numeric, 1 characters, 2 code or flag table
     int32_t Scale = 0, Reference = 0, Width = 0;
     Target Field;
+
+    // The element with this entry's width, scale and reference (an operator may have changed
+    // them in a copy of the entry).
+    BufrElement Element() const;
 };
 
 // The 27 elements the decoder knows outside the templates. Widths, scales and references
