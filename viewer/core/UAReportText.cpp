@@ -8,7 +8,6 @@
 #include <QTime>
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -24,9 +23,9 @@ bool allCode255(const QByteArray& chars)
     return !chars.isEmpty() && chars.count('\xFF') == chars.size();
 }
 
-// Appends Value as printf "%*.*f" writes it (the form of FloatToStrPadded). The level table
-// has thousands of lines, so the usual case is done in integers; a value near a rounding tie,
-// or too large, goes through printf itself.
+// Appends FloatToStrPadded(Value, Width, Decimals). The level table has thousands of lines, so
+// the usual case is done in integers; a value near a rounding tie, or too large, goes through
+// FloatToStrPadded itself.
 void appendFixed(std::string& out, double value, int width, int decimals)
 {
     static const double scale[] = {1, 10, 100, 1000, 10000, 100000};
@@ -51,9 +50,7 @@ void appendFixed(std::string& out, double value, int width, int decimals)
             out += digits[--n];
         return;
     }
-    char text[400];
-    std::snprintf(text, sizeof text, "%*.*f", width, decimals, value);
-    out += text;
+    out += FloatToStrPadded(value, width, decimals).toStdString();
 }
 
 // Value when present, else width - 1 blanks and a dash.

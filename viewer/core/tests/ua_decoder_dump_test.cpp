@@ -5,6 +5,7 @@
 #include "support/decoded_message.h"
 #include "support/dump_compare.h"
 #include "support/pelagor_messages.h"
+#include "support/qt_print.h"
 
 #include "StationError.h"
 
