@@ -1,6 +1,7 @@
 // The reading half of the BUFR bit unit: fields against a plain string of '0'/'1' characters,
 // reads that would pass the end, and the cutting of a message out of a file.
 
+#include "support/bit_strings.h"
 #include "uBUFRInOut.h"
 
 #include <QFile>
@@ -12,15 +13,6 @@
 #include <string>
 
 namespace {
-
-QByteArray packBits(const std::string& bits)
-{
-    QByteArray out((int(bits.size()) + 7) / 8, '\0');
-    for (size_t i = 0; i < bits.size(); ++i)
-        if (bits[i] == '1')
-            out[int(i / 8)] = char(uchar(out[int(i / 8)]) | (0x80 >> (i % 8)));
-    return out;
-}
 
 TBUFRBitReader reader(const QByteArray& octets, uint32_t bytePos = 0, uint32_t bitPos = 0)
 {
@@ -55,7 +47,7 @@ TEST(BufrBitReader, FieldsAgainstABitString)
         for (int b = width - 1; b >= 0; --b)
             bits += (value >> b & 1u) ? '1' : '0';
     }
-    const QByteArray octets = packBits(bits);
+    const QByteArray octets = packBitString(bits);
     TBUFRBitReader r = reader(octets);
     for (const auto& [width, value] : fields)
         ASSERT_EQ(r.GetBits(width), value) << width;
