@@ -353,18 +353,137 @@ bool tUAInBound::CheckDescriptors(const TBUFRMessage& msg)
 
 namespace {
 
-// State of the operators 2 01 and 2 03 during the walk over one subset.
-struct OperatorState {
-    bool widthChange = false;
-    int widthY = 0;
-    bool defining = false;
-    int definitionBits = 0;
-    bool concluded = false;
-    bool newReference[2] = {false, false};
-    tDescriptorRefRec copy[2];
+// The walk over the entries of one subset with the state of the operators 2 01 and 2 03.
+// Each step returns why the walk must stop, or an empty text to go on.
+class SubsetWalk {
+public:
+    SubsetWalk(tUAReport& report, TBUFRBitReader& reader) : m_report(report), m_r(reader) {}
 
-    // An operator that changes how the next elements are read.
-    bool inForce() const { return widthChange || defining; }
+    QString element(const tExpandedDescriptor& e)
+    {
+        const tDescriptorRefRec& t = UATableB()[e.Value];
+        if (e.Value == AzimuthIndex || e.Value == ElevationIndex)
+            return correction(e.Value == AzimuthIndex ? 0 : 1, t);
+        // Every other element is read with its table entry: an operator still in force would
+        // change it, so the walk stops rather than give a wrong value.
+        const QString reason = beforeOtherElement();
+        if (!reason.isEmpty())
+            return reason;
+        switch (t.Field.index()) {
+        case 0:
+            m_report.*std::get<0>(t.Field) = uint8_t(m_r.GetBits(t.Width));
+            break;
+        case 1:
+            m_report.*std::get<1>(t.Field) = uint16_t(m_r.GetBits(t.Width));
+            break;
+        case 2:
+            m_report.*std::get<2>(t.Field) = realValue(m_r.GetBits(t.Width), t.Element());
+            break;
+        case 3:
+            m_report.*std::get<3>(t.Field) = metadataText(m_r, e.Extra);
+            break;
+        }
+        return QString();
+    }
+
+    QString operation(const tExpandedDescriptor& e)
+    {
+        const uint8_t y = e.Extra;
+        const QString misplaced = QStringLiteral("Оператор %1 не на своём месте")
+                                      .arg(descriptorText(2, uint8_t(e.Value), y));
+        switch (e.Value) {
+        case 5:
+            if (y == 11)
+                m_report.ShortText = metadataText(m_r, 11);
+            else if (y == 60)
+                m_report.LongText = metadataText(m_r, 60);
+            else
+                return QStringLiteral("Текст длиной %1 знаков (2-05-%2) не поддерживается")
+                    .arg(y)
+                    .arg(y, 3, 10, QLatin1Char('0'));
+            return QString();
+        case 1:
+            if (y != 0 && !m_widthChange) {
+                m_widthChange = true;
+                m_widthY = y;
+            } else if (y == 0 && m_widthChange) {
+                m_widthChange = false;
+            } else {
+                return misplaced;
+            }
+            return QString();
+        case 3:
+            if (y >= 1 && y <= 254) {
+                if (y > 32)
+                    return QStringLiteral("Ширина нового опорного значения %1 бит не "
+                                          "поддерживается")
+                        .arg(y);
+                m_defining = true;
+                m_definitionBits = y;
+            } else if (y == 255 && m_defining && !m_concluded) {
+                m_defining = false;
+                m_concluded = true;
+            } else if (y == 0 && (m_concluded || m_newReference[0] || m_newReference[1])) {
+                m_defining = m_concluded = false;
+                m_newReference[0] = m_newReference[1] = false;
+            } else {
+                return misplaced;
+            }
+            return QString();
+        default:
+            return QStringLiteral("Оператор %1 не поддерживается")
+                .arg(descriptorText(2, uint8_t(e.Value), y));
+        }
+    }
+
+    // Why an element other than the two corrections, or the template, cannot be read now.
+    QString beforeOtherElement() const
+    {
+        if (!m_widthChange && !m_defining)
+            return QString();
+        return QStringLiteral("Оператор 2-%1 действует вне поправок ориентации (0-25-065, "
+                              "0-25-066)")
+            .arg(m_widthChange ? "01" : "03");
+    }
+
+private:
+    // 0 25 065 (k = 0) or 0 25 066 (k = 1) under the operators in force.
+    QString correction(int k, const tDescriptorRefRec& t)
+    {
+        const int width = m_widthChange ? t.Width + m_widthY - 128 : t.Width;
+        if (width < 1 || width > 32)
+            return QStringLiteral("Недопустимая ширина %1 бит элемента %2")
+                .arg(width)
+                .arg(descriptorText(t.F, t.X, t.Y));
+        double& value = k == 0 ? m_report.AzimuthCorrection : m_report.ElevationCorrection;
+        tDescriptorRefRec& copy = m_copy[k];
+        if (m_defining) {
+            // The element carries its new reference value: a sign bit, then the magnitude.
+            const uint32_t v = m_r.GetBits(m_definitionBits);
+            const uint32_t sign = 1u << (m_definitionBits - 1);
+            copy = t;
+            copy.Reference = int32_t(v & sign ? -int64_t(v & (sign - 1)) : int64_t(v));
+            copy.Width = width;
+            m_newReference[k] = true;
+        } else if (m_newReference[k]) {
+            value = realValue(m_r.GetBits(copy.Width), copy.Element());
+        } else {
+            copy = t;
+            copy.Width = width;
+            value = realValue(m_r.GetBits(width), copy.Element());
+        }
+        return QString();
+    }
+
+    tUAReport& m_report;
+    TBUFRBitReader& m_r;
+    bool m_widthChange = false;
+    int m_widthY = 0;
+    bool m_defining = false;
+    int m_definitionBits = 0;
+    bool m_concluded = false;
+    bool m_newReference[2] = {false, false};
+    tDescriptorRefRec m_copy[2];
 };
 
 } // namespace
@@ -381,118 +500,22 @@ bool tUAInBound::DecodeReport(const TBUFRMessage& msg, uint32_t& bytePos, uint32
         return true;
     }
     TBUFRBitReader r(msg.Section4.Data, msg.Section4.DataLength, bytePos, bitPos);
-    const std::vector<tDescriptorRefRec>& table = UATableB();
-    OperatorState op;
-    const QString outOfPlace =
-        QStringLiteral("Оператор 2-%1 действует вне поправок ориентации (0-25-065, 0-25-066)");
-
+    SubsetWalk walk(*this, r);
     for (size_t i = 0; i < KnownCount; ++i) {
         const tExpandedDescriptor& e = Entries[i];
+        QString reason;
         if (e.Kind == tExpandedDescriptor::Element) {
-            const tDescriptorRefRec& t = table[e.Value];
-            const bool correction = e.Value == AzimuthIndex || e.Value == ElevationIndex;
-            if (!correction) {
-                if (op.inForce()) {
-                    stop(outOfPlace.arg(op.widthChange ? "01" : "03"));
-                    break;
-                }
-                switch (t.Field.index()) {
-                case 0:
-                    this->*std::get<0>(t.Field) = uint8_t(r.GetBits(t.Width));
-                    break;
-                case 1:
-                    this->*std::get<1>(t.Field) = uint16_t(r.GetBits(t.Width));
-                    break;
-                case 2:
-                    this->*std::get<2>(t.Field) = realValue(r.GetBits(t.Width), t.Element());
-                    break;
-                case 3:
-                    this->*std::get<3>(t.Field) = metadataText(r, e.Extra);
-                    break;
-                }
-                continue;
-            }
-            const int k = e.Value == AzimuthIndex ? 0 : 1;
-            double& value = k == 0 ? AzimuthCorrection : ElevationCorrection;
-            tDescriptorRefRec& copy = op.copy[k];
-            const int width = op.widthChange ? t.Width + op.widthY - 128 : t.Width;
-            if (width < 1 || width > 32) {
-                stop(QStringLiteral("Недопустимая ширина %1 бит элемента %2")
-                         .arg(width)
-                         .arg(descriptorText(t.F, t.X, t.Y)));
-                break;
-            }
-            if (op.defining) {
-                // The element carries its new reference value: sign bit, then magnitude.
-                const uint32_t v = r.GetBits(op.definitionBits);
-                const uint32_t sign = 1u << (op.definitionBits - 1);
-                copy = t;
-                copy.Reference = int32_t(v & sign ? -int64_t(v & (sign - 1)) : int64_t(v));
-                copy.Width = width;
-                op.newReference[k] = true;
-            } else if (op.newReference[k]) {
-                value = realValue(r.GetBits(copy.Width), copy.Element());
-            } else {
-                tDescriptorRefRec widened = t;
-                widened.Width = width;
-                value = realValue(r.GetBits(width), widened.Element());
-            }
+            reason = walk.element(e);
         } else if (e.Kind == tExpandedDescriptor::Operator) {
-            const uint8_t y = e.Extra;
-            if (e.Value == 5) {
-                if (y == 11)
-                    ShortText = metadataText(r, 11);
-                else if (y == 60)
-                    LongText = metadataText(r, 60);
-                else {
-                    stop(QStringLiteral("Текст длиной %1 знаков (2-05-%2) не поддерживается")
-                             .arg(y)
-                             .arg(y, 3, 10, QLatin1Char('0')));
-                    break;
-                }
-            } else if (e.Value == 1) {
-                if (y != 0 && !op.widthChange) {
-                    op.widthChange = true;
-                    op.widthY = y;
-                } else if (y == 0 && op.widthChange) {
-                    op.widthChange = false;
-                } else {
-                    stop(QStringLiteral("Оператор %1 не на своём месте")
-                             .arg(descriptorText(2, 1, y)));
-                    break;
-                }
-            } else if (e.Value == 3) {
-                if (y >= 1 && y <= 254) {
-                    if (y > 32) {
-                        stop(QStringLiteral("Ширина нового опорного значения %1 бит "
-                                            "не поддерживается")
-                                 .arg(y));
-                        break;
-                    }
-                    op.defining = true;
-                    op.definitionBits = y;
-                } else if (y == 255 && op.defining && !op.concluded) {
-                    op.defining = false;
-                    op.concluded = true;
-                } else if (y == 0 && (op.concluded || op.newReference[0] || op.newReference[1])) {
-                    op.defining = op.concluded = false;
-                    op.newReference[0] = op.newReference[1] = false;
-                } else {
-                    stop(QStringLiteral("Оператор %1 не на своём месте")
-                             .arg(descriptorText(2, 3, y)));
-                    break;
-                }
-            } else {
-                stop(QStringLiteral("Оператор %1 не поддерживается")
-                         .arg(descriptorText(2, uint8_t(e.Value), y)));
-                break;
-            }
+            reason = walk.operation(e);
         } else {
-            if (op.inForce()) {
-                stop(outOfPlace.arg(op.widthChange ? "01" : "03"));
-                break;
-            }
-            decodeTemplate(r);
+            reason = walk.beforeOtherElement();
+            if (reason.isEmpty())
+                decodeTemplate(r);
+        }
+        if (!reason.isEmpty()) {
+            stop(reason);
+            break;
         }
     }
     bytePos = r.BytePos();
