@@ -11,7 +11,12 @@
 //
 // Missing values: -1e31 for reals (anything at or below -1e30 counts as missing); integer
 // fields keep the raw code, whose all-ones value for its width means missing. Character
-// fields keep the 8-bit codes as they arrive.
+// fields keep the 8-bit codes as they arrive, except that a metadata text of code 255 only
+// (the missing text) is kept empty.
+//
+// Compressed data are not decoded, and an operator still in force where the decoder would
+// read an element with its table entry stops the walk: the report is then Incomplete, with
+// the reason, rather than holding wrong values.
 
 #include "BUFRMessage.h"
 #include "BufrElements.h"
@@ -198,9 +203,8 @@ public:
     size_t UnknownCount = 0;
     bool AllKnown = false;
     bool Incomplete = false;
-    QString IncompleteReason;
-    bool TemplateDecoded = false; // the template's data of this subset were read // why the walk
-                                  // stopped, shown after the incomplete line
+    QString IncompleteReason;     // why the walk stopped, shown after the incomplete line
+    bool TemplateDecoded = false; // the template's data of this subset were read
 
 private:
     void stop(const QString& reason);
