@@ -104,8 +104,7 @@ TEST(UADecoderDump, MessagesMadeByEcCodes)
         ASSERT_EQ(d->subsets.size(), c.subsets);
         const tUAInBound& r = *d->subsets.front();
         EXPECT_EQ(r.TemplateFound, c.templateY != 0);
-        if (c.templateY != 0)
-            EXPECT_EQ(r.TemplateY, c.templateY);
+        EXPECT_EQ(r.TemplateY, c.templateY);
         EXPECT_EQ(r.AllKnown, c.allKnown);
         EXPECT_EQ(r.Incomplete, c.incomplete);
         if (c.incomplete || !r.TemplateFound)
