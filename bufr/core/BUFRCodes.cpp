@@ -1,6 +1,8 @@
 #include "BUFRCodes.h"
 
+#include "BufrElements.h"
 #include "MiscLib.h"
+#include "PelagorCnf.h"
 #include "StationError.h"
 #include "UAuxUtils.h"
 #include "uMyIni.h"
@@ -14,23 +16,36 @@
 
 namespace {
 
-// A required integer: present, a number, within Lo..Hi.
+// A required integer: false when it is absent or not a number; a number outside Lo..Hi is
+// refused with the file, key and range named.
 bool readInt(const TMyIniFile &ini, const QString &section, const QString &key, int lo, int hi, int &out)
 {
     // A missing key reads as empty text, which does not parse.
     int v;
     if (!TMyIniFile::ParseInteger(ini.ReadString(section, key, QString()), v))
         return false;
-    if (v < lo || v > hi)
-        return false;
+    CheckSetting(ini.FileName(), section, key, v, {double(lo), double(hi)});
     out = v;
     return true;
 }
 
-template <class T> bool readCode(const TMyIniFile &ini, const QString &section, const QString &key, T &out)
+// A national code figure, 0..255.
+template <class T> bool readByte(const TMyIniFile &ini, const QString &section, const QString &key, T &out)
 {
     int v;
     if (!readInt(ini, section, key, 0, 255, v))
+        return false;
+    out = T(v);
+    return true;
+}
+
+// A code figure of a BUFR element: any value its field holds.
+template <class T>
+bool readCode(const TMyIniFile &ini, const QString &section, const QString &key, const BufrElement &element, T &out)
+{
+    const TSettingRange range = ElementRange(element);
+    int v;
+    if (!readInt(ini, section, key, int(range.Lo), int(range.Hi), v))
         return false;
     out = T(v);
     return true;
@@ -46,11 +61,13 @@ bool readText(const TMyIniFile &ini, const QString &section, const QString &key,
     return true;
 }
 
-bool readReal(const TMyIniFile &ini, const QString &section, const QString &key, double lo, double hi, double &out)
+bool readReal(const TMyIniFile &ini, const QString &section, const QString &key, const TSettingRange &range,
+              double &out)
 {
     double v;
-    if (!StrToFloatOk(ini.ReadString(section, key, QString()), v) || v < lo || v > hi)
+    if (!StrToFloatOk(ini.ReadString(section, key, QString()), v))
         return false;
+    CheckSetting(ini.FileName(), section, key, v, range);
     out = v;
     return true;
 }
@@ -71,15 +88,21 @@ int keyOfPosition(int i)
 tBUFRCodesOptions ReadBUFRCodesOptions(const TMyIniFile &Ini)
 {
     const QString s = QStringLiteral("BUFR");
+    const auto read = [&](const char *key, int byDefault, int lo, int hi) {
+        const int v = Ini.ReadInteger(s, QLatin1String(key), byDefault);
+        CheckSetting(Ini.FileName(), s, QLatin1String(key), v, {double(lo), double(hi)});
+        return v;
+    };
     tBUFRCodesOptions o;
-    o.ExtMeta = Ini.ReadInteger(s, QStringLiteral("ExtMeta"), 2);
-    o.TablesVer = std::abs(Ini.ReadInteger(s, QStringLiteral("TablesVer"), 25));
+    o.ExtMeta = read("ExtMeta", 2, 0, 255);
+    // the versions are stored as bytes; their sign is dropped
+    o.TablesVer = std::abs(read("TablesVer", 25, -255, 255));
     // The extended metadata sequences need the master table versions that define them:
     // 22 for variants 1 and 2, 25 for the antenna block of variants 3 and 4, 13 otherwise.
     const int least = o.ExtMeta == 0 ? 13 : o.ExtMeta >= 3 ? 25 : 22;
     o.TablesVer = std::max(o.TablesVer, least);
-    o.LocTablesVer = std::abs(Ini.ReadInteger(s, QStringLiteral("LocTablesVer"), 0));
-    o.CnfVer = std::abs(Ini.ReadInteger(s, QStringLiteral("CnfVer"), 0));
+    o.LocTablesVer = std::abs(read("LocTablesVer", 0, -255, 255));
+    o.CnfVer = std::abs(read("CnfVer", 0, -INT32_MAX, INT32_MAX));
     o.National61616 = Ini.ReadBool(s, QStringLiteral("61616"), true);
     return o;
 }
@@ -88,41 +111,44 @@ bool ReadSondeCodes(const TMyIniFile &Ini, int k, tRsSystemCodes &Entry)
 {
     Entry = tRsSystemCodes();
     const QString rs = QStringLiteral("rs%1").arg(k);
-    if (!Ini.SectionExists(rs) || !readCode(Ini, rs, QStringLiteral("code"), Entry.TypeCode) ||
+    if (!Ini.SectionExists(rs) || !readCode(Ini, rs, QStringLiteral("code"), BufrEl::RadiosondeType, Entry.TypeCode) ||
         !readText(Ini, rs, QStringLiteral("type"), Entry.Name))
         return false;
     if (Ini.ValueExists(rs, QStringLiteral("manuf")) && Ini.ValueExists(rs, QStringLiteral("model"))) {
-        if (!readCode(Ini, rs, QStringLiteral("manuf"), Entry.National1) ||
-            !readCode(Ini, rs, QStringLiteral("model"), Entry.National2))
+        if (!readByte(Ini, rs, QStringLiteral("manuf"), Entry.National1) ||
+            !readByte(Ini, rs, QStringLiteral("model"), Entry.National2))
             return false;
     }
     int m;
     if (!readInt(Ini, rs, QStringLiteral("rsmeta"), 0, INT32_MAX, m))
         return false;
     const QString meta = QStringLiteral("rsmeta%1").arg(m);
-    return Ini.SectionExists(meta) && readCode(Ini, meta, QStringLiteral("radcor"), Entry.RadCorrection) &&
-           readCode(Ini, meta, QStringLiteral("trackt"), Entry.Tracking) &&
-           readCode(Ini, meta, QStringLiteral("windeq"), Entry.Equipment) &&
-           readReal(Ini, meta, QStringLiteral("freq"), 0, 2000, Entry.FrequencyMHz) &&
-           readCode(Ini, meta, QStringLiteral("complet"), Entry.Completeness) &&
-           readCode(Ini, meta, QStringLiteral("conf"), Entry.Configuration) &&
-           readCode(Ini, meta, QStringLiteral("psensor"), Entry.PressureSensor) &&
-           readCode(Ini, meta, QStringLiteral("tsensor"), Entry.TempSensor) &&
-           readCode(Ini, meta, QStringLiteral("usensor"), Entry.HumSensor) &&
-           readCode(Ini, meta, QStringLiteral("humcor"), Entry.HumCorrection) &&
-           readCode(Ini, meta, QStringLiteral("geopcalc"), Entry.GeopMethod);
+    return Ini.SectionExists(meta) && readCode(Ini, meta, QStringLiteral("radcor"), BufrEl::SolarCorrection, Entry.RadCorrection) &&
+           readCode(Ini, meta, QStringLiteral("trackt"), BufrEl::TrackingTechnique, Entry.Tracking) &&
+           readCode(Ini, meta, QStringLiteral("windeq"), BufrEl::MeasuringEquipment, Entry.Equipment) &&
+           readReal(Ini, meta, QStringLiteral("freq"), {0, 2000}, Entry.FrequencyMHz) &&
+           readCode(Ini, meta, QStringLiteral("complet"), BufrEl::Completeness, Entry.Completeness) &&
+           readCode(Ini, meta, QStringLiteral("conf"), BufrEl::Configuration, Entry.Configuration) &&
+           readCode(Ini, meta, QStringLiteral("psensor"), BufrEl::PressureSensor, Entry.PressureSensor) &&
+           readCode(Ini, meta, QStringLiteral("tsensor"), BufrEl::TemperatureSensor, Entry.TempSensor) &&
+           readCode(Ini, meta, QStringLiteral("usensor"), BufrEl::HumiditySensor, Entry.HumSensor) &&
+           readCode(Ini, meta, QStringLiteral("humcor"), BufrEl::HumidityCorrection, Entry.HumCorrection) &&
+           readCode(Ini, meta, QStringLiteral("geopcalc"), BufrEl::GeopotentialMethod, Entry.GeopMethod);
 }
 
 bool ReadGroundSystem(const TMyIniFile &Ini, int n, tGSSystemCodes &Record)
 {
+    // Filled apart, so that a failed or refused read leaves the record empty.
     Record = tGSSystemCodes();
+    tGSSystemCodes read;
     const QString arvk = QStringLiteral("ARVK");
-    int hiRes, g, r, count;
-    bool ok = readText(Ini, arvk, QStringLiteral("Title%1").arg(n), Record.Title) &&
+    int hiRes = 0, g = 0, r = 0, count = 0;
+    bool ok = readText(Ini, arvk, QStringLiteral("Title%1").arg(n), read.Title) &&
               readInt(Ini, arvk, QStringLiteral("HiRes%1").arg(n), 0, 1, hiRes) &&
               readInt(Ini, arvk, QStringLiteral("GroundSys%1").arg(n), 0, INT32_MAX, g) &&
               readInt(Ini, arvk, QStringLiteral("RSSet%1").arg(n), 0, INT32_MAX, r) &&
-              readCode(Ini, QStringLiteral("GroundSys"), QStringLiteral("GroundSys%1").arg(g), Record.GroundSystem);
+              readCode(Ini, QStringLiteral("GroundSys"), QStringLiteral("GroundSys%1").arg(g), BufrEl::GroundSystem,
+                       read.GroundSystem);
     const QString set = QStringLiteral("RSSet%1").arg(r);
     ok = ok && readCount(Ini, set, count);
     for (int i = 0; ok && i < count; ++i) {
@@ -131,15 +157,13 @@ bool ReadGroundSystem(const TMyIniFile &Ini, int n, tGSSystemCodes &Record)
         ok = readInt(Ini, set, QStringLiteral("rs%1").arg(i), 0, INT32_MAX, k) && ReadSondeCodes(Ini, k, sonde);
         if ((n == 8 || n == 9) && sonde.TypeCode == 27)
             sonde.TypeCode = 75;
-        Record.Sondes << sonde;
+        read.Sondes << sonde;
     }
-    if (!ok) {
-        Record.Sondes.clear();
-        Record.SondeCount = 0;
+    if (!ok)
         return false;
-    }
-    Record.HiRes = uint8_t(hiRes);
-    Record.SondeCount = uint16_t(count);
+    read.HiRes = uint8_t(hiRes);
+    read.SondeCount = uint16_t(count);
+    Record = read;
     return true;
 }
 
@@ -154,11 +178,11 @@ bool ReadBalloonCodes(const TMyIniFile &Ini, tBalloonCodesArray &List)
         tBalloonCodes b;
         int m;
         if (!readInt(Ini, s, QStringLiteral("manuf"), 0, INT32_MAX, m) ||
-            !readReal(Ini, s, QStringLiteral("weight"), 0.05, 5, b.WeightKg) ||
-            !readCode(Ini, s, QStringLiteral("type"), b.BalloonType))
+            !readReal(Ini, s, QStringLiteral("weight"), ElementRange(BufrEl::BalloonWeight).Within(0.05, 5), b.WeightKg) ||
+            !readCode(Ini, s, QStringLiteral("type"), BufrEl::BalloonType, b.BalloonType))
             return false;
         const QString manuf = QStringLiteral("manuf%1").arg(m);
-        if (!readCode(Ini, manuf, QStringLiteral("code"), b.ManufCode) ||
+        if (!readCode(Ini, manuf, QStringLiteral("code"), BufrEl::BalloonManufacturer, b.ManufCode) ||
             !readText(Ini, manuf, QStringLiteral("type"), b.ManufName))
             return false;
         List << b;
@@ -175,7 +199,7 @@ bool ReadGasCodes(const TMyIniFile &Ini, tGasCodesArray &List)
     for (int i = 0; i < n; ++i) {
         const QString s = QStringLiteral("gas%1").arg(i);
         tGasCodes g;
-        if (!readCode(Ini, s, QStringLiteral("code"), g.Code) || !readText(Ini, s, QStringLiteral("type"), g.Name))
+        if (!readCode(Ini, s, QStringLiteral("code"), BufrEl::Gas, g.Code) || !readText(Ini, s, QStringLiteral("type"), g.Name))
             return false;
         List << g;
     }
@@ -190,7 +214,8 @@ bool ReadTerminationCodes(const TMyIniFile &Ini, tTerminationCodesArray &List)
         return false;
     tTerminationCodesArray out(n);
     for (int i = 0; i < n; ++i)
-        if (!readCode(Ini, QStringLiteral("Termination"), QStringLiteral("code%1").arg(i), out[i].Code))
+        if (!readCode(Ini, QStringLiteral("Termination"), QStringLiteral("code%1").arg(i), BufrEl::TerminationReason,
+                      out[i].Code))
             return false;
     for (int i = 0; i < n; ++i)
         if (!readText(Ini, QStringLiteral("eterm"), QStringLiteral("ecod%1").arg(i), out[i].MessageText) ||

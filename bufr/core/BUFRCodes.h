@@ -1,7 +1,9 @@
 #pragma once
 // BUFRCODES.CNF: the code figures of the station's ground system, radiosondes, balloons, gases
 // and termination reasons, and the check of its ".crc" companion. Each reader clears its
-// output first and returns false at the first missing or out-of-range value.
+// output first and returns false at the first missing value; a value outside its range (a code
+// figure outside the width of its BUFR element included) is refused with StationError naming
+// the file, key and allowed range.
 
 #include <QString>
 #include <QVector>
@@ -64,6 +66,8 @@ struct tBUFRCodesOptions {
     int CnfVer = 0;         // configuration version, recorded in the release journals
     bool National61616 = true;
 };
+// Refuses ExtMeta outside 0..255, TablesVer and LocTablesVer outside -255..255 and CnfVer
+// whose absolute value is not an integer.
 tBUFRCodesOptions ReadBUFRCodesOptions(const TMyIniFile &Ini);
 
 bool ReadGroundSystem(const TMyIniFile &Ini, int n, tGSSystemCodes &Record);

@@ -1,8 +1,36 @@
 #include "PelagorCnf.h"
 
+#include "BufrElements.h"
+#include "StationError.h"
 #include "uMyIni.h"
 
+#include <algorithm>
 #include <cstdlib>
+
+TSettingRange TSettingRange::Within(double lo, double hi) const
+{
+    return {std::max(Lo, lo), std::min(Hi, hi)};
+}
+
+QString TSettingRange::Text() const
+{
+    return QString::number(Lo, 'g', 10) + QStringLiteral("..") + QString::number(Hi, 'g', 10);
+}
+
+TSettingRange ElementRange(const BufrElement &Element, int WidthChange)
+{
+    if (Element.isCodeOrFlag())
+        return {0, double(Element.missingCode())};
+    return {Element.minimum(), Element.maximum(WidthChange)};
+}
+
+void CheckSetting(const QString &File, const QString &Section, const QString &Key, double Value,
+                  const TSettingRange &Range)
+{
+    if (!Range.Holds(Value))
+        throw StationError(QStringLiteral("Проверьте настройки в файле %1\r[%2] %3=%4: допустимо %5")
+                               .arg(File, Section, Key, QString::number(Value, 'g', 10), Range.Text()));
+}
 
 TPelagorCnf ReadPelagorCnf(const TMyIniFile &Ini, const QString &ConfigFolder)
 {

@@ -5,6 +5,23 @@
 #include <QString>
 
 class TMyIniFile;
+struct BufrElement;
+
+// The allowed values of a setting.
+struct TSettingRange {
+    double Lo, Hi;
+    bool Holds(double Value) const { return Value >= Lo && Value <= Hi; }
+    TSettingRange Within(double lo, double hi) const;  // narrowed to lo..hi
+    QString Text() const;                              // "Lo..Hi"
+};
+// The values a BUFR element can carry, in its unit (WidthChange: of a 2 01 YYY operator). A
+// code or flag figure may be any value of its width, the all-ones "missing" one included.
+TSettingRange ElementRange(const BufrElement &Element, int WidthChange = 0);
+
+// Refuses a setting outside its range with StationError "Проверьте настройки в файле
+// <File>\r[<Section>] <Key>=<Value>: допустимо <Range>"; does nothing for one inside.
+void CheckSetting(const QString &File, const QString &Section, const QString &Key, double Value,
+                  const TSettingRange &Range);
 
 struct TPelagorCnf {
     QString BUFRCNF;          // path of the code-table file

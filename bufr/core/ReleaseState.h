@@ -10,6 +10,8 @@
 #include <QVector>
 #include <functional>
 
+#include "MiscLib.h"
+
 class TMyIniFile;
 
 // The release metadata as the window shows it. A list index of -1 is "none chosen".
@@ -30,7 +32,7 @@ struct TReleaseMetadata {
 // The state file's counters: the last release and the values the next sends will use.
 struct TStateCounters {
     int LastNum = 1;
-    QDateTime LastDt;       // launch time of the last release; day 0 when none
+    QDateTime LastDt = DayNumberToDateTime(0); // launch time of the last release; day 0 when none
     int NNN = 0;            // BUFR bulletin sequence number
     int NNNNNNNN = 0;       // BUFR FTP file sequence number
     int tNNN = 0;           // text bulletin sequence number

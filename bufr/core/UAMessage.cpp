@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "BufrElements.h"
 #include "MiscLib.h"
 #include "PelagorCnf.h"
 #include "UAuxUtils.h"
@@ -134,8 +135,15 @@ bool TUAMessage::LoadStationSettings(const QString& folder, int system) {
     if (!QFileInfo::exists(path))
         return false;
     const TStationCnf c = ReadStationCnf(TMyIniFile(path));
-    if (c.StationInd < 0)
-        return false;
+    // Values the message's fields cannot carry are refused here, naming key and range, rather
+    // than when a message is sent.
+    const auto check = [](const char* section, const char* key, double value,
+                          const TSettingRange& range) {
+        CheckSetting(QStringLiteral("STATION.CNF"), section, key, value, range);
+    };
+    using namespace BufrEl;
+    // block number x 1000 + station number; block 127 is the missing one
+    check("Station", "StationInd", c.StationInd, {0, BlockNumber.maximum() * 1000 + 999});
     stationLat = c.StationLat;
     stationLon = c.StationLon;
     barometerHeight = c.StationBarometerHeight;
@@ -162,6 +170,14 @@ bool TUAMessage::LoadStationSettings(const QString& folder, int system) {
     for (const auto& r : required)
         if (r.value == 0)
             throw StationError(StationCnfError + QString::fromUtf8(r.text));
+    check("Station", "StationLat", stationLat, {-90, 90});
+    check("Station", "StationLon", stationLon, {-180, 180});
+    // the barometer's height is also the antenna site's (0 07 007)
+    const TSettingRange height = ElementRange(Height);
+    check("Station", "StationBarometerHeight", barometerHeight,
+          ElementRange(BarometerHeight).Within(height.Lo, height.Hi));
+    check("Station", "StationGroundHeight", groundHeight, ElementRange(GroundHeight));
+    check("Station", "StationRSReleaseHeight", releaseHeight, height);
 
     singleRadar = c.single;
     if (singleRadar) {
@@ -173,30 +189,35 @@ bool TUAMessage::LoadStationSettings(const QString& folder, int system) {
     }
     metadata.antennaSiteHeight = barometerHeight;
 
-    if (!c.HasAntennaHeight || c.AntennaHeightAbove < -1000 || c.AntennaHeightAbove > 1000)
+    if (!c.HasAntennaHeight)
         return false;
+    check("ARVK", "AntennaHeightAbove", c.AntennaHeightAbove,
+          ElementRange(AntennaHeight).Within(-1000, 1000));
     metadata.antennaHeight = c.AntennaHeightAbove;
 
     metadata.azimuthCorrection = MissingValue;
     metadata.elevationCorrection = MissingValue;
     if ((systemNumber >= 3 && systemNumber <= 7) || systemNumber == 12) {
         // An azimuth is brought into 0..360; an elevation correction keeps its sign (-0.5
-        // degrees is a tilt below the horizon, not 359.5).
+        // degrees is a tilt below the horizon, not 359.5). The message widens both by 2 01 133.
+        const int widthChange = 133 - 128;
         if (c.HasCorrAz) {
-            const double az = NormalizeAngle360(c.CorrAz);
-            if (az < -1000 || az > 360)
-                return false;
-            metadata.azimuthCorrection = az;
+            const TSettingRange az =
+                ElementRange(AzimuthCorrection, widthChange).Within(-1000, 360);
+            // as stored: a negative value counts 360 more
+            check("ARVK", "CorrAz", c.CorrAz, {az.Lo - 360, az.Hi});
+            metadata.azimuthCorrection = NormalizeAngle360(c.CorrAz);
         }
         if (c.HasCorrEl) {
-            if (c.CorrEl < -1000 || c.CorrEl > 360)
-                return false;
+            check("ARVK", "CorrEl", c.CorrEl,
+                  ElementRange(ElevationCorrection, widthChange).Within(-1000, 360));
             metadata.elevationCorrection = c.CorrEl;
         }
     }
 
-    if (!c.HasRadome || (c.Radome != 0 && c.Radome != 1))
+    if (!c.HasRadome)
         return false;
+    check("ARVK", "Radome", c.Radome, {0, 1});
     metadata.radome = uint8_t(c.Radome);
     metadata.softwareVersion = fieldText(c.SoftVer == "?" ? QStringLiteral("UNKNWN") : c.SoftVer, 12);
     return true;
@@ -209,8 +230,6 @@ bool TUAMessage::LoadCodeTables(const QString& fileName) {
     // The options raise the master table version to the lowest that defines every
     // descriptor of the variant (25 for 3 01 128).
     const tBUFRCodesOptions o = ReadBUFRCodesOptions(ini);
-    if (o.ExtMeta < 0 || o.ExtMeta > 255 || o.TablesVer > 255 || o.LocTablesVer > 255)
-        return false;
     metadataVariant = uint8_t(o.ExtMeta);
     masterTableVersion = uint8_t(o.TablesVer);
     localTableVersion = uint8_t(o.LocTablesVer);

@@ -169,11 +169,13 @@ public:
     virtual uint8_t GetSondeTypeCode(int index) const;
 
     // --- settings ---
-    // STATION.CNF in folder: false when the folder or the file is missing or a value is out of
-    // range; StationError with the observer's instruction for a wrong system or a station value
-    // left empty.
+    // STATION.CNF in folder: false when the folder or the file is missing, a required key is
+    // absent or ARVKnum is not 1..5; StationError with the observer's instruction for a wrong
+    // system or a station value left empty, and naming key and range for a value that the
+    // message cannot carry.
     bool LoadStationSettings(const QString& folder, int system);
-    // BUFRCODES.CNF; false when the file is missing, fails its digest check or a list is bad.
+    // BUFRCODES.CNF; false when the file is missing, fails its digest check or a list is bad;
+    // StationError naming key and range for a value outside it.
     bool LoadCodeTables(const QString& fileName);
     // The [BUFR] keys of ZOLK.CNF.
     bool LoadBUFRSettings(const TMyIniFile& ini);

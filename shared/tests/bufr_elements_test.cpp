@@ -64,7 +64,8 @@ TEST(BufrElements, LookupByDescriptor)
     EXPECT_EQ(BufrEl::Radome.text(), "0 02 103 (радиопрозрачный колпак)");
 }
 
-TEST(BufrElements, RangesOfTheFields) {
+TEST(BufrElements, RangesOfTheFields)
+{
     struct Case {
         const BufrElement& e;
         int widthChange;
@@ -74,7 +75,7 @@ TEST(BufrElements, RangesOfTheFields) {
         {BufrEl::AntennaHeight, 0, 0, 254},
         {BufrEl::BalloonWeight, 0, 0, 4.094},
         {BufrEl::AmountOfGas, 0, 0, 8.19},
-        {BufrEl::ElevationCorrection, 5, -10, 645.34},  // widened by 2 01 133
+        {BufrEl::ElevationCorrection, 5, -10, 645.34}, // widened by 2 01 133
         {BufrEl::ElevationCorrection, 0, -10, 10.46},
         {BufrEl::Frequency, 0, 0, 3276.6e6},
         {BufrEl::TimePeriod, 0, -8192, 24574},

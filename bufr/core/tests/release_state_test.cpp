@@ -226,3 +226,22 @@ TEST(StateFile, OrientationReminder)
     EXPECT_EQ(TMyIniFile(path).ReadDateTime("AZEL", "dt", QDateTime()), now.addDays(40));
     EXPECT_EQ(TMyIniFile(path).ReadInteger("AZEL", "remind", -1), 0);
 }
+
+// Counters made without a state file hold "no release yet" (day 0): the first release is later
+// and the state is written.
+TEST(StateFile, DefaultCountersSaveTheFirstRelease)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ASCVAR.CNF");
+    TMyIniFile ini(path);
+    TReleaseMetadata meta;
+    meta.AscentNumber = 3;
+    TStateCounters counters;
+    EXPECT_EQ(counters.LastDt, DayNumberToDateTime(0));
+    const QDateTime launch(QDate(2024, 5, 12), QTime(6, 0));
+    ASSERT_NO_THROW(SaveReleaseState(ini, TStateMode::State, meta, counters, launch));
+    EXPECT_EQ(counters.LastNum, 3);
+    EXPECT_EQ(counters.LastDt, launch);
+    EXPECT_EQ(TMyIniFile(path).ReadInteger("LAST", "num", 0), 3);
+    EXPECT_EQ(TMyIniFile(path).ReadInteger("BUFR", "NNN", -1), 0);
+}

@@ -252,7 +252,7 @@ TEST(TUAMessage, StationSettings) {
     const struct {
         const char* extra;
         bool result;
-    } bad[] = {{"single=0\nARVKnum=6\n", false}, {"Radome=2\n", false}};
+    } bad[] = {{"single=0\nARVKnum=6\n", false}};
     for (const auto& b : bad) {
         WriteStationCnf(dir.path(), 3, b.extra);
         EXPECT_EQ(m.LoadStationSettings(dir.path(), 3), b.result) << b.extra;
@@ -319,4 +319,56 @@ TEST(TUAMessage, CodeTablesAndSondeCodes) {
     f.write("; edited\r\n");
     f.close();
     EXPECT_FALSE(m.LoadCodeTables(f.fileName()));
+}
+
+// Station values that the message's fields cannot carry are refused when the settings load,
+// naming the key and the allowed values, not only when a message is sent.
+TEST(TUAMessage, StationValuesOutsideTheirFieldsAreRefused) {
+    QTemporaryDir dir;
+    const QString station = QDir(dir.path()).filePath("STATION.CNF");
+    const QString valid = "[Station]\nStationLat=55.75\nStationLon=37.57\n"
+                          "StationBarometerHeight=156.4\nStationGroundHeight=147\n"
+                          "StationRSReleaseHeight=147\nStationInd=27612\n"
+                          "[ARVK]\nARVK=3\nAntennaHeightAbove=12\nRadome=1\nCorrAz=2\nCorrEl=1\n";
+    const struct {
+        const char *from, *to, *refusal;
+    } cases[] = {
+        {"AntennaHeightAbove=12", "AntennaHeightAbove=255", "[ARVK] AntennaHeightAbove=255: допустимо 0..254"},
+        {"AntennaHeightAbove=12", "AntennaHeightAbove=-5", "[ARVK] AntennaHeightAbove=-5: допустимо 0..254"},
+        {"Radome=1", "Radome=2", "[ARVK] Radome=2: допустимо 0..1"},
+        {"CorrEl=1", "CorrEl=-12", "[ARVK] CorrEl=-12: допустимо -10..360"},
+        {"CorrEl=1", "CorrEl=400", "[ARVK] CorrEl=400: допустимо -10..360"},
+        {"CorrAz=2", "CorrAz=-400", "[ARVK] CorrAz=-400: допустимо -370..360"},
+        {"StationInd=27612", "StationInd=127001", "[Station] StationInd=127001: допустимо 0..126999"},
+        {"StationInd=27612", "StationInd=-1", "[Station] StationInd=-1: допустимо 0..126999"},
+        {"StationLat=55.75", "StationLat=95", "[Station] StationLat=95: допустимо -90..90"},
+        {"StationGroundHeight=147", "StationGroundHeight=13000",
+         "[Station] StationGroundHeight=13000: допустимо -400..12707"},
+        {"StationBarometerHeight=156.4", "StationBarometerHeight=-500",
+         "[Station] StationBarometerHeight=-500: допустимо -400..12707"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        WriteConfigFile(station, QString(valid).replace(c.from, c.to));
+        TestUAMessage m;
+        try {
+            m.LoadStationSettings(dir.path(), 3);
+            ADD_FAILURE() << "accepted";
+        } catch (const StationError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8("Проверьте настройки в файле STATION.CNF\r") +
+                                       QString::fromUtf8(c.refusal));
+        }
+    }
+    // the edges of the fields load
+    WriteConfigFile(station, QString(valid)
+                                 .replace("AntennaHeightAbove=12", "AntennaHeightAbove=254")
+                                 .replace("CorrEl=1", "CorrEl=-10")
+                                 .replace("CorrAz=2", "CorrAz=-370")
+                                 .replace("Radome=1", "Radome=0"));
+    TestUAMessage m;
+    ASSERT_TRUE(m.LoadStationSettings(dir.path(), 3));
+    EXPECT_DOUBLE_EQ(m.metadata.antennaHeight, 254);
+    EXPECT_DOUBLE_EQ(m.metadata.elevationCorrection, -10);
+    EXPECT_DOUBLE_EQ(m.metadata.azimuthCorrection, -10);
+    EXPECT_EQ(m.metadata.radome, 0);
 }

@@ -3,11 +3,13 @@
 
 #include "BUFRCodes.h"
 #include "MiscLib.h"
+#include "StationError.h"
 #include "uMyIni.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,17 +46,40 @@ struct Tables {
     tBalloonCodesArray b;
     tGasCodesArray g;
     tTerminationCodesArray t;
+    QStringList refusals; // texts of the values refused as out of range
+    QString path;
 };
 
+// Each reader on its own; a refused value counts as that reader's failure.
 Tables readAllTables(const QString &path, int system)
 {
     const TMyIniFile ini(path);
     Tables r;
-    r.ground = ReadGroundSystem(ini, system, r.gs);
-    r.balloons = ReadBalloonCodes(ini, r.b);
-    r.gases = ReadGasCodes(ini, r.g);
-    r.terminations = ReadTerminationCodes(ini, r.t);
+    r.path = path;
+    const auto read = [&](const std::function<bool()> &reader) {
+        try {
+            return reader();
+        } catch (const StationError &e) {
+            r.refusals << e.message();
+            return false;
+        }
+    };
+    r.ground = read([&] { return ReadGroundSystem(ini, system, r.gs); });
+    r.balloons = read([&] { return ReadBalloonCodes(ini, r.b); });
+    r.gases = read([&] { return ReadGasCodes(ini, r.g); });
+    r.terminations = read([&] { return ReadTerminationCodes(ini, r.t); });
     return r;
+}
+
+// The tables of a copy of kValid in dir with `from` replaced by `to`.
+Tables readEdited(const QTemporaryDir &dir, const char *from, const char *to)
+{
+    const QString path = dir.filePath("codes.cnf");
+    QByteArray text(kValid);
+    EXPECT_TRUE(text.contains(from)) << from;
+    text.replace(from, to);
+    SaveFileAtomic(path, text);
+    return readAllTables(path, 3);
 }
 
 } // namespace
@@ -175,12 +200,7 @@ TEST(CodeTables, BrokenValuesFailTheRightReader)
     };
     for (const Case &c : cases) {
         QTemporaryDir dir;
-        const QString path = dir.filePath("codes.cnf");
-        QByteArray text(kValid);
-        ASSERT_TRUE(text.contains(c.from)) << c.from;
-        text.replace(c.from, c.to);
-        SaveFileAtomic(path, text);
-        const Tables t = readAllTables(path, 3);
+        const Tables t = readEdited(dir, c.from, c.to);
         const bool ok[4] = {t.ground, t.balloons, t.gases, t.terminations};
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(ok[i], i != c.failing) << c.from << " -> " << c.to << " reader " << i;
@@ -204,4 +224,67 @@ TEST(CodeTables, TableVersionFollowsTheMetadataVariant)
         SaveFileAtomic(dir.filePath("c.cnf"), c.text);
         EXPECT_EQ(ReadBUFRCodesOptions(TMyIniFile(dir.filePath("c.cnf"))).TablesVer, c.version) << c.text;
     }
+}
+
+// A value that its BUFR field cannot carry, or outside its key's range, is refused when the file
+// loads, with the file, the key and the allowed values named.
+TEST(CodeTables, ValuesOutsideTheirFieldsAreRefusedByName)
+{
+    struct Case { const char *from, *to, *refusal; };
+    const Case cases[] = {
+        {"radcor=6", "radcor=16", "[rsmeta1] radcor=16: допустимо 0..15"},
+        {"trackt=3", "trackt=128", "[rsmeta1] trackt=128: допустимо 0..127"},
+        {"conf=0", "conf=32", "[rsmeta1] conf=32: допустимо 0..31"},
+        {"geopcalc=2", "geopcalc=16", "[rsmeta1] geopcalc=16: допустимо 0..15"},
+        {"GroundSys0=6", "GroundSys0=64", "[GroundSys] GroundSys0=64: допустимо 0..63"},
+        {"weight=0.8", "weight=4.5", "[balloon0] weight=4.5: допустимо 0.05..4.094"},
+        {"weight=0.8", "weight=0.04", "[balloon0] weight=0.04: допустимо 0.05..4.094"},
+        {"type=30", "type=32", "[balloon0] type=32: допустимо 0..31"},
+        {"code=62", "code=64", "[manuf0] code=64: допустимо 0..63"},
+        {"[gas0]\ncode=0", "[gas0]\ncode=16", "[gas0] code=16: допустимо 0..15"},
+        {"code1=30", "code1=32", "[Termination] code1=32: допустимо 0..31"},
+        {"[RSSet1]\nN=2", "[RSSet1]\nN=0", "[RSSet1] N=0: допустимо 1..255"},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const Tables t = readEdited(dir, c.from, c.to);
+        ASSERT_EQ(t.refusals.size(), 1) << c.to;
+        EXPECT_EQ(t.refusals[0], QStringLiteral("Проверьте настройки в файле ") + t.path + "\r" +
+                                     QString::fromUtf8(c.refusal));
+    }
+    // the widest figure of a field is its missing value, which a station may choose
+    QTemporaryDir dir;
+    const Tables t = readEdited(dir, "radcor=6", "radcor=15");
+    EXPECT_TRUE(t.refusals.isEmpty()) << t.refusals.join(", ").toStdString();
+    EXPECT_EQ(t.gs.Sondes[0].RadCorrection, 15);
+}
+
+// [BUFR] values are taken by absolute value; those without one (the most negative integer) or
+// outside a byte are refused instead of changing the table versions silently.
+TEST(CodeTables, BUFROptionsOutsideTheirRangeAreRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("c.cnf");
+    struct { const char *text, *refusal; } cases[] = {
+        {"TablesVer=-2147483648", "TablesVer=-2147483648: допустимо -255..255"},
+        {"TablesVer=300", "TablesVer=300: допустимо -255..255"},
+        {"LocTablesVer=-2147483648", "LocTablesVer=-2147483648: допустимо -255..255"},
+        {"CnfVer=-2147483648", "CnfVer=-2147483648: допустимо -2147483647..2147483647"},
+        {"ExtMeta=-1", "ExtMeta=-1: допустимо 0..255"},
+    };
+    for (auto &c : cases) {
+        SaveFileAtomic(path, QByteArray("[BUFR]\n") + c.text + "\n");
+        try {
+            ReadBUFRCodesOptions(TMyIniFile(path));
+            ADD_FAILURE() << c.text << " is accepted";
+        } catch (const StationError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Проверьте настройки в файле ") + path + "\r[BUFR] " +
+                                       QString::fromUtf8(c.refusal));
+        }
+    }
+    SaveFileAtomic(path, "[BUFR]\nTablesVer=-30\nLocTablesVer=-255\nCnfVer=-2147483647\n");
+    const tBUFRCodesOptions o = ReadBUFRCodesOptions(TMyIniFile(path));
+    EXPECT_EQ(o.TablesVer, 30);
+    EXPECT_EQ(o.LocTablesVer, 255);
+    EXPECT_EQ(o.CnfVer, 2147483647);
 }

@@ -2,7 +2,6 @@
 // the shipped file's headings expanded for a known time.
 
 #include "MiscLib.h"
-#include "PelagorCnf.h"
 #include "UAuxUtils.h"
 #include "ZolkCnf.h"
 #include "uMyIni.h"
@@ -120,27 +119,4 @@ TEST(LayoutFile, ShippedHeadingsForAKnownTime)
     TSLOYLayout s;
     ReadSLOY(ini, s);
     EXPECT_EQ(s.SLOYOrgSecHead, QStringLiteral("СЛОЙ"));
-}
-
-TEST(ProgramSettings, ShippedAndDefaultValues)
-{
-    const TPelagorCnf shipped = ReadPelagorCnf(TMyIniFile(examples() + "Pelagor.CNF"), "/etc/pelagor/");
-    EXPECT_EQ(shipped.BUFRCNF, "/etc/pelagor/BUFRCODES.CNF");
-    EXPECT_EQ(shipped.RaRaOn, 2);
-    EXPECT_TRUE(shipped.InjectRaRa);
-
-    QTemporaryDir dir;
-    SaveFileAtomic(dir.filePath("P.CNF"), "[OPTIONS]\r\nRaRaOn=-6\r\nBUFRCNF=/x/codes.cnf\r\n[FM35]\r\nInjectRaRa=1\r\n");
-    const TPelagorCnf c = ReadPelagorCnf(TMyIniFile(dir.filePath("P.CNF")), "/etc/");
-    EXPECT_EQ(c.RaRaOn, 1);
-    EXPECT_FALSE(c.InjectRaRa); // RaRaOn 1: the sonde type is never injected
-    EXPECT_EQ(c.BUFRCNF, "/x/codes.cnf");
-
-    const TStationCnf st = ReadStationCnf(TMyIniFile(examples() + "STATION.CNF"));
-    EXPECT_EQ(st.StationInd, 27612);
-    EXPECT_TRUE(st.HasARVK);
-    EXPECT_EQ(st.ARVK, 1);
-    EXPECT_FALSE(st.HasCorrAz);
-    EXPECT_EQ(st.SoftVer, "?");
-    EXPECT_DOUBLE_EQ(st.StationLat, 55.75);
 }
