@@ -209,7 +209,7 @@ void TArchive::readProfile(TArchiveInput& In)
             s = widthShift(line, s, detecting);
             const auto col = [&](int From, int To) { return Columns(line, From + s, To + s); };
             tProfRow row;
-            row.Time = SlashedOr(col(1, 4), ProfMissing);
+            row.Time = SlashedOr(Columns(line, 1, 4 + s), ProfMissing);
             const QByteArray range = col(5, 11), height = col(12, 17);
             row.SlantRange = range.contains('/') ? ProfMissing : WholeField(range);
             row.Height = height.contains('/') ? ProfMissing : WholeField(height);
