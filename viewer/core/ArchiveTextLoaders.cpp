@@ -272,13 +272,12 @@ bool TArchive::LoadTU(const QString& Name, bool Primary)
     tMyBaseArray& samples = Primary ? PrimTU : SecTU;
     samples.Clear();
     TArchiveInput in(Name);
-    TTextFile& text = in.Text();
-    while (!SeekEof(text)) {
+    while (!SeekEof(in.Text())) {
+        TLineScanner line(in.ReadLn());
         tTURow row;
-        row.Time = float(ReadReal(text));
-        row.Temperature = float(ReadReal(text));
-        row.Humidity = float(ReadReal(text));
-        in.ReadLn();
+        row.Time = float(line.ReadReal());
+        row.Temperature = float(line.ReadReal());
+        row.Humidity = float(line.ReadReal());
         samples.Add(row);
     }
     return true;
@@ -289,14 +288,13 @@ bool TArchive::LoadCRD(const QString& Name, bool Primary)
     tMyBaseArray& samples = Primary ? PrimCRD : SecCRD;
     samples.Clear();
     TArchiveInput in(Name);
-    TTextFile& text = in.Text();
-    while (!SeekEof(text)) {
+    while (!SeekEof(in.Text())) {
+        TLineScanner line(in.ReadLn());
         tCRDRow row;
-        row.Time = float(ReadReal(text));
-        row.SlantRange = float(ReadReal(text));
-        row.Azimuth = float(ReadReal(text) * DegreesPerRadian);
-        row.Elevation = float(ReadReal(text) * DegreesPerRadian);
-        in.ReadLn();
+        row.Time = float(line.ReadReal());
+        row.SlantRange = float(line.ReadReal());
+        row.Azimuth = float(line.ReadReal() * DegreesPerRadian);
+        row.Elevation = float(line.ReadReal() * DegreesPerRadian);
         samples.Add(row);
     }
     return true;
