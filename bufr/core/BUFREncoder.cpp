@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "BufrElements.h"
 #include "MATHAUX.h"
 #include "MiscLib.h"
 #include "UAMessage.h"
@@ -31,7 +32,14 @@ namespace {
 
 constexpr uint32_t MaxSection4Octets = 655359;
 
-constexpr uint16_t D(int f, int x, int y) { return uint16_t(f << 14 | x << 8 | y); }
+constexpr uint16_t D(int f, int x, int y) { return BufrDescriptor(f, x, y); }
+constexpr uint16_t D(const BufrElement& e) { return e.descriptor; }
+
+// 2 01 133 before the orientation corrections: 5 bits wider.
+constexpr int AntennaWidthChange = 133 - 128;
+// Characters of 2 05 011 (the national group) and 2 05 060 (the termination text).
+constexpr int NationalGroupLength = 11;
+constexpr int TerminationTextLength = 60;
 
 // Extra section 4 bits of each metadata variant (the blocks below), 0 for variant 0 and > 4.
 uint32_t variantBits(uint8_t variant) {
@@ -44,12 +52,9 @@ uint32_t variantBits(uint8_t variant) {
     }
 }
 
-QString elementText(const char* descriptor, const char* name) {
-    return QString::fromLatin1(descriptor) + " (" + QString::fromUtf8(name) + ")";
-}
-
-// Writes the values of section 4 with the checks that keep a value from spilling into its
-// neighbours or from turning into the missing value.
+// Writes the values of section 4, each with the width and scaling of its element, with the
+// checks that keep a value from spilling into its neighbours or from turning into the missing
+// value.
 class FieldWriter {
 public:
     explicit FieldWriter(TBUFRBuffer& buffer) : m_buf(buffer) {}
@@ -60,62 +65,74 @@ public:
     void setShear(int index) { m_shear = index; m_level = -1; }
     void clearContext() { m_level = m_shear = -1; }
 
-    void missing(int width) { m_buf.PutBits32(width, allOnes(width)); }
+    // Operator 2 01 YYY: numeric elements that follow are YYY - 128 bits wider; 0 ends it.
+    void changeWidth(int bits) { m_widthChange = bits; }
 
-    // A code figure; its all-ones value is the missing one.
-    void code(int width, uint32_t value, const char* descriptor, const char* name) {
-        if (value > allOnes(width))
-            fail(descriptor, name, QString::number(value));
-        m_buf.PutBits32(width, value);
+    void missing(const BufrElement& e) { m_buf.PutBits32(width(e), e.missingCode(change(e))); }
+
+    // A code or flag figure, or a count; its all-ones value is the missing one.
+    void code(const BufrElement& e, uint32_t value) {
+        if (value > e.missingCode())
+            fail(e, QString::number(value));
+        m_buf.PutBits32(e.width, value);
     }
 
-    // A physical value: value x factor rounded half to even, plus offset (the negated reference
-    // value). Missing values give all ones; a value outside 0 .. all ones - 1 is refused.
-    void scaled(int width, double value, double factor, int64_t offset, const char* descriptor,
-                const char* name) {
+    // A physical value held in a unit perUnit times smaller than the element's (hPa for Pa:
+    // 100) whose zero lies `zero` coded steps above the element's (°C for K at scale 2: 27315):
+    // value x perUnit x 10^scale rounded half to even, plus zero, less the reference value.
+    // Missing values give all ones; a value outside 0 .. all ones - 1 is refused.
+    void scaled(const BufrElement& e, double value, double perUnit = 1, int64_t zero = 0) {
         if (IsMissing(value)) {
-            missing(width);
+            missing(e);
             return;
         }
-        const double product = value * factor;
+        // A negative scale divides by the exact power of ten.
+        const double p = e.powerOfTen();
+        const double product = value * (e.scale >= 0 ? perUnit * p : perUnit / p);
         if (!(std::abs(product) < 1e15))
-            fail(descriptor, name, QString::number(value, 'g', 10));
-        const int64_t coded = RoundHalfEven(product) + offset;
-        if (coded < 0 || coded >= int64_t(allOnes(width)))
-            fail(descriptor, name, QString::number(value, 'g', 10));
-        m_buf.PutBits32(width, uint32_t(coded));
+            fail(e, QString::number(value, 'g', 10));
+        const int64_t coded = RoundHalfEven(product) + zero - e.reference;
+        if (coded < 0 || coded >= int64_t(e.missingCode(change(e))))
+            fail(e, QString::number(value, 'g', 10));
+        m_buf.PutBits32(width(e), uint32_t(coded));
     }
 
     // A value without a missing case: its absence is an error.
-    void required(int width, double value, double factor, int64_t offset, const char* descriptor,
-                  const char* name) {
+    void required(const BufrElement& e, double value, double perUnit = 1) {
         if (IsMissing(value))
             throw RangeError(context() + QStringLiteral("нет значения %1; отбракуйте уровень "
                                                         "или задайте значение")
-                                             .arg(elementText(descriptor, name)));
-        scaled(width, value, factor, offset, descriptor, name);
+                                             .arg(e.text()));
+        scaled(e, value, perUnit);
     }
 
-    // A CCITT IA5 field of length characters: empty text is all octets 255, else the text cut
-    // or padded with blanks.
-    void chars(const QByteArray& text, int length) {
-        if (text.isEmpty()) {
-            m_text.fill(char(0xFF), length);
-        } else {
-            m_text = IA5Text(text).left(length);
-            m_text.append(QByteArray(length - m_text.size(), ' '));
-        }
+    // A character element: empty text is all octets 255 (missing), else the text cut or padded
+    // with blanks.
+    void chars(const BufrElement& e, const QByteArray& text) {
+        const int length = e.width / 8;
+        if (text.isEmpty())
+            m_buf.PutBytes(QByteArray(length, char(0xFF)));
+        else
+            putText(text, length);
+    }
+
+    // Characters inserted by operator 2 05 YYY, which have no missing value: empty text is
+    // blanks.
+    void operatorText(const QByteArray& text, int length) { putText(text, length); }
+
+private:
+    int change(const BufrElement& e) const { return e.isCodeOrFlag() ? 0 : m_widthChange; }
+    int width(const BufrElement& e) const { return e.width + change(e); }
+
+    void putText(const QByteArray& text, int length) {
+        m_text = IA5Text(text).left(length);
+        m_text.append(QByteArray(length - m_text.size(), ' '));
         m_buf.PutBytes(m_text);
     }
 
-private:
-    static uint32_t allOnes(int width) {
-        return width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1u;
-    }
-
-    [[noreturn]] void fail(const char* descriptor, const char* name, const QString& value) {
-        QString text = QStringLiteral("Значение %1 не помещается в поле BUFR %2")
-                           .arg(value, elementText(descriptor, name));
+    [[noreturn]] void fail(const BufrElement& e, const QString& value) {
+        QString text =
+            QStringLiteral("Значение %1 не помещается в поле BUFR %2").arg(value, e.text());
         throw RangeError(context() + text);
     }
 
@@ -131,12 +148,9 @@ private:
     int m_level = -1;
     double m_levelTime = 0;
     int m_shear = -1;
+    int m_widthChange = 0;
     QByteArray m_text;
 };
-
-}  // namespace
-
-namespace {
 
 // Significance 0 08 042 of a level: its flag word, less the marks of rejected elements.
 uint32_t levelSignificance(const tMsgLevel& l) {
@@ -170,6 +184,20 @@ uint32_t shearSignificance(const tMsgShear& s) {
     return v;
 }
 
+// Flag table 0 02 103 from the station's setting: "antenna protected by a radome" is bit 1,
+// the most significant of the two, so 1 is coded 2; anything but 0 or 1 is missing.
+uint32_t radomeFlags(uint8_t setting) {
+    return setting == 1 ? 2 : setting == 0 ? 0 : BufrEl::Radome.missingCode();
+}
+
+// Wind direction in degrees. In upper-air data 0 means calm, so a wind from the north that
+// would round to 0 is given as 360; a calm (speed coded 0) keeps its direction. A value
+// rounds to 0 exactly when it lies within +-0.5, the halves going to the even 0.
+double windDirection(const tMsgLevel& l) {
+    const bool calm = std::abs(double(l.windSpeed) * BufrEl::WindSpeed.factor()) <= 0.5;
+    return !calm && std::abs(double(l.windDir)) <= 0.5 ? 360 : double(l.windDir);
+}
+
 // Height of the cloud base in metres by the figure h of the 41414 group; missing when none.
 double cloudBase(char nh, char cl, char h, char cm, char ch) {
     static const double heights[9] = {25, 75, 150, 250, 450, 800, 1250, 1750, 2250};
@@ -184,14 +212,14 @@ double cloudBase(char nh, char cl, char h, char cm, char ch) {
 
 // 3 02 049 from the cloud group Nh CL h CM CH.
 void putCloudData(FieldWriter& w, const TUAMessage& m) {
+    using namespace BufrEl;
     if (m.cloudGroupInvalid) {
-        w.code(6, 63, "0 08 002", "вертикальная значимость");
-        w.code(4, 15, "0 20 011", "количество облаков");
-        w.missing(11);
-        w.code(6, 63, "0 20 012", "форма облаков");
-        w.code(6, 63, "0 20 012", "форма облаков");
-        w.code(6, 63, "0 20 012", "форма облаков");
-        w.code(6, 63, "0 08 002", "вертикальная значимость");
+        w.missing(VerticalSignificance);
+        w.missing(CloudAmount);
+        w.missing(CloudBase);
+        for (int i = 0; i < 3; ++i)
+            w.missing(CloudType);
+        w.missing(VerticalSignificance);
         return;
     }
     const QByteArray& g = m.cloudGroup;
@@ -204,172 +232,155 @@ void putCloudData(FieldWriter& w, const TUAMessage& m) {
     else if (cloudFigure(cl)) significance = 7;
     else if (cloudFigure(cm)) significance = 8;
     else if (cloudFigure(ch)) significance = 0;
-    w.code(6, significance, "0 08 002", "вертикальная значимость");
-    w.code(4, uint32_t(nh - '0'), "0 20 011", "количество облаков");
+    w.code(VerticalSignificance, significance);
+    w.code(CloudAmount, uint32_t(nh - '0'));
     const double base = allZero || h == '/' ? MissingValue : cloudBase(nh, cl, h, cm, ch);
-    w.scaled(11, base, 0.1, 40, "0 20 013", "высота нижней границы облаков");
+    w.scaled(CloudBase, base);
     const auto type = [&](char c, uint32_t none, uint32_t unseen, uint32_t first) {
         if (nh == '0') return none;
         if (nh == '9' || c == '/') return unseen;
         return first + uint32_t(c - '0');
     };
-    w.code(6, type(cl, 30, 62, 30), "0 20 012", "форма облаков нижнего яруса");
-    w.code(6, type(cm, 20, 61, 20), "0 20 012", "форма облаков среднего яруса");
-    w.code(6, type(ch, 10, 60, 10), "0 20 012", "форма облаков верхнего яруса");
-    w.code(6, 63, "0 08 002", "вертикальная значимость");
+    w.code(CloudType, type(cl, 30, 62, 30));
+    w.code(CloudType, type(cm, 20, 61, 20));
+    w.code(CloudType, type(ch, 10, 60, 10));
+    w.missing(VerticalSignificance);
 }
 
 void putTime(FieldWriter& w, double seconds) {
-    w.scaled(15, seconds < 0 ? MissingValue : seconds, 1, 8192, "0 04 086",
-             "время от выпуска");
+    w.scaled(BufrEl::TimePeriod, seconds < 0 ? MissingValue : seconds);
 }
 
-void putPressure(FieldWriter& w, double hPa) {
-    w.required(14, hPa, 10, 0, "0 07 004", "давление");
+// Pressure in hPa, element unit Pa.
+void putPressure(FieldWriter& w, double hPa) { w.required(BufrEl::Pressure, hPa, 100); }
+
+// Temperature in °C, element unit K at scale 2.
+void putTemperature(FieldWriter& w, const BufrElement& e, double celsius) {
+    constexpr int64_t CelsiusZero = 27315;
+    w.scaled(e, celsius, 1, CelsiusZero);
 }
 
 void putLevel(FieldWriter& w, const tMsgLevel& l, bool windAllowed) {
+    using namespace BufrEl;
     const uint8_t r = l.reject;
     const bool positionOk = !(r & LevelReject::Position);
     const bool tOk = !(r & LevelReject::Temperature);
     const bool uOk = tOk && !(r & LevelReject::Humidity);
     const bool windOk = windAllowed && LevelWindUsable(l);
     putTime(w, l.time);
-    w.code(18, levelSignificance(l), "0 08 042", "значимость уровня");
+    w.code(LevelSignificance, levelSignificance(l));
     putPressure(w, l.pressure);
-    w.scaled(17, LevelHeightUsable(l) ? double(l.height) : MissingValue, 1, 1000, "0 10 009",
-             "геопотенциальная высота");
-    w.scaled(25, positionOk ? l.dLat : MissingValue, 100000, 9000000, "0 05 015",
-             "смещение по широте");
-    w.scaled(26, positionOk ? l.dLon : MissingValue, 100000, 18000000, "0 06 015",
-             "смещение по долготе");
-    w.scaled(16, tOk ? double(l.temperature) : MissingValue, 100, 27315, "0 12 101",
-             "температура");
-    w.scaled(16, uOk ? double(l.dewPoint) : MissingValue, 100, 27315, "0 12 103",
-             "точка росы");
+    w.scaled(GeopotentialHeight, LevelHeightUsable(l) ? double(l.height) : MissingValue);
+    w.scaled(LatDisplacement, positionOk ? l.dLat : MissingValue);
+    w.scaled(LonDisplacement, positionOk ? l.dLon : MissingValue);
+    putTemperature(w, Temperature, tOk ? double(l.temperature) : MissingValue);
+    putTemperature(w, DewPoint, uOk ? double(l.dewPoint) : MissingValue);
     if (windOk) {
-        w.scaled(9, l.windDir, 1, 0, "0 11 001", "направление ветра");
-        w.scaled(12, l.windSpeed, 10, 0, "0 11 002", "скорость ветра");
+        w.scaled(WindDirection, windDirection(l));
+        w.scaled(WindSpeed, l.windSpeed);
     } else {
-        w.missing(9);
-        w.missing(12);
+        w.missing(WindDirection);
+        w.missing(WindSpeed);
     }
 }
 
 void putShear(FieldWriter& w, const tMsgShear& s) {
+    using namespace BufrEl;
     const uint8_t r = s.reject;
     const bool positionOk = !(r & ShearReject::Position);
     putTime(w, s.time);
-    w.code(18, shearSignificance(s), "0 08 042", "значимость уровня");
+    w.code(LevelSignificance, shearSignificance(s));
     putPressure(w, s.pressure);
-    w.scaled(25, positionOk ? s.dLat : MissingValue, 100000, 9000000, "0 05 015",
-             "смещение по широте");
-    w.scaled(26, positionOk ? s.dLon : MissingValue, 100000, 18000000, "0 06 015",
-             "смещение по долготе");
-    w.scaled(12, (r & ShearReject::ShearBelow) ? MissingValue : double(s.shearBelow), 10, 0,
-             "0 11 061", "сдвиг ветра в слое 1 км ниже");
-    w.scaled(12, (r & ShearReject::ShearAbove) ? MissingValue : double(s.shearAbove), 10, 0,
-             "0 11 062", "сдвиг ветра в слое 1 км выше");
+    w.scaled(LatDisplacement, positionOk ? s.dLat : MissingValue);
+    w.scaled(LonDisplacement, positionOk ? s.dLon : MissingValue);
+    w.scaled(ShearBelow, (r & ShearReject::ShearBelow) ? MissingValue : double(s.shearBelow));
+    w.scaled(ShearAbove, (r & ShearReject::ShearAbove) ? MissingValue : double(s.shearAbove));
 }
 
 // Element writers of the radiosonde metadata, shared by the variant blocks.
-void putAscension(FieldWriter& w, const tSondeMetadata& md) {
-    w.code(14, md.ascensionNumber, "0 01 082", "номер подъёма");
-}
-void putReleaseNumber(FieldWriter& w, const tSondeMetadata& md) {
-    w.code(3, md.releaseNumber, "0 01 083", "номер выпуска");
-}
-void putFrequency(FieldWriter& w, const tSondeMetadata& md) {
-    w.scaled(15, md.frequency, 1e-5, 0, "0 02 067", "рабочая частота радиозонда");
-}
-void putBalloonWeight(FieldWriter& w, const tSondeMetadata& md) {
-    w.scaled(12, md.balloonWeight, 1000, 0, "0 02 082", "вес оболочки");
-}
-void putAmountOfGas(FieldWriter& w, const tSondeMetadata& md) {
-    w.scaled(13, md.amountOfGas, 1000, 0, "0 02 085", "количество газа");
-}
-void putSuspension(FieldWriter& w, const tSondeMetadata& md) {
-    w.scaled(10, md.suspensionLength, 10, 0, "0 02 086", "длина подвеса");
-}
 void putSensors(FieldWriter& w, const tSondeMetadata& md) {
-    w.code(5, md.pressureSensor, "0 02 095", "тип датчика давления");
-    w.code(5, md.temperatureSensor, "0 02 096", "тип датчика температуры");
-    w.code(5, md.humiditySensor, "0 02 097", "тип датчика влажности");
+    w.code(BufrEl::PressureSensor, md.pressureSensor);
+    w.code(BufrEl::TemperatureSensor, md.temperatureSensor);
+    w.code(BufrEl::HumiditySensor, md.humiditySensor);
 }
-// 0 07 007, 0 02 102 and the two orientation corrections widened to 16 bits by 2 01 133.
+// 0 07 007, 0 02 102 and the two orientation corrections widened by 2 01 133.
 void putAntenna(FieldWriter& w, const tSondeMetadata& md) {
-    w.scaled(17, md.antennaSiteHeight, 1, 1000, "0 07 007", "высота антенны над уровнем моря");
-    w.scaled(8, md.antennaHeight, 1, 0, "0 02 102", "высота антенны над землёй");
-    w.scaled(16, md.azimuthCorrection, 100, 1000, "0 25 065", "поправка ориентации по азимуту");
-    w.scaled(16, md.elevationCorrection, 100, 1000, "0 25 066",
-             "поправка ориентации по углу места");
+    w.scaled(BufrEl::Height, md.antennaSiteHeight);
+    w.scaled(BufrEl::AntennaHeight, md.antennaHeight);
+    w.changeWidth(AntennaWidthChange);
+    w.scaled(BufrEl::AzimuthCorrection, md.azimuthCorrection);
+    w.scaled(BufrEl::ElevationCorrection, md.elevationCorrection);
+    w.changeWidth(0);
 }
 
 void putNationalGroup(FieldWriter& w, const tSondeMetadata& md) {
     if (md.nationalGroupWanted)
-        w.chars(md.nationalGroup, 11);
+        w.operatorText(md.nationalGroup, NationalGroupLength);
 }
 
 // 3 01 128.
 void putSequence301128(FieldWriter& w, const TUAMessage& m) {
+    using namespace BufrEl;
     const tSondeMetadata& md = m.metadata;
-    w.chars(md.serialNumber, 20);
-    putAscension(w, md);
-    putReleaseNumber(w, md);
-    w.chars(md.observer, 4);
-    w.code(4, md.completeness, "0 02 015", "комплектность радиозонда");
-    w.code(5, md.configuration, "0 02 016", "конфигурация радиозонда");
-    w.code(5, md.humidityCorrection, "0 02 017", "алгоритм коррекции влажности");
-    w.code(6, md.groundSystem, "0 02 066", "наземная приёмная система");
-    putFrequency(w, md);
-    w.code(6, md.balloonManufacturer, "0 02 080", "изготовитель оболочки");
-    w.code(5, md.balloonType, "0 02 081", "тип оболочки");
-    putBalloonWeight(w, md);
-    w.code(4, md.balloonShelter, "0 02 083", "укрытие для наполнения");
-    w.code(4, md.gas, "0 02 084", "тип газа");
-    putAmountOfGas(w, md);
-    putSuspension(w, md);
+    w.chars(SerialNumber, md.serialNumber);
+    w.code(AscensionNumber, md.ascensionNumber);
+    w.code(ReleaseNumber, md.releaseNumber);
+    w.chars(Observer, md.observer);
+    w.code(Completeness, md.completeness);
+    w.code(Configuration, md.configuration);
+    w.code(HumidityCorrection, md.humidityCorrection);
+    w.code(GroundSystem, md.groundSystem);
+    w.scaled(Frequency, md.frequency);
+    w.code(BalloonManufacturer, md.balloonManufacturer);
+    w.code(BalloonType, md.balloonType);
+    w.scaled(BalloonWeight, md.balloonWeight);
+    w.code(BalloonShelter, md.balloonShelter);
+    w.code(Gas, md.gas);
+    w.scaled(AmountOfGas, md.amountOfGas);
+    w.scaled(TrainLength, md.suspensionLength);
     putSensors(w, md);
-    w.code(2, md.radome, "0 02 103", "радиопрозрачный колпак");
-    w.code(4, md.geopotentialMethod, "0 02 191", "метод расчёта геопотенциала");
-    w.chars(md.softwareVersion, 12);
-    w.code(5, m.abMessage ? 31u : md.terminationReason, "0 35 035", "причина окончания");
+    w.code(Radome, radomeFlags(md.radome));
+    w.code(GeopotentialMethod, md.geopotentialMethod);
+    w.chars(Software, md.softwareVersion);
+    w.code(TerminationReason,
+           m.abMessage ? TerminationReason.missingCode() : md.terminationReason);
 }
 
 // The short (variant 1) or full (variant 2) metadata block after 3 09 052.
 void putMetadataBlock(FieldWriter& w, const TUAMessage& m, bool full) {
+    using namespace BufrEl;
     const tSondeMetadata& md = m.metadata;
-    putAscension(w, md);
+    w.code(AscensionNumber, md.ascensionNumber);
     if (full) {
-        putReleaseNumber(w, md);
-        w.chars(md.observer, 4);
-        w.code(6, md.groundSystem, "0 02 066", "наземная приёмная система");
+        w.code(ReleaseNumber, md.releaseNumber);
+        w.chars(Observer, md.observer);
+        w.code(GroundSystem, md.groundSystem);
         putAntenna(w, md);
-        w.code(2, md.radome, "0 02 103", "радиопрозрачный колпак");
+        w.code(Radome, radomeFlags(md.radome));
     }
-    w.code(4, md.geopotentialMethod, "0 02 191", "метод расчёта геопотенциала");
-    w.chars(md.softwareVersion, 12);
-    w.chars(md.serialNumber, 20);
+    w.code(GeopotentialMethod, md.geopotentialMethod);
+    w.chars(Software, md.softwareVersion);
+    w.chars(SerialNumber, md.serialNumber);
     putNationalGroup(w, md);
-    w.code(5, md.humidityCorrection, "0 02 017", "алгоритм коррекции влажности");
-    putFrequency(w, md);
+    w.code(HumidityCorrection, md.humidityCorrection);
+    w.scaled(Frequency, md.frequency);
     putSensors(w, md);
     if (full) {
-        w.code(4, md.completeness, "0 02 015", "комплектность радиозонда");
-        w.code(5, md.configuration, "0 02 016", "конфигурация радиозонда");
-        w.code(6, md.balloonManufacturer, "0 02 080", "изготовитель оболочки");
+        w.code(Completeness, md.completeness);
+        w.code(Configuration, md.configuration);
+        w.code(BalloonManufacturer, md.balloonManufacturer);
     }
-    w.code(5, md.balloonType, "0 02 081", "тип оболочки");
-    putBalloonWeight(w, md);
-    w.code(4, md.gas, "0 02 084", "тип газа");
+    w.code(BalloonType, md.balloonType);
+    w.scaled(BalloonWeight, md.balloonWeight);
+    w.code(Gas, md.gas);
     if (full) {
-        putAmountOfGas(w, md);
-        putSuspension(w, md);
+        w.scaled(AmountOfGas, md.amountOfGas);
+        w.scaled(TrainLength, md.suspensionLength);
     }
     if (!m.abMessage) {
         if (full)
-            w.code(5, md.terminationReason, "0 35 035", "причина окончания");
-        w.chars(md.terminationText, 60);
+            w.code(TerminationReason, md.terminationReason);
+        w.operatorText(md.terminationText, TerminationTextLength);
     }
 }
 
@@ -428,37 +439,35 @@ void putSection4(TBUFRBuffer& b, TUAMessage& m, const BUFRSizes& sizes) {
         if (m.metadataVariant == 4)
             putAntenna(w, md);
     }
+    using namespace BufrEl;
     // 3 01 111
-    w.code(7, uint32_t(m.stationIndex / 1000), "0 01 001", "номер блока");
-    w.code(10, uint32_t(m.stationIndex % 1000), "0 01 002", "номер станции");
-    w.chars(QByteArray(), 9);
-    w.code(8, md.radiosondeType, "0 02 011", "тип радиозонда");
-    w.code(4, md.solarCorrection, "0 02 013", "поправка на радиацию");
-    w.code(7, md.trackingTechnique, "0 02 014", "способ слежения");
-    w.code(4, md.measuringEquipment, "0 02 003", "тип измерительного оборудования");
+    w.code(BlockNumber, uint32_t(m.stationIndex / 1000));
+    w.code(StationNumber, uint32_t(m.stationIndex % 1000));
+    w.chars(ShipIdentifier, QByteArray());
+    w.code(RadiosondeType, md.radiosondeType);
+    w.code(SolarCorrection, md.solarCorrection);
+    w.code(TrackingTechnique, md.trackingTechnique);
+    w.code(MeasuringEquipment, md.measuringEquipment);
     // 3 01 113
     const QDate ld = m.launchTime.date();
     const QTime lt = m.launchTime.time();
     const int parts[6] = {ld.year(), ld.month(), ld.day(), lt.hour(), lt.minute(), lt.second()};
     for (int i = 0; i < 6; ++i)
         m.launchDateParts[i] = uint16_t(parts[i]);
-    w.code(5, 18, "0 08 021", "значимость времени");
-    w.code(12, uint32_t(parts[0]), "0 04 001", "год");
-    w.code(4, uint32_t(parts[1]), "0 04 002", "месяц");
-    w.code(6, uint32_t(parts[2]), "0 04 003", "день");
-    w.code(5, uint32_t(parts[3]), "0 04 004", "час");
-    w.code(6, uint32_t(parts[4]), "0 04 005", "минута");
-    w.code(6, uint32_t(parts[5]), "0 04 006", "секунда");
+    w.code(TimeSignificance, 18);  // launch time
+    const BufrElement* const dateElements[6] = {&Year, &Month, &Day, &Hour, &Minute, &Second};
+    for (int i = 0; i < 6; ++i)
+        w.code(*dateElements[i], uint32_t(parts[i]));
     // 3 01 114
-    w.scaled(25, m.stationLat, 100000, 9000000, "0 05 001", "широта станции");
-    w.scaled(26, m.stationLon, 100000, 18000000, "0 06 001", "долгота станции");
-    w.scaled(17, m.groundHeight, 10, 4000, "0 07 030", "высота метеоплощадки");
-    w.scaled(17, m.barometerHeight, 10, 4000, "0 07 031", "высота нуля барометра");
-    w.scaled(17, m.releaseHeight, 1, 1000, "0 07 007", "высота места выпуска");
-    w.code(4, 15, "0 33 024", "качество высоты станции");
+    w.scaled(Latitude, m.stationLat);
+    w.scaled(Longitude, m.stationLon);
+    w.scaled(GroundHeight, m.groundHeight);
+    w.scaled(BarometerHeight, m.barometerHeight);
+    w.scaled(Height, m.releaseHeight);
+    w.missing(ElevationQuality);
     putCloudData(w, m);
-    w.missing(15);  // 0 22 043 sea temperature
-    w.code(16, uint32_t(m.reportedLevelCount), "0 31 002", "число уровней");
+    w.missing(SeaTemperature);
+    w.code(LevelCount, uint32_t(m.reportedLevelCount));
     for (int i = 0; i < m.levelCount; ++i) {
         const tMsgLevel& l = m.levels[i];
         if (!LevelReportable(l))
@@ -467,7 +476,7 @@ void putSection4(TBUFRBuffer& b, TUAMessage& m, const BUFRSizes& sizes) {
         putLevel(w, l, i <= m.lastWindLevel);
     }
     w.clearContext();
-    w.code(8, uint32_t(m.reportedShearCount), "0 31 001", "число записей сдвига ветра");
+    w.code(ShearCount, uint32_t(m.reportedShearCount));
     for (int i = 0; i < m.shearCount; ++i) {
         if (!ShearReportable(m.shears[i]))
             continue;
@@ -485,36 +494,39 @@ void putSection4(TBUFRBuffer& b, TUAMessage& m, const BUFRSizes& sizes) {
 }  // namespace
 
 std::vector<uint16_t> BUFRDescriptors(const TUAMessage& m) {
+    using namespace BufrEl;
     const uint8_t v = m.metadataVariant;
     const bool ng = m.metadata.nationalGroupWanted;
+    const uint16_t widen = D(2, 1, 128 + AntennaWidthChange), widenEnd = D(2, 1, 0);
     std::vector<uint16_t> d;
     if (v == 3 || v == 4)
         d.push_back(D(3, 1, 128));
     if (v == 4)
-        d.insert(d.end(), {D(0, 7, 7), D(0, 2, 102), D(2, 1, 133), D(0, 25, 65), D(0, 25, 66),
-                           D(2, 1, 0)});
+        d.insert(d.end(), {D(Height), D(AntennaHeight), widen, D(AzimuthCorrection),
+                           D(ElevationCorrection), widenEnd});
     d.push_back(D(3, 9, 52));
     if (v == 1 || v == 2) {
-        d.push_back(D(0, 1, 82));
+        d.push_back(D(AscensionNumber));
         if (v == 2)
-            d.insert(d.end(), {D(0, 1, 83), D(0, 1, 95), D(0, 2, 66), D(0, 7, 7), D(0, 2, 102),
-                               D(2, 1, 133), D(0, 25, 65), D(0, 25, 66), D(2, 1, 0),
-                               D(0, 2, 103)});
-        d.insert(d.end(), {D(0, 2, 191), D(0, 25, 61), D(0, 1, 81)});
+            d.insert(d.end(), {D(ReleaseNumber), D(Observer), D(GroundSystem), D(Height),
+                               D(AntennaHeight), widen, D(AzimuthCorrection),
+                               D(ElevationCorrection), widenEnd, D(Radome)});
+        d.insert(d.end(), {D(GeopotentialMethod), D(Software), D(SerialNumber)});
     }
     if (ng)
-        d.push_back(D(2, 5, 11));
+        d.push_back(D(2, 5, NationalGroupLength));
     if (v == 1 || v == 2) {
-        d.insert(d.end(), {D(0, 2, 17), D(0, 2, 67), D(0, 2, 95), D(0, 2, 96), D(0, 2, 97)});
+        d.insert(d.end(), {D(HumidityCorrection), D(Frequency), D(PressureSensor),
+                           D(TemperatureSensor), D(HumiditySensor)});
         if (v == 2)
-            d.insert(d.end(), {D(0, 2, 15), D(0, 2, 16), D(0, 2, 80)});
-        d.insert(d.end(), {D(0, 2, 81), D(0, 2, 82), D(0, 2, 84)});
+            d.insert(d.end(), {D(Completeness), D(Configuration), D(BalloonManufacturer)});
+        d.insert(d.end(), {D(BalloonType), D(BalloonWeight), D(Gas)});
         if (v == 2)
-            d.insert(d.end(), {D(0, 2, 85), D(0, 2, 86)});
+            d.insert(d.end(), {D(AmountOfGas), D(TrainLength)});
         if (!m.abMessage) {
             if (v == 2)
-                d.push_back(D(0, 35, 35));
-            d.push_back(D(2, 5, 60));
+                d.push_back(D(TerminationReason));
+            d.push_back(D(2, 5, TerminationTextLength));
         }
     }
     return d;

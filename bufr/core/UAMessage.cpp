@@ -101,6 +101,7 @@ void TUAMessage::Clear(bool full) {
     bufrFile.clear();
     abMessage = true;
     cloudGroup.clear();
+    preparedTopOfWind = -1;
     levelCount = 0;
     reportedLevelCount = 0;
     shearCount = 0;
@@ -418,6 +419,9 @@ void TUAMessage::PrepareReport() {
     reportedShearCount = 0;
     lastWindLevel = -1;
     lastLevel = -1;
+    if (preparedTopOfWind >= 0 && preparedTopOfWind < levelCount)
+        levels[preparedTopOfWind].flags &= ~uint32_t(LevelFlags::TopOfWind);
+    preparedTopOfWind = -1;
 
     // Gap tracking of one element: a rejected run after a good level marks that level as the
     // beginning of missing data, the first good level after the run as its end.
@@ -465,12 +469,13 @@ void TUAMessage::PrepareReport() {
         if (LevelWindUsable(l))
             lastWindLevel = i;
     }
-    if (lastWindLevel >= 0) {
-        if (abMessage) {
-            if (levels[lastLevel].pressure > 100)
-                levels[lastLevel].flags |= LevelFlags::TopOfWind;
-        } else {
-            levels[lastWindLevel].flags |= LevelFlags::TopOfWind;
+    // The AB message reaches 100 hPa; only when the sounding ended below that is its last wind
+    // the top of the wind sounding.
+    if (lastWindLevel >= 0 && (!abMessage || levels[lastLevel].pressure > 100)) {
+        uint32_t& flags = levels[lastWindLevel].flags;
+        if (!(flags & LevelFlags::TopOfWind)) {
+            flags |= LevelFlags::TopOfWind;
+            preparedTopOfWind = lastWindLevel;
         }
     }
     for (int i = 0; i < shearCount; ++i)

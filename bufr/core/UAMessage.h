@@ -102,7 +102,7 @@ struct tSondeMetadata {
     double antennaHeight = MissingValue;       // 0 02 102, m
     double azimuthCorrection = MissingValue;   // 0 25 065, degrees
     double elevationCorrection = MissingValue; // 0 25 066, degrees
-    uint8_t radome = 3;                 // 0 02 103
+    uint8_t radome = 3;                 // 0 02 103: the setting, 1 radome, 0 none, 3 missing
     uint8_t completeness = 15;          // 0 02 015
     uint8_t configuration = 31;         // 0 02 016
     uint8_t balloonManufacturer = 63;   // 0 02 080
@@ -208,6 +208,10 @@ public:
 
     // --- the report ---
     void CheckCloudGroup();
+    // Computed flag bits, reportable counts, last levels and the top-of-wind mark. The mark
+    // goes on the last level with a wind: in the full message always, in the AB message when
+    // the sounding ended below 100 hPa. A mark set by an earlier call is taken away first; a
+    // mark the reader set stays.
     void PrepareReport();
 
     // --- plausibility lists (each fills and returns the check text; empty: no finding) ---
@@ -273,6 +277,7 @@ public:
 
     int32_t lastWindLevel = -1;
     int32_t lastLevel = -1;
+    int32_t preparedTopOfWind = -1;  // the level PrepareReport marked top of wind, -1 none
     uint16_t levelCount = 0;
     int16_t reportedLevelCount = 0;
     std::vector<tMsgLevel> levels;  // always MaxMsgLevels records; the first levelCount are held

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -324,7 +325,7 @@ TEST_F(BUFREncoderTest, FullSoundingWithFullMetadataDecodesToTheModel) {
     EXPECT_DOUBLE_EQ(d.at("antennaHeightAboveTowerBase").toDouble(), 12);
     EXPECT_DOUBLE_EQ(d.at("orientationCorrectionAzimuth").toDouble(), 1.25);
     EXPECT_DOUBLE_EQ(d.at("orientationCorrectionElevation").toDouble(), -0.5);
-    EXPECT_EQ(d.at("radome").toInt(), 1);
+    EXPECT_EQ(d.at("radome").toInt(), 2);  // flag table: bit 1 of 2, "protected by a radome"
     EXPECT_EQ(d.at("geopotentialHeightCalculation").toInt(), 1);
     EXPECT_EQ(d.at("softwareVersionNumber").toString(), "3.1.4");
     EXPECT_EQ(d.at("radiosondeSerialNumber").toString(), "S1234567");
@@ -368,11 +369,11 @@ TEST_F(BUFREncoderTest, ABMessageWithShortMetadataStopsAtItsTopLevel) {
               "309052 001082 002191 025061 001081 002017 002067 002095 002096 002097 002081 "
               "002082 002084");
     ExpectStation(d, *m);
-    // In the AB message the top of the wind sounding goes on the last level (above 100 hPa).
+    // The sounding ended below 100 hPa: the top of the wind sounding is its last wind.
     ExpectLevels(d, {
         {0, 0x20000, 100000, 150, 0, 0, 288.15, 283.15, 270, 5},
-        {600, 0x10000, 50000, 5574, 0.1234, 0.5678, 253.15, 243.15, 280, 20},
-        {1900, 0x10000 | 0x10, 15000, 13600, 0.3, 0.4, 215.15, null, null, null},
+        {600, 0x10000 | 0x10, 50000, 5574, 0.1234, 0.5678, 253.15, 243.15, 280, 20},
+        {1900, 0x10000, 15000, 13600, 0.3, 0.4, 215.15, null, null, null},
     });
     ExpectShears(d, 3, {});
     EXPECT_EQ(d.at("radiosondeAscensionNumber").toInt(), 1234);
@@ -476,7 +477,7 @@ TEST_F(BUFREncoderTest, RadiosondeMetadataSequenceVariantsDecode) {
         EXPECT_EQ(d.at("balloonShelterType").toInt(), 2);
         EXPECT_DOUBLE_EQ(d.at("amountOfGasUsedInBalloon").toDouble(), 1.1);
         EXPECT_DOUBLE_EQ(d.at("balloonFlightTrainLength").toDouble(), 20);
-        EXPECT_EQ(d.at("radome").toInt(), 1);
+        EXPECT_EQ(d.at("radome").toInt(), 2);
         EXPECT_EQ(d.at("softwareVersionNumber").toString(), "3.1.4");
         EXPECT_EQ(d.at("reasonForTermination").toInt(), 3);
         EXPECT_EQ(d.at("text").toString(), "61616 20715");
@@ -703,4 +704,135 @@ TEST_F(BUFREncoderTest, NineThousandLevelsDecode) {
     EXPECT_DOUBLE_EQ(d.last("absoluteWindShearIn1KmLayerAbove").toDouble(), 5);
     ExpectSections(Unframe(ReadAll(m->bufrFile), "007", "IUSD90 RUMS 011100"), 69,
                    378 + 168 * 9000 + 122 * 6 + 468 + 88 + 485);
+}
+
+// Messages of every metadata variant, AB and full, as the encoder wrote them before its fields
+// came from the element table; none of their values has changed since, so neither may a byte.
+TEST_F(BUFREncoderTest, MessagesWithUnchangedValuesStayByteIdentical) {
+    const char* const digests[5][2] = {
+        {"f8b5ee2b1ebe41f90de4c6aac9b8ddf4", "f0b7b6757c9ee396092c94379f37dc5d"},
+        {"45da988268a8fdadecd3d01959265398", "4777fb7264cbf9fbfbadcdce8489669f"},
+        {"c17a6219836e6ee302f6ab333d213330", "5db56ca41ed87c36ed36db6ccd74e338"},
+        {"fae56ae6ec82a77d56392cb6fa3026ec", "416ac3910138e8b38011c07dcf63f053"},
+        {"c95f0cdad537403c1abbc4b3f427cc56", "fb06477195dbbc22683815465696f724"},
+    };
+    for (int variant = 0; variant <= 4; ++variant) {
+        for (bool ab : {true, false}) {
+            SCOPED_TRACE(QString("variant %1 %2").arg(variant).arg(ab ? "AB" : "full").toStdString());
+            auto m = StationMessage(dir.path());
+            m->metadataVariant = uint8_t(variant);
+            m->abMessage = ab;
+            m->metadata.radome = 0;
+            AddFullSounding(*m);
+            const std::string digest =
+                QCryptographicHash::hash(EncodeBUFR(*m), QCryptographicHash::Md5).toHex().toStdString();
+            EXPECT_EQ(digest, digests[variant][ab ? 0 : 1]);
+        }
+    }
+}
+
+// Flag table 0 02 103 has the radome as its first (most significant) bit of two.
+TEST_F(BUFREncoderTest, RadomeIsCodedAsItsFlagBit) {
+    const struct {
+        uint8_t setting;
+        Opt decoded;
+    } cases[] = {{1, 2}, {0, 0}, {3, null}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.setting));
+        auto m = StationMessage(dir.path());
+        m->metadataVariant = 2;
+        m->metadata.radome = c.setting;
+        m->AddLevel(MakeLevel(0, 1000, 150, 15, 10, 270, 5, 0, 0, 0x1));
+        m->bufrFile = QDir(dir.path()).filePath("radome.bin");
+        ASSERT_TRUE(WriteBUFRFile(*m));
+        const BufrDump d = DumpBUFR(m->bufrFile);
+        ASSERT_TRUE(d.ok) << d.error.toStdString();
+        ExpectValue(d.at("radome"), c.decoded, "radome");
+    }
+}
+
+// The top of the wind sounding is the highest level with a wind, marked once however often one
+// message object is encoded as AB and full.
+TEST_F(BUFREncoderTest, TopOfWindSoundingIsTheLastWindLevelOnce) {
+    auto m = StationMessage(dir.path());
+    m->metadataVariant = 0;
+    m->AddLevel(MakeLevel(0, 1000, 150, 15, 10, 270, 5, 0, 0, 0x1));
+    m->AddLevel(MakeLevel(300, 850, 1500, 5, 1, 280, 9));
+    m->AddLevel(MakeLevel(600, 700, 3000, -5, -9, float(MissingValue), float(MissingValue)));
+    m->bufrFile = QDir(dir.path()).filePath("top.bin");
+    const auto topMarks = [&]() {
+        EXPECT_TRUE(WriteBUFRFile(*m));
+        const BufrDump d = DumpBUFR(m->bufrFile);
+        EXPECT_TRUE(d.ok) << d.error.toStdString();
+        std::vector<int> marked;
+        const auto significance = d.all("extendedVerticalSoundingSignificance");
+        for (int i = 0; i < int(significance.size()); ++i)
+            if (significance[i].toInt() & 0x10)
+                marked.push_back(i);
+        return marked;
+    };
+    // the sounding ends at 700 hPa, below 100 hPa: both messages mark the 850 hPa wind
+    for (bool ab : {true, false, true}) {
+        SCOPED_TRACE(ab ? "AB" : "full");
+        m->abMessage = ab;
+        EXPECT_EQ(topMarks(), std::vector<int>{1});
+    }
+    // continued above 100 hPa with a last wind at 70 hPa: the full message marks it, the AB
+    // message (which ends at 100 hPa) marks nothing, and no earlier mark stays behind
+    m->AddLevel(MakeLevel(3000, 70, 18500, -62, float(MissingValue), 250, 12));
+    m->AddLevel(MakeLevel(3300, 50, 20600, -60, float(MissingValue), float(MissingValue),
+                          float(MissingValue)));
+    const struct {
+        bool ab;
+        std::vector<int> marked;
+    } steps[] = {{false, {3}}, {true, {}}, {false, {3}}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.ab ? "AB" : "full");
+        m->abMessage = step.ab;
+        EXPECT_EQ(topMarks(), step.marked);
+    }
+}
+
+// In upper-air data a direction of 0 means calm: a wind from the north is 360.
+TEST_F(BUFREncoderTest, NorthWindIsCoded360) {
+    auto m = StationMessage(dir.path());
+    m->metadataVariant = 0;
+    m->abMessage = false;
+    const struct {
+        float direction, speed;
+        double decoded;
+    } winds[] = {
+        {0.3f, 5, 360}, {0.5f, 5, 360}, {359.7f, 5, 360}, {0.6f, 5, 1}, {0, 0, 0}, {90, 0, 90},
+    };
+    for (int i = 0; i < 6; ++i)
+        m->AddLevel(MakeLevel(60.0f * i, 1000 - 50.0f * i, 150 + 400.0f * i, 15, 10,
+                              winds[i].direction, winds[i].speed));
+    m->bufrFile = QDir(dir.path()).filePath("north.bin");
+    ASSERT_TRUE(WriteBUFRFile(*m));
+    const BufrDump d = DumpBUFR(m->bufrFile);
+    ASSERT_TRUE(d.ok) << d.error.toStdString();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_DOUBLE_EQ(d.at("windDirection", i).toDouble(), winds[i].decoded)
+            << winds[i].direction << " degrees at " << winds[i].speed << " m/s";
+}
+
+// Characters of 2 05 YYY have no missing value: an empty termination text is blanks.
+TEST_F(BUFREncoderTest, EmptyTerminationTextIsBlank) {
+    for (int variant : {1, 2}) {
+        SCOPED_TRACE(variant);
+        auto m = StationMessage(dir.path());
+        m->metadataVariant = uint8_t(variant);
+        m->abMessage = false;
+        m->metadata.terminationText.clear();
+        m->AddLevel(MakeLevel(0, 1000, 150, 15, 10, 270, 5, 0, 0, 0x1));
+        m->bufrFile = QDir(dir.path()).filePath("blank.bin");
+        ASSERT_TRUE(WriteBUFRFile(*m));
+        const BufrDump d = DumpBUFR(m->bufrFile);
+        ASSERT_TRUE(d.ok) << d.error.toStdString();
+        // ecCodes gives blanks as one blank; 60 octets 255 would read as missing
+        const QJsonValue text = d.at("text", 1);
+        ASSERT_TRUE(text.isString());
+        EXPECT_FALSE(text.toString().isEmpty());
+        EXPECT_TRUE(text.toString().trimmed().isEmpty()) << text.toString().toStdString();
+    }
 }

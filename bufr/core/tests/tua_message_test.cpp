@@ -104,16 +104,29 @@ TEST(TUAMessage, PrepareReportMarksGapsCountsAndTopOfWind) {
     EXPECT_EQ(m.levels[5].flags & computed,
               uint32_t(LevelFlags::EndMissingTemp | LevelFlags::EndMissingHum));
 
-    // the AB message puts the top of the wind on its last level when it is below 100 hPa
+    // the AB message marks its last wind when the sounding ended below 100 hPa
     TestUAMessage ab;
     ab.AddLevel(MakeLevel(0, 1000, 100, 10, 5, 200, 10));
     ab.AddLevel(MakeLevel(600, 150, 13000, -50, M, M, M));
     ab.PrepareReport();
-    EXPECT_TRUE(ab.levels[1].flags & LevelFlags::TopOfWind);
-    ab.levels[1].flags = 0;
+    EXPECT_TRUE(ab.levels[0].flags & LevelFlags::TopOfWind);
+    EXPECT_FALSE(ab.levels[1].flags & LevelFlags::TopOfWind);
     ab.levels[1].pressure = 100;
     ab.PrepareReport();
-    EXPECT_FALSE(ab.levels[1].flags & LevelFlags::TopOfWind);
+    EXPECT_FALSE(ab.levels[0].flags & LevelFlags::TopOfWind);  // the earlier mark is taken away
+    // a mark the reader set stays through any number of preparations
+    ab.levels[1].flags = LevelFlags::TopOfWind;
+    ab.levels[1].pressure = 150;
+    for (bool abMessage : {true, false, true}) {
+        ab.abMessage = abMessage;
+        ab.PrepareReport();
+        EXPECT_TRUE(ab.levels[0].flags & LevelFlags::TopOfWind);
+        EXPECT_TRUE(ab.levels[1].flags & LevelFlags::TopOfWind);
+    }
+    ab.levels[1].pressure = 100;
+    ab.PrepareReport();
+    EXPECT_FALSE(ab.levels[0].flags & LevelFlags::TopOfWind);
+    EXPECT_TRUE(ab.levels[1].flags & LevelFlags::TopOfWind);
 }
 
 TEST(TUAMessage, PlausibilityLists) {
