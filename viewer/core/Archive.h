@@ -8,9 +8,13 @@
 // loaders show while reading go to the prompts; without prompts they are dropped.
 
 #include "ArchiveRows.h"
+#include "BUFRMessage.h"
 #include "MyBaseArray.h"
+#include "UAReport.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class TArchiveInput;
 class TArchivePrompts;
@@ -49,6 +53,14 @@ public:
     bool LoadEDTLevels(const QString& Name);
     bool LoadEDTCoords(const QString& Name);
 
+    // A BUFR upper-air message file: one subset, chosen through the prompts when there are
+    // several, decoded into PrimUARep or SecUARep; List receives the file's listing and the
+    // title goes to PrimBUFRTitle or SecBUFRTitle. True when a subset was decoded. Raises
+    // StationError when the descriptors cannot be expanded (and as ReadBUFRFile does for a
+    // missing or oversized file), TOpenCancelled when the subset question is cancelled.
+    // Without prompts a message of no subsets is read as one and the first subset is taken.
+    bool LoadBUFR(const QString& Name, bool Primary, QStringList& List);
+
     // Buffers. The chart routines may empty some of them after drawing.
     tMyBaseArray PrimLevels{720, sizeof(tLevelRow)};
     tMyBaseArray SecLevels{720, sizeof(tLevelRow)};
@@ -68,6 +80,13 @@ public:
     int PrimWindTop = 0;
     int SecWindTop = 0;
 
+    // The decoded BUFR reports and their titles (station and launch time, or the file name
+    // and subset index), kept until the next BUFR load of the same side.
+    tUAInBound PrimUARep;
+    tUAInBound SecUARep;
+    QString PrimBUFRTitle;
+    QString SecBUFRTitle;
+
     // State of the open commands: the folders and files of the two soundings.
     QString StartDir;
     QString SecDir;
@@ -82,5 +101,13 @@ private:
     bool readSR10(const QString& Name, const QByteArray& Header, const QString& HeaderMessage,
                   int Columns, tMyBaseArray& Rows);
 
+    // The subset LoadBUFR decodes (1-based), asked when the message has several; 0 when the
+    // load is to end.
+    int chooseSubset(const QString& Name, int& Subsets) const;
+
     TArchivePrompts* m_prompts = nullptr;
+    // The message octets and sections of each side's report: the report's listing reads them
+    // as long as the report is shown.
+    QByteArray m_primBUFRBuffer, m_secBUFRBuffer;
+    TBUFRMessage m_primBUFRMsg, m_secBUFRMsg;
 };

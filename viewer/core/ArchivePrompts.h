@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 class TArchivePrompts {
@@ -17,4 +18,10 @@ public:
     // user cancels.
     virtual std::optional<QString> AskText(const QString& Title, const QString& Prompt,
                                            const QString& Preset) = 0;
+};
+
+// Raised when the user cancels a question that ends the open command without a message.
+class TOpenCancelled : public std::exception {
+public:
+    const char* what() const noexcept override { return "open cancelled"; }
 };
