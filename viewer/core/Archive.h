@@ -22,6 +22,9 @@ class TArchivePrompts;
 class TArchive {
 public:
     TArchive();
+    // The reports point into the archive's own messages.
+    TArchive(const TArchive&) = delete;
+    TArchive& operator=(const TArchive&) = delete;
 
     // Where the loaders' messages and questions go; not owned, may be none.
     void SetPrompts(TArchivePrompts* Prompts) { m_prompts = Prompts; }
