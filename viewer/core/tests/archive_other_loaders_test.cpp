@@ -2,6 +2,7 @@
 // records and .CR? coordinate records, with their truncated and malformed forms.
 
 #include "Archive.h"
+#include "StationError.h"
 #include "TextReader.h"
 #include "support/archive_fixture.h"
 
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <random>
 
 namespace {
 
@@ -210,4 +213,53 @@ TEST_F(ArchiveOther, EDTCoordinates)
     EXPECT_FALSE(
         archive.LoadEDTCoords(folder.WriteBytes("e.CR1", coordinateFile(10, {{1, 1, 1, 1}}))));
     EXPECT_EQ(archive.SecCRD.Count(), 0);
+}
+
+TEST_F(ArchiveOther, DamagedFilesNeverCrashALoader)
+{
+    // Fixtures of every kind, cut at random points and with random octets changed: each load
+    // ends normally or with a StationError.
+    const QByteArray sources[] = {
+        "header TD\r\n       0.150   990.0   12.3  85  270  12.3    2.5\r\n",
+        "   H      P     T  U   D    V   TD\r\n    0.150  990.0  12.3 85 270   12  2.5\r\n",
+        "   t      d     h       P      E      A      D     V      T  U   TD  SP\r\n"
+        "  10   1500   197  850.00  30.50 120.25 270.50 12.25  -5.25 85  3.5 TUVvR\r\n",
+        "ВЫСОТА НАД УРОВНЕМ МОРЯ : 147\r\nВРЕМ U\r\n  10   197   1500  30.50 120.25  -5.3 85\r\n",
+        "Temps\tAltitude\r\n1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\r\n",
+        "k 1000 5000 1500 3000\r\nt 100 -5.5\r\n" +
+            knLine(150, 990.0, 12.3, 85, 270, 12).toLatin1(),
+        QByteArray(32, '\0') + QByteArray(56, '\x41') +
+            QByteArray("\x11\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x15\0", 17) + QByteArray(42, '\x42'),
+    };
+    std::mt19937 random(26);
+    for (const QByteArray& source : sources) {
+        for (int n = 0; n < 60; ++n) {
+            QByteArray bytes = source.left(int(random() % (source.size() + 1)));
+            for (int k = int(random() % 4); k > 0 && !bytes.isEmpty(); --k)
+                bytes[int(random() % bytes.size())] = char(random() % 256);
+            const QString name = folder.WriteBytes("damaged", bytes);
+            const std::function<bool()> loads[] = {
+                [&] { return archive.LoadTAE(name, true); },
+                [&] { return archive.LoadTAEAlt(name, false); },
+                [&] { return archive.LoadProf(name, true); },
+                [&] { return archive.LoadProf(name, false); },
+                [&] { return archive.LoadTU(name, true); },
+                [&] { return archive.LoadCRD(name, true); },
+                [&] { return archive.LoadTD(name); },
+                [&] { return archive.LoadCD(name); },
+                [&] { return archive.LoadCOR(name, true); },
+                [&] { return archive.LoadFTR(name, true); },
+                [&] { return archive.LoadKNLevels(name); },
+                [&] { return archive.LoadKNTUCRD(name); },
+                [&] { return archive.LoadEDTLevels(name); },
+                [&] { return archive.LoadEDTCoords(name); },
+            };
+            for (const auto& load : loads) {
+                try {
+                    load();
+                } catch (const StationError&) {
+                }
+            }
+        }
+    }
 }
