@@ -74,10 +74,11 @@ TFieldCheck TMetadataRules::CheckField(int Tag, TReleaseMetadata& Meta, const TS
     using namespace MetaField;
     TFieldCheck r;
     const TFieldColour c = Edited ? TFieldColour::Blue : TFieldColour::Black;
+    // "Changed" is the change mark for every field the validation colours.
     auto valid = [&](int tag) {
         m_valid[tag - 1] = true;
         r.Colour = c;
-        r.Changed = true;
+        r.Changed = Edited;
     };
     switch (Tag) {
     case Ascent:
@@ -90,7 +91,7 @@ TFieldCheck TMetadataRules::CheckField(int Tag, TReleaseMetadata& Meta, const TS
         m_valid[Repeated - 1] = true;
         if (m_options.Repeated) {
             r.Colour = c;
-            r.Changed = true;
+            r.Changed = Edited;
         }
         break;
     case Observer:
@@ -101,7 +102,7 @@ TFieldCheck TMetadataRules::CheckField(int Tag, TReleaseMetadata& Meta, const TS
         } else {
             m_valid[Observer - 1] = false;
             r.Colour = TFieldColour::Red;
-            r.Changed = true;
+            r.Changed = Edited;
         }
         break;
     case Sonde:
@@ -120,7 +121,7 @@ TFieldCheck TMetadataRules::CheckField(int Tag, TReleaseMetadata& Meta, const TS
         if (Meta.RS.isEmpty()) {
             m_valid[Serial - 1] = false;
             r.Colour = TFieldColour::Red;
-            r.Changed = true;
+            r.Changed = Edited;
         } else {
             valid(Serial);
         }

@@ -83,7 +83,7 @@ public:
     TFieldCheck CheckField(int Tag, TReleaseMetadata& Meta, const TSondeChoice& Choice, bool Edited,
                            bool BBBOn);
 
-    bool Valid(int Tag) const { return m_valid[Tag - 1]; }
+    bool Valid(int Tag) const { return Tag >= 1 && Tag <= 10 && m_valid[Tag - 1]; }
     bool TTBBEnabled() const { return m_ttbb; }
     bool BUFR1Enabled() const { return m_bufr1; }
     bool BUFR2Enabled() const { return m_bufr2; }

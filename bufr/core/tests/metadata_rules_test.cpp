@@ -110,7 +110,7 @@ TEST(MetadataRules, ButtonsPerMetadataVariant)
         checkAll(rules, m, nine);
         EXPECT_TRUE(rules.BUFR1Enabled()) << variant;
         EXPECT_EQ(rules.BUFR2Enabled(), variant == 0) << variant;
-        EXPECT_EQ(rules.InfoCaption(), variant == 0 ? TFieldColour::Blue : TFieldColour::Red);
+        EXPECT_EQ(rules.InfoCaption(), variant == 0 ? TFieldColour::Black : TFieldColour::Red);
         checkAll(rules, m, {Termination});
         EXPECT_TRUE(rules.BUFR2Enabled()) << variant;
         // An emptied serial number takes "BUFR I" and "BUFRII" back, except with variant 0.
