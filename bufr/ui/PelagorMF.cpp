@@ -313,6 +313,10 @@ void TmfPelagor::buildControls()
              speAscentNumber, rbtRepeatedNo, rbtRepeatedYes, cmbObserver, cmbRaRa, edtSondeId,
              cmbBalloon, cmbGas, speNozzleLift, speTrainLen, cmbTerminationReason})
         w->installEventFilter(this);
+    // Clicking a field's label focuses the field.
+    for (QLabel* l : gbxInfo->findChildren<QLabel*>())
+        if (l->buddy())
+            l->installEventFilter(this);
 }
 
 QPushButton* TmfPelagor::SendButton(int Tag) const
@@ -770,6 +774,10 @@ void TmfPelagor::onInfoChange()
 
 bool TmfPelagor::eventFilter(QObject* Watched, QEvent* Event)
 {
+    if (Event->type() == QEvent::MouseButtonPress) {
+        if (auto* l = qobject_cast<QLabel*>(Watched); l && l->buddy() && l->buddy()->isEnabled())
+            l->buddy()->setFocus(Qt::MouseFocusReason);
+    }
     if (Event->type() == QEvent::FocusIn && formReady && !checking) {
         const QVariant tag = Watched->property(kTag);
         if (tag.isValid())

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -91,6 +92,8 @@ int main(int argc, char* argv[])
     QObject::connect(&instance, &TSingleInstance::ArgumentsReceived, &window,
                      &TmfPelagor::HandOver);
     window.show();
+    if (const QScreen* screen = window.screen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
     if (!arguments.isEmpty() && s.Minimise)
         QTimer::singleShot(0, &window, &QWidget::showMinimized);
     return app.exec();
