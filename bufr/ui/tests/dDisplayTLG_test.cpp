@@ -25,15 +25,7 @@ const QString kText = "USRS01 RUMS 240000\r\nTTAA 74001 27612 99995 01234 23105=
 // Opens the dialog with ShowTelegram and acts on it once it is shown.
 bool show(QString& text, bool readOnly, const std::function<void(TdlgDisplayTLG*)>& act)
 {
-    pelagor_test::app();
-    QTimer::singleShot(0, [act] {
-        auto* dialog = qobject_cast<TdlgDisplayTLG*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no dialog shown";
-            return;
-        }
-        act(dialog);
-    });
+    pelagor_test::OnModal<TdlgDisplayTLG>(act);
     return ShowTelegram(nullptr, text, "Телеграмма:TTAA", "Отправить", readOnly);
 }
 

@@ -21,15 +21,7 @@ const QStringList kThree{"Файл уже существует", "x.bin", "Со�
 int answer(const QStringList& strings, int defaultButton, int cancelButton,
            const std::function<void(TmbxMC*)>& act)
 {
-    pelagor_test::app();
-    QTimer::singleShot(0, [act] {
-        auto* box = qobject_cast<TmbxMC*>(QApplication::activeModalWidget());
-        if (!box) {
-            ADD_FAILURE() << "no box shown";
-            return;
-        }
-        act(box);
-    });
+    pelagor_test::OnModal<TmbxMC>(act);
     return MessageDlgMC(nullptr, strings, MCIcon::Question, defaultButton, cancelButton);
 }
 

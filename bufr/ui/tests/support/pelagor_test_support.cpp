@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace pelagor_test {
@@ -21,6 +22,12 @@ QApplication& app()
     static char* argv[] = {name, nullptr};
     static QApplication* instance = new QApplication(argc, argv);
     return *instance;
+}
+
+void OnModal(const std::function<void(QWidget*)>& Act)
+{
+    app();
+    QTimer::singleShot(0, [Act] { Act(QApplication::activeModalWidget()); });
 }
 
 void CopyExampleConfig(const QString& Folder)

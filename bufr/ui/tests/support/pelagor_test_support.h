@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <functional>
+#include <gtest/gtest.h>
 
 class QApplication;
 
@@ -14,6 +15,20 @@ namespace pelagor_test {
 
 // Never destroyed: a shown widget's platform window must not outlive the thread data at exit.
 QApplication& app();
+
+// Runs Act on the modal dialog of type D as soon as it is shown (call it before the modal
+// dialog is opened); a failure when no such dialog comes.
+void OnModal(const std::function<void(QWidget*)>& Act);
+template <class D>
+void OnModal(const std::function<void(D*)>& Act)
+{
+    OnModal([Act](QWidget* w) {
+        if (auto* d = qobject_cast<D*>(w))
+            Act(d);
+        else
+            ADD_FAILURE() << "no " << D::staticMetaObject.className() << " shown";
+    });
+}
 
 // Copies the working default configuration (examples/pelagor) into Folder.
 void CopyExampleConfig(const QString& Folder);
