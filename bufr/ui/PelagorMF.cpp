@@ -306,6 +306,11 @@ void TmfPelagor::buildControls()
     for (QComboBox* c : {cmbRaRa, cmbBalloon, cmbGas, cmbTerminationReason})
         connect(c, QOverload<int>::of(&QComboBox::activated), this, &TmfPelagor::onInfoChange);
     connect(edtSondeId, &QLineEdit::textEdited, this, &TmfPelagor::onInfoChange);
+    // A typed number is validated when it is complete (Enter, focus out), not at every digit:
+    // "0" on the way to "0.5" must not be replaced by the minimum.
+    speAscentNumber->setKeyboardTracking(false);
+    for (QDoubleSpinBox* s : {speNozzleLift, speTrainLen})
+        s->setKeyboardTracking(false);
     for (QDoubleSpinBox* s : {speNozzleLift, speTrainLen})
         connect(s, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
                 &TmfPelagor::onInfoChange);

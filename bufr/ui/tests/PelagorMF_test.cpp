@@ -160,6 +160,11 @@ TEST_F(PelagorWindow, OpensAReleaseAndEnablesButtonsAsFieldsBecomeValid)
     EXPECT_DOUBLE_EQ(w->speTrainLen->value(), 5.0);
     w->speAscentNumber->setValue(1501);
     EXPECT_EQ(w->speAscentNumber->value(), 1);
+    // A typed number counts when it is complete: "0" on the way to "0.5" is not replaced.
+    w->speNozzleLift->selectAll();
+    QTest::keyClicks(w->speNozzleLift, "0.5");
+    QTest::keyClick(w->speNozzleLift, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(w->speNozzleLift->value(), 0.5);
 }
 
 TEST_F(PelagorWindow, JournalRestoresFieldsAndEditsRedSentParts)
