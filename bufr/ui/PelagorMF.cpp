@@ -409,7 +409,7 @@ void TmfPelagor::applyOptions()
 void TmfPelagor::createReader(int System, const TMyIniFile& Settings)
 {
     // The reader class is chosen by the sounding-system number (CreateReleaseReader).
-    message = ReaderFactory(System);
+    message = ReaderFactory(System, &questions);
     WriteLog(QStringLiteral("ARVK ") + QString::number(System));
     WriteLog(QStringLiteral("ARVK-k ") + QString::number(message->systemNumber));
     WriteLog(QStringLiteral("ARVK-a 1"));
@@ -587,6 +587,19 @@ void TmfPelagor::HandOver(const QStringList& Arguments)
     hide();
     QCoreApplication::processEvents();
     std::exit(EXIT_FAILURE);
+}
+
+int TmfPelagor::TWindowQuestions::Ask(const QString& Title, const QString& Text,
+                                      const QStringList& Buttons, int DefaultButton,
+                                      int CancelButton)
+{
+    return window.AskMC(QStringList{Title, Text} + Buttons, MCIcon::Question, DefaultButton,
+                        CancelButton);
+}
+
+void TmfPelagor::TWindowQuestions::Message(const QString& Text)
+{
+    window.ShowMessage(Text);
 }
 
 // ---------------------------------------------------------------------------- fields

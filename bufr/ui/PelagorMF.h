@@ -7,6 +7,7 @@
 #include "MetadataRules.h"
 #include "PelagorCnf.h"
 #include "PelagorSwitches.h"
+#include "ReleaseQuestions.h"
 #include "ReleaseState.h"
 #include "UAMessage.h"
 #include "ZolkCnf.h"
@@ -36,8 +37,9 @@ struct TStartContext {
     TStartSwitches Switches;
 };
 
-// The reader for a sounding-system number.
-using TReaderFactory = std::function<std::unique_ptr<TUAMessage>(int System)>;
+// The reader for a sounding-system number, asking its questions through Questions.
+using TReaderFactory =
+    std::function<std::unique_ptr<TUAMessage>(int System, TReleaseQuestions* Questions)>;
 
 class TmfPelagor : public QWidget {
     Q_OBJECT
@@ -164,7 +166,20 @@ private:
     bool formClose();
     void writeState();
 
+    // The reader's questions go to AskMC and ShowMessage.
+    class TWindowQuestions : public TReleaseQuestions {
+    public:
+        explicit TWindowQuestions(TmfPelagor& Window) : window(Window) {}
+        int Ask(const QString& Title, const QString& Text, const QStringList& Buttons,
+                int DefaultButton, int CancelButton) override;
+        void Message(const QString& Text) override;
+
+    private:
+        TmfPelagor& window;
+    };
+
     TStartContext context;
+    TWindowQuestions questions{*this};
     QDateTime referenceTime;
     std::unique_ptr<TUAMessage> message;
     TPelagorCnf options;

@@ -98,7 +98,7 @@ TEST_F(PelagorWindow, MissingOrWrongStationFileStopsTheStart)
         EXPECT_EQ(e.message(), QString::fromUtf8("Не найден ") + empty.filePath("STATION.CNF"));
     }
 
-    replaceInFile(dir.filePath("STATION.CNF"), "ARVK=1", "ARVK=13");
+    replaceInFile(dir.filePath("STATION.CNF"), "ARVK=5", "ARVK=13");
     auto wrong = MakeWindow(dir.path(), recorder);
     try {
         wrong->Initialise();
@@ -109,7 +109,7 @@ TEST_F(PelagorWindow, MissingOrWrongStationFileStopsTheStart)
     }
 
     QFile::remove(dir.filePath("BUFRCODES.crc"));
-    replaceInFile(dir.filePath("STATION.CNF"), "ARVK=13", "ARVK=1");
+    replaceInFile(dir.filePath("STATION.CNF"), "ARVK=13", "ARVK=5");
     auto codes = MakeWindow(dir.path(), recorder);
     try {
         codes->Initialise();
@@ -122,7 +122,7 @@ TEST_F(PelagorWindow, MissingOrWrongStationFileStopsTheStart)
 TEST_F(PelagorWindow, OpensAReleaseAndEnablesButtonsAsFieldsBecomeValid)
 {
     auto w = open();
-    EXPECT_EQ(w->windowTitle(), QString::fromUtf8("27612-центр сообщений(Система зондирования 1)"));
+    EXPECT_EQ(w->windowTitle(), QString::fromUtf8("27612-центр сообщений(Система зондирования 5)"));
     EXPECT_FALSE(w->speAscentNumber->isEnabled());
     for (int tag = 1; tag <= 8; ++tag)
         EXPECT_FALSE(w->SendButton(tag)->isEnabled());

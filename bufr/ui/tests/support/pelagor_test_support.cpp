@@ -86,7 +86,7 @@ public:
 
 } // namespace
 
-std::unique_ptr<TUAMessage> MakeFakeReader(int)
+std::unique_ptr<TUAMessage> MakeFakeReader(int, TReleaseQuestions*)
 {
     return std::make_unique<FakeReader>();
 }

@@ -49,7 +49,7 @@ struct TFakeRelease {
     static int SondeCode;
     static QString Folder; // the release dialog's initial folder
 };
-std::unique_ptr<TUAMessage> MakeFakeReader(int System);
+std::unique_ptr<TUAMessage> MakeFakeReader(int System, TReleaseQuestions* Questions);
 
 // Writes a release file (its content does not matter to the fake reader).
 QString WriteRelease(const QString& Folder, const QString& Name);
