@@ -565,6 +565,8 @@ void TmfPelagor::runStartRelease(const QString& Release, int Reason, bool First,
 
 void TmfPelagor::HandOver(const QStringList& Arguments)
 {
+    if (!message || closing)
+        return;
     if (isMinimized())
         showNormal();
     raise();
