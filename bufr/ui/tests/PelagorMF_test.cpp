@@ -256,9 +256,11 @@ TEST_F(PelagorWindow, StartReleaseFromTheCommandLine)
     EXPECT_TRUE(w->StateChanged());
     EXPECT_FALSE(w->BatchRan());
 
-    // A reason beyond the list keeps the first one.
-    auto beyond = open({"/I", release, "/T", "99"});
-    EXPECT_EQ(beyond->cmbTerminationReason->currentIndex(), 0);
+    // A reason beyond the list, 0 or below keeps the first one.
+    for (const char* t : {"99", "0", "-3"}) {
+        auto first = open({"/I", release, "/T", t});
+        EXPECT_EQ(first->cmbTerminationReason->currentIndex(), 0) << t;
+    }
 
     // A path without ".info" or ".INFO" opens nothing, and then no batch runs.
     const QString mixed = WriteRelease(dir.path(), "x.Info");
@@ -325,4 +327,25 @@ TEST_F(PelagorWindow, ReopensTheLastReleaseWithinSixHours)
                    "[LAST]\r\nnum=5\r\ndt=" +
                        TMyIniFile::FormatDateTime(recent.addSecs(-8 * 3600)).toLatin1() + "\r\n");
     EXPECT_FALSE(open()->FormReady());
+}
+
+TEST_F(PelagorWindow, DeletingAnObserverAndTheAboutText)
+{
+    SaveFileAtomic(dir.filePath("ASCVAR.CNF"),
+                   ToCp1251(QString::fromUtf8("[SMENA]\r\nN=2\r\nsmena0=АБВ\r\nsmena1=ЭЮЯ\r\n")));
+    auto w = open();
+    ASSERT_TRUE(w->SelectRelease(release));
+    ASSERT_EQ(w->cmbObserver->count(), 2);
+    w->cmbObserver->setCurrentIndex(1);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::keyClick(w->cmbObserver, Qt::Key_Minus, Qt::AltModifier);
+    EXPECT_EQ(w->cmbObserver->count(), 1);
+    EXPECT_EQ(w->cmbObserver->currentText(), QString::fromUtf8("АБВ"));
+    EXPECT_TRUE(w->Rules().Valid(MetaField::Observer));
+    EXPECT_TRUE(w->StateChanged());
+
+    EXPECT_EQ(w->AboutText(), "Pelagor v.3.0.0.8\rCnf:" + dir.path() + "\r" + dir.path() + "\r" +
+                                  dir.path() + "/BUFRCODES.CNF");
 }
