@@ -41,6 +41,32 @@ void CheckWind(double& dir, double& speed, bool roundDirection)
         dir = 360;
 }
 
+// The values of a table row; the flight time and the position come from the source data.
+void FillLevel(tMsgLevel& level, double h, double p, double t, double u, double dir, double speed,
+               double td)
+{
+    level.time = float(MissingValue);
+    level.dLat = level.dLon = MissingValue;
+    level.height = float(h);
+    level.pressure = float(p);
+    level.temperature = float(t);
+    level.humidity = float(u);
+    level.windDir = float(dir);
+    level.windSpeed = float(speed);
+    level.dewPoint = IsMissing(t) || IsMissing(td) ? float(MissingValue) : float(t - td);
+}
+
+// The significant-humidity and significant-temperature marks of both layouts.
+uint32_t TempHumMarks(const QString& marks, const tMsgLevel& level)
+{
+    uint32_t flags = 0;
+    if (marks.contains(QLatin1Char('U')) && !IsMissing(level.dewPoint))
+        flags |= LevelFlags::SignificantHum;
+    if (marks.contains(QLatin1Char('T')) && !IsMissing(level.temperature))
+        flags |= LevelFlags::SignificantTempHum;
+    return flags;
+}
+
 // Levels at whole heights (every 500 m below 3 km, every 1000 m above) carry the fixed-height
 // mark; a level without a height has none.
 uint32_t FixedHeightFlag(double height)
@@ -176,8 +202,6 @@ bool TUAQevraMessage::ReadTae3Table(const QStringList& lines)
             h = 500 - h;
 
         tMsgLevel level{};
-        level.time = float(MissingValue);
-        level.dLat = level.dLon = MissingValue;
         QString r = line.mid(28, 127);
         while (r.endsWith(QLatin1Char(' ')))
             r.chop(1);
@@ -219,19 +243,10 @@ bool TUAQevraMessage::ReadTae3Table(const QStringList& lines)
                     dir = speed = 0;
             }
         }
-        level.height = float(h);
-        level.pressure = float(p);
-        level.temperature = float(t);
-        level.humidity = float(u);
-        level.windDir = float(dir);
-        level.windSpeed = float(speed);
-        level.dewPoint = IsMissing(t) || IsMissing(td) ? float(MissingValue) : float(t - td);
+        FillLevel(level, h, p, t, u, dir, speed, td);
 
         const QString marks = Cols(line, 1, 7).trimmed();
-        if (marks.contains(QLatin1Char('U')) && !IsMissing(level.dewPoint))
-            level.flags |= LevelFlags::SignificantHum;
-        if (marks.contains(QLatin1Char('T')) && !IsMissing(t))
-            level.flags |= LevelFlags::SignificantTempHum;
+        level.flags |= TempHumMarks(marks, level);
         if (marks.contains(QStringLiteral("НГ")))
             level.flags |= LevelFlags::Tropopause;
         if (marks.contains(QStringLiteral("ИП")))
@@ -357,8 +372,6 @@ bool TUAQevraMessage::ReadTae3TableSP(const QStringList& lines)
         CheckWind(dir, speed, true);
 
         tMsgLevel level{};
-        level.time = float(MissingValue);
-        level.dLat = level.dLon = MissingValue;
         if (!surfaceFound) {
             bool surface = !IsMissing(surfacePressure) && std::fabs(p - surfacePressure) < 0.09;
             if (!surface && !speedPoints.empty())
@@ -374,19 +387,10 @@ bool TUAQevraMessage::ReadTae3TableSP(const QStringList& lines)
                 level.flags = 0x1E1;
             }
         }
-        level.height = float(h);
-        level.pressure = float(p);
-        level.temperature = float(t);
-        level.humidity = float(u);
-        level.windDir = float(dir);
-        level.windSpeed = float(speed);
-        level.dewPoint = IsMissing(t) || IsMissing(td) ? float(MissingValue) : float(t - td);
+        FillLevel(level, h, p, t, u, dir, speed, td);
 
         const QString marks = Cols(line, 1, 3);
-        if (marks.contains(QLatin1Char('U')) && !IsMissing(level.dewPoint))
-            level.flags |= LevelFlags::SignificantHum;
-        if (marks.contains(QLatin1Char('T')) && !IsMissing(t))
-            level.flags |= LevelFlags::SignificantTempHum;
+        level.flags |= TempHumMarks(marks, level);
         if (marks.contains(QStringLiteral("ТР")))
             level.flags |= LevelFlags::Tropopause;
         level.flags |= FixedHeightFlag(h);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <deque>
 
 #include "MiscLib.h"
@@ -32,6 +33,12 @@ public:
     QStringList asked;
     std::deque<int> answers;
 };
+
+// A value as expected: both missing, or within a thousandth.
+inline bool SameValue(float actual, float wanted)
+{
+    return IsMissing(wanted) ? IsMissing(actual) : std::fabs(actual - wanted) < 1e-3f;
+}
 
 class QevraFixture : public ::testing::Test {
 protected:

@@ -94,16 +94,13 @@ TEST_F(Tae3, FirstLayoutAsTheGeneratorWritesIt)
         const tMsgLevel& l = m.levels[i];
         const Expected& e = expected[i];
         SCOPED_TRACE(i);
-        const auto same = [](float actual, float wanted) {
-            return IsMissing(wanted) ? IsMissing(actual) : std::fabs(actual - wanted) < 1e-3f;
-        };
-        EXPECT_TRUE(same(l.height, e.h)) << l.height;
-        EXPECT_TRUE(same(l.pressure, e.p)) << l.pressure;
-        EXPECT_TRUE(same(l.temperature, e.t)) << l.temperature;
-        EXPECT_TRUE(same(l.humidity, e.u)) << l.humidity;
-        EXPECT_TRUE(same(l.windDir, e.d)) << l.windDir;
-        EXPECT_TRUE(same(l.windSpeed, e.v)) << l.windSpeed;
-        EXPECT_TRUE(same(l.dewPoint, e.dew)) << l.dewPoint;
+        EXPECT_TRUE(SameValue(l.height, e.h)) << l.height;
+        EXPECT_TRUE(SameValue(l.pressure, e.p)) << l.pressure;
+        EXPECT_TRUE(SameValue(l.temperature, e.t)) << l.temperature;
+        EXPECT_TRUE(SameValue(l.humidity, e.u)) << l.humidity;
+        EXPECT_TRUE(SameValue(l.windDir, e.d)) << l.windDir;
+        EXPECT_TRUE(SameValue(l.windSpeed, e.v)) << l.windSpeed;
+        EXPECT_TRUE(SameValue(l.dewPoint, e.dew)) << l.dewPoint;
         EXPECT_EQ(l.flags, e.flags);
         EXPECT_TRUE(IsMissing(l.time));
     }

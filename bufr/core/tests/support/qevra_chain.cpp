@@ -5,30 +5,23 @@
 #include "telegram_pass.h"
 
 #include <QDir>
+#include <QFile>
 
 QString WriteQevraCodeTables(const QString& folder)
 {
+    // The test station's tables of system 3, with the same entry for every system of the family.
+    const QString path = WriteCodeTables(folder, 2, 25);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    QString text = FromCp1251(f.readAll());
+    f.close();
     QString systems;
-    for (int s : {0, 1, 2, 3, 4, 5, 6, 7, 12})
+    for (int s : {0, 1, 2, 4, 5, 6, 7, 12})
         systems +=
             QString::fromUtf8("Title%1=Радиолокатор %1\nHiRes%1=1\nGroundSys%1=0\nRSSet%1=1\n")
                 .arg(s);
-    const QString path = QDir(folder).filePath("BUFRCODES.CNF");
-    WriteConfigFile(path,
-                    QString::fromUtf8(
-                        "[BUFR]\nExtMeta=2\nTablesVer=25\nLocTablesVer=0\nCnfVer=4\n61616=1\n\n"
-                        "[ARVK]\n%1\n"
-                        "[GroundSys]\nGroundSys0=5\n\n"
-                        "[RSSet1]\nN=1\nrs0=90\n\n"
-                        "[rs90]\ncode=90\ntype=МРЗ-3МК\nmanuf=7\nmodel=15\nrsmeta=1\n\n"
-                        "[rsmeta1]\nradcor=2\ntrackt=6\nwindeq=4\nfreq=1782.5\ncomplet=1\nconf=2\n"
-                        "psensor=3\ntsensor=4\nusensor=5\nhumcor=1\ngeopcalc=1\n\n"
-                        "[balloon]\nN=1\n[balloon0]\nmanuf=0\nweight=0.8\ntype=7\n"
-                        "[manuf0]\ncode=4\ntype=Оболочка-800\n\n"
-                        "[gas]\nN=1\n[gas0]\ncode=1\ntype=Водород\n\n"
-                        "[Termination]\nN=1\ncode0=3\n[eterm]\necod0=Balloon burst\n"
-                        "[rterm]\nrcod0=Разрыв оболочки\n")
-                        .arg(systems));
+    WriteConfigFile(path, text.replace("\r\n", "\n").replace("[ARVK]\n", "[ARVK]\n" + systems));
     WriteCrcFile(path);
     return path;
 }
