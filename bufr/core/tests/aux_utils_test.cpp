@@ -27,9 +27,11 @@ TEST(AuxUtils, DestinationPoint)
 TEST(AuxUtils, TransliterationAndObserver)
 {
     EXPECT_EQ(TranslitCyrillic(QStringLiteral("Щука, ёж и Ъ-съезд")), "Scuka, yozh i '-s'ezd");
-    struct { const char *in, *out; } ids[] = {
-        {"ИВА", "IVA"}, {"ЖЧШ", "ZhCh"}, {"АЖЧ", "AZhCh"}, {"1ИВ", "1IV"}, {"ivanov", "IVA"}, {"Ю", "Yu"}};
-    for (auto &c : ids)
+    struct {
+        const char *in, *out;
+    } ids[] = {{"ИВА", "IVA"}, {"ЖЧШ", "ZhCh"},   {"АЖЧ", "AZhCh"},
+               {"1ИВ", "1IV"}, {"ivanov", "IVA"}, {"Ю", "Yu"}};
+    for (auto& c : ids)
         EXPECT_EQ(ObserverId(QString::fromUtf8(c.in)), c.out) << c.in;
 }
 
@@ -73,7 +75,9 @@ TEST(AuxUtils, LogCopyAndSearch)
 
 TEST(Templates, HexEscapes)
 {
-    struct { const char *in, *out; } cases[] = {
+    struct {
+        const char *in, *out;
+    } cases[] = {
         {"#$20", " "},
         {"#$2", "#$2"},
         {"ab#$41", "abA"},
@@ -83,14 +87,16 @@ TEST(Templates, HexEscapes)
         {"#$d1#$cb#$ce#$c9", "СЛОЙ"},
         {"##$20#", "# #"},
     };
-    for (auto &c : cases)
+    for (auto& c : cases)
         EXPECT_EQ(DecodeHexEscapes(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
 TEST(Templates, DateParts)
 {
     const QDateTime t(QDate(2024, 5, 12), QTime(6, 7, 8));
-    struct { const char *in, *out; } cases[] = {
+    struct {
+        const char *in, *out;
+    } cases[] = {
         {"{ddhh00}", "120600"},
         {"{yyyy\\mm\\}", "2024\\05\\"},
         {"TTAA:{yyyymmdd-hh}", "TTAA:20240512-06"},
@@ -105,7 +111,7 @@ TEST(Templates, DateParts)
         {"{dd}{hh", "12{hh"},
         {"no braces", "no braces"},
     };
-    for (auto &c : cases)
+    for (auto& c : cases)
         EXPECT_EQ(ExpandDateTemplate(QString::fromUtf8(c.in), t), QString::fromUtf8(c.out)) << c.in;
 
     // A time not yet set has no month or weekday to name.
@@ -114,7 +120,9 @@ TEST(Templates, DateParts)
 
 TEST(Templates, BBBMarkers)
 {
-    struct { const char *tpl, *bbb, *out; } cases[] = {
+    struct {
+        const char *tpl, *bbb, *out;
+    } cases[] = {
         {"IUKD90 RUMS 120600<BBB>", "CCA", "IUKD90 RUMS 120600 CCA "},
         {"IUKD90 RUMS 120600<BBB>", "", "IUKD90 RUMS 120600"},
         {"TTAA <BBX> <BBB>", "RRB", "TTAA <BBX>  RRB "},
@@ -127,7 +135,7 @@ TEST(Templates, BBBMarkers)
         {"<BBB><BBB>", "CCA", " CCA <BBB>"},
         {"plain", "CCA", "plain"},
     };
-    for (auto &c : cases)
+    for (auto& c : cases)
         EXPECT_EQ(ExpandBBBTemplate(QString::fromUtf8(c.tpl), " ", QString::fromUtf8(c.bbb), " "),
                   QString::fromUtf8(c.out))
             << c.tpl << " " << c.bbb;

@@ -65,8 +65,11 @@ TEST(LayoutFile, ValuesDecodedAndReduced)
                          "[Priz]\r\nPrizBBBHead=#$5F\r\n"
                          "[SLOY]\r\nUTCBias=15\r\nYYGGChar=12\r\nSLOYLoc=1\r\n"
                          "[MAILTXT]\r\nSubjA=#$20A\r\n"
-                         "[SPOOLING]\r\nTLG=-7\r\nBUFR=9\r\nTLGSave=" + dir.path().toUtf8() + "/none\r\n"
-                         "BUFRSave=" + dir.path().toUtf8() + "\r\n");
+                         "[SPOOLING]\r\nTLG=-7\r\nBUFR=9\r\nTLGSave=" +
+                             dir.path().toUtf8() +
+                             "/none\r\n"
+                             "BUFRSave=" +
+                             dir.path().toUtf8() + "\r\n");
     const TMyIniFile ini(path);
     TFM35Layout f;
     ReadFM35(ini, f);
@@ -104,7 +107,8 @@ TEST(LayoutFile, ShippedHeadingsForAKnownTime)
     const QDateTime nominal(QDate(2024, 5, 12), QTime(6, 0));
     TBUFRLayout b;
     ReadBUFRLayout(ini, b);
-    auto heading = [&](const QString &tpl, const QString &head, const QString &bbb, const QString &tail) {
+    auto heading = [&](const QString& tpl, const QString& head, const QString& bbb,
+                       const QString& tail) {
         return ExpandBBBTemplate(ExpandDateTemplate(tpl, nominal), head, bbb, tail);
     };
     EXPECT_EQ(heading(b.IUKHead, b.BUFRBBBHead, "", b.BUFRBBBTail), "IUKD90 RUMS 120600");
@@ -124,13 +128,15 @@ TEST(LayoutFile, ShippedHeadingsForAKnownTime)
 
 TEST(ProgramSettings, ShippedAndDefaultValues)
 {
-    const TPelagorCnf shipped = ReadPelagorCnf(TMyIniFile(examples() + "Pelagor.CNF"), "/etc/pelagor/");
+    const TPelagorCnf shipped =
+        ReadPelagorCnf(TMyIniFile(examples() + "Pelagor.CNF"), "/etc/pelagor/");
     EXPECT_EQ(shipped.BUFRCNF, "/etc/pelagor/BUFRCODES.CNF");
     EXPECT_EQ(shipped.RaRaOn, 2);
     EXPECT_TRUE(shipped.InjectRaRa);
 
     QTemporaryDir dir;
-    SaveFileAtomic(dir.filePath("P.CNF"), "[OPTIONS]\r\nRaRaOn=-6\r\nBUFRCNF=/x/codes.cnf\r\n[FM35]\r\nInjectRaRa=1\r\n");
+    SaveFileAtomic(dir.filePath("P.CNF"),
+                   "[OPTIONS]\r\nRaRaOn=-6\r\nBUFRCNF=/x/codes.cnf\r\n[FM35]\r\nInjectRaRa=1\r\n");
     const TPelagorCnf c = ReadPelagorCnf(TMyIniFile(dir.filePath("P.CNF")), "/etc/");
     EXPECT_EQ(c.RaRaOn, 1);
     EXPECT_FALSE(c.InjectRaRa); // RaRaOn 1: the sonde type is never injected

@@ -11,29 +11,32 @@ namespace {
 
 const float M = float(MissingValue);
 
-QByteArray ReadAll(const QString& path) {
+QByteArray ReadAll(const QString& path)
+{
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void WriteAll(const QString& path, const QByteArray& content) {
+void WriteAll(const QString& path, const QByteArray& content)
+{
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(content);
 }
 
-}  // namespace
+} // namespace
 
 // WMO code form of the 41414 group: Nh CL h CM CH.
-TEST(TUAMessage, CloudGroupValidity) {
+TEST(TUAMessage, CloudGroupValidity)
+{
     const struct {
         const char* group;
         bool valid;
     } cases[] = {
-        {"35021", true},  {"9////", true},   // CL may be '/' only with Nh 9 and CM, CH '/'
-        {"3/1//", false}, {"0////", false},  {"3501/", true},  // CM given, CH not seen
-        {"350/1", false},                    // CM '/' needs CH '/'
-        {"/5021", false}, {"3502", false},   {"350211", false}, {"35a21", false}, {"", false},
+        {"35021", true},  {"9////", true}, // CL may be '/' only with Nh 9 and CM, CH '/'
+        {"3/1//", false}, {"0////", false}, {"3501/", true}, // CM given, CH not seen
+        {"350/1", false},                                    // CM '/' needs CH '/'
+        {"/5021", false}, {"3502", false},  {"350211", false}, {"35a21", false}, {"", false},
     };
     TestUAMessage m;
     for (const auto& c : cases) {
@@ -45,47 +48,49 @@ TEST(TUAMessage, CloudGroupValidity) {
 
 // Which partly rejected levels are still reported: the first element that is not rejected
 // decides by whether it has a value.
-TEST(TUAMessage, ReportableLevels) {
+TEST(TUAMessage, ReportableLevels)
+{
     const struct {
         uint8_t reject;
         float temperature, dewPoint, height, windDir;
         double dLat;
         bool reportable;
     } cases[] = {
-        {0, M, M, M, M, MissingValue, true},  // nothing rejected: always
-        {31, 10, 5, 100, 90, 0.1, false},     // everything rejected: never
-        {LevelReject::Height, 10, M, M, M, MissingValue, true},  // temperature decides
+        {0, M, M, M, M, MissingValue, true},                    // nothing rejected: always
+        {31, 10, 5, 100, 90, 0.1, false},                       // everything rejected: never
+        {LevelReject::Height, 10, M, M, M, MissingValue, true}, // temperature decides
         {LevelReject::Height, M, 5, 100, 90, 0.1, false},
-        {LevelReject::Temperature, M, 5, M, M, MissingValue, true},  // then the dew point
+        {LevelReject::Temperature, M, 5, M, M, MissingValue, true}, // then the dew point
         {LevelReject::Temperature | LevelReject::Humidity, M, M, 100, M, MissingValue, true},
         {LevelReject::Temperature | LevelReject::Humidity | LevelReject::Height, 10, 5, 100, 90,
-         MissingValue, true},  // the wind
-        {LevelReject::Temperature | LevelReject::Humidity | LevelReject::Height, 10, 5, 100, M,
-         0.1, false},
-        {LevelReject::All & ~LevelReject::Position, 10, 5, 100, 90, 0.1, true},  // the position
+         MissingValue, true}, // the wind
+        {LevelReject::Temperature | LevelReject::Humidity | LevelReject::Height, 10, 5, 100, M, 0.1,
+         false},
+        {LevelReject::All & ~LevelReject::Position, 10, 5, 100, 90, 0.1, true}, // the position
         {LevelReject::All & ~LevelReject::Position, 10, 5, 100, 90, MissingValue, false},
     };
     for (const auto& c : cases) {
-        tMsgLevel l = MakeLevel(10, 900, c.height, c.temperature, c.dewPoint, c.windDir, M,
-                                c.dLat, MissingValue);
+        tMsgLevel l = MakeLevel(10, 900, c.height, c.temperature, c.dewPoint, c.windDir, M, c.dLat,
+                                MissingValue);
         l.reject = c.reject;
         EXPECT_EQ(LevelReportable(l), c.reportable) << int(c.reject);
     }
 }
 
-TEST(TUAMessage, PrepareReportMarksGapsCountsAndTopOfWind) {
+TEST(TUAMessage, PrepareReportMarksGapsCountsAndTopOfWind)
+{
     TestUAMessage m;
     // first temperatures rejected, then good: an end mark and no beginning mark
     for (int i = 0; i < 6; ++i)
-        m.AddLevel(MakeLevel(60 * i, 1000 - 150 * i, 100 + 1000 * i, 10 - 5 * i, 5 - 5 * i, 200,
-                             10, 0, 0, LevelFlags::BeginMissingWind));
+        m.AddLevel(MakeLevel(60 * i, 1000 - 150 * i, 100 + 1000 * i, 10 - 5 * i, 5 - 5 * i, 200, 10,
+                             0, 0, LevelFlags::BeginMissingWind));
     m.levels[0].reject = m.levels[1].reject = LevelReject::Temperature;
-    m.levels[4].reject = LevelReject::All;  // not reported, but opens gaps in all three
-    m.levels[5].windDir = M;                // no wind above the fourth level
+    m.levels[4].reject = LevelReject::All; // not reported, but opens gaps in all three
+    m.levels[5].windDir = M;               // no wind above the fourth level
     tMsgShear shear{};
     shear.reject = ShearReject::All;
     m.AddShear(shear);
-    shear.reject = ShearReject::Height;  // the shear below decides: present
+    shear.reject = ShearReject::Height; // the shear below decides: present
     m.AddShear(shear);
 
     m.abMessage = false;
@@ -95,7 +100,7 @@ TEST(TUAMessage, PrepareReportMarksGapsCountsAndTopOfWind) {
     EXPECT_EQ(m.lastWindLevel, 3);
     EXPECT_EQ(m.reportedShearCount, 1);
     const uint32_t computed = LevelFlags::Computed | LevelFlags::TopOfWind;
-    EXPECT_EQ(m.levels[0].flags & computed, 0u);  // a reader's stale mark is cleared
+    EXPECT_EQ(m.levels[0].flags & computed, 0u); // a reader's stale mark is cleared
     EXPECT_EQ(m.levels[2].flags & computed,
               uint32_t(LevelFlags::EndMissingTemp | LevelFlags::EndMissingHum));
     EXPECT_EQ(m.levels[3].flags & computed,
@@ -116,14 +121,15 @@ TEST(TUAMessage, PrepareReportMarksGapsCountsAndTopOfWind) {
     EXPECT_FALSE(ab.levels[1].flags & LevelFlags::TopOfWind);
 }
 
-TEST(TUAMessage, PlausibilityLists) {
+TEST(TUAMessage, PlausibilityLists)
+{
     TestUAMessage m;
     m.AddLevel(MakeLevel(0, 1000, 150, 0, 0, 0, 0));
     m.AddLevel(MakeLevel(60, 1002.5f, 140, 0, 0, 0, 0));
     tMsgLevel rejected = MakeLevel(30, 1200, 10, 0, 0, 0, 0);
-    rejected.reject = LevelReject::Temperature;  // skipped: its reject set is not empty
+    rejected.reject = LevelReject::Temperature; // skipped: its reject set is not empty
     m.AddLevel(rejected);
-    m.AddLevel(MakeLevel(50, 950, M, 0, 0, 0, 0));  // a missing height is skipped
+    m.AddLevel(MakeLevel(50, 950, M, 0, 0, 0, 0)); // a missing height is skipped
     m.AddLevel(MakeLevel(120, 960, 600, 0, 0, 0, 0));
     EXPECT_EQ(m.ListPressureRises(), "1002.5, 960");
     EXPECT_EQ(m.ListTimeFalls(), "50");
@@ -134,7 +140,8 @@ TEST(TUAMessage, PlausibilityLists) {
     EXPECT_EQ(clean.ListPressureRises(), "");
 }
 
-TEST(TUAMessage, EditJournals) {
+TEST(TUAMessage, EditJournals)
+{
     QTemporaryDir dir;
     TestUAMessage m;
     m.releaseFile = QDir(dir.path()).filePath("20240501-1045.info");
@@ -181,7 +188,8 @@ TEST(TUAMessage, EditJournals) {
     EXPECT_EQ(shorter.levels[2].reject, 0);
 }
 
-TEST(TUAMessage, LimitsOfLevelsShearsAndRejectSets) {
+TEST(TUAMessage, LimitsOfLevelsShearsAndRejectSets)
+{
     TestUAMessage m;
     for (int i = 0; i < MaxMsgLevels; ++i)
         ASSERT_TRUE(m.AddLevel(EmptyLevel()));
@@ -204,10 +212,11 @@ TEST(TUAMessage, LimitsOfLevelsShearsAndRejectSets) {
     EXPECT_TRUE(m.abMessage);
 }
 
-TEST(TUAMessage, StationSettings) {
+TEST(TUAMessage, StationSettings)
+{
     QTemporaryDir dir;
     TestUAMessage m;
-    EXPECT_FALSE(m.LoadStationSettings(dir.path(), 3));  // no STATION.CNF
+    EXPECT_FALSE(m.LoadStationSettings(dir.path(), 3)); // no STATION.CNF
 
     WriteStationCnf(dir.path(), 3, "single=0\nARVKnum=2\nCorrAz=-0.5\nCorrEl=-0.5\n");
     ASSERT_TRUE(m.LoadStationSettings(dir.path(), 3));
@@ -215,10 +224,10 @@ TEST(TUAMessage, StationSettings) {
     EXPECT_EQ(m.stationIndexText, "27612");
     EXPECT_EQ(m.systemNumber, 3);
     EXPECT_EQ(m.metadata.radarNumber, 2);
-    EXPECT_DOUBLE_EQ(m.metadata.antennaSiteHeight, 156.4);  // the barometer's height
+    EXPECT_DOUBLE_EQ(m.metadata.antennaSiteHeight, 156.4); // the barometer's height
     EXPECT_DOUBLE_EQ(m.metadata.antennaHeight, 12);
     EXPECT_DOUBLE_EQ(m.metadata.azimuthCorrection, 359.5);
-    EXPECT_DOUBLE_EQ(m.metadata.elevationCorrection, -0.5);  // below the horizon stays below
+    EXPECT_DOUBLE_EQ(m.metadata.elevationCorrection, -0.5); // below the horizon stays below
     EXPECT_EQ(m.metadata.radome, 1);
     EXPECT_EQ(m.metadata.softwareVersion, QByteArray("2.7"));
 
@@ -264,7 +273,8 @@ TEST(TUAMessage, StationSettings) {
     }
 }
 
-TEST(TUAMessage, CodeTablesAndSondeCodes) {
+TEST(TUAMessage, CodeTablesAndSondeCodes)
+{
     QTemporaryDir dir;
     TestUAMessage m;
     m.systemNumber = 3;

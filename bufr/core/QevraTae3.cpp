@@ -1,0 +1,414 @@
+// The ТАЭ-3 result tables of systems 0, 2, 4, 6 and 7: significant and standard levels with
+// height (km), pressure, temperature, humidity, wind and dew-point depression. The first layout
+// is the one the telegram generator writes; the second is written by the radar software of
+// systems 0 and 7 together with a special-points file ".SPoints".
+
+#include "MiscLib.h"
+#include "QevraText.h"
+#include "UAQevraMessage.h"
+
+#include <QFileInfo>
+
+#include <vector>
+
+using namespace qevra;
+
+namespace {
+
+const QString StationKey = QStringLiteral("СИНОПТИЧЕСКИЙ ИНДЕКС СТАНЦИИ");
+
+// A table field: empty is missing, and so is one holding '/' where slashes allows it; false
+// when it is not a number.
+bool TaeField(const QString& field, bool slashes, double& value)
+{
+    const QString t = field.trimmed();
+    if (t.isEmpty() || (slashes && t.contains(QLatin1Char('/')))) {
+        value = MissingValue;
+        return true;
+    }
+    return ParseNumber(t, value);
+}
+
+// The wind rules of both layouts: a missing or negative element drops both; calm has
+// direction 0; north is 360.
+void CheckWind(double& dir, double& speed, bool roundDirection)
+{
+    if (IsMissing(dir) || IsMissing(speed) || dir < 0 || speed < 0)
+        dir = speed = MissingValue;
+    else if (RoundInt(speed) == 0)
+        dir = 0;
+    else if (roundDirection ? RoundInt(dir) == 0 : dir == 0)
+        dir = 360;
+}
+
+// Levels at whole heights (every 500 m below 3 km, every 1000 m above) carry the fixed-height
+// mark; a level without a height has none.
+uint32_t FixedHeightFlag(double height)
+{
+    if (IsMissing(height))
+        return 0;
+    const long h = RoundInt(height);
+    return (height < 3000 ? h % 500 == 0 : h % 1000 == 0) ? uint32_t(LevelFlags::FixedHeight) : 0u;
+}
+
+// One special-points block: heights of the points, in metres.
+using PointHeights = std::vector<double>;
+
+} // namespace
+
+namespace {
+
+// Station line, cloud line and column header of a ТАЭ-3 table. Throws with the layout's texts.
+int ReadTae3Header(const QStringList& lines, int indexColumn, const QString& columns,
+                   const QString& file, const QString& noStation, const QString& noColumns,
+                   int32_t stationIndex, QByteArray& cloud)
+{
+    int n = 0;
+    while (n < lines.size() && !lines[n].contains(StationKey))
+        ++n;
+    if (n == lines.size())
+        throw StationError(file + noStation);
+    int index = 0;
+    if (!ParseInteger(lines[n].mid(indexColumn - 1).trimmed(), index))
+        throw StationError(
+            QStringLiteral("%1, строка %2: индекс станции не число").arg(file).arg(n + 1));
+    if (index != stationIndex)
+        throw StationError(file + QStringLiteral(":ТАЭ3 - Не та станция!"));
+    if (++n < lines.size()) {
+        const QString& line = lines[n];
+        const int at = line.indexOf(QLatin1String(": "));
+        cloud = ToCp1251((at >= 0 ? line.mid(at + 2) : line.mid(1)).left(5));
+    }
+    while (++n < lines.size() && !lines[n].contains(columns)) {
+    }
+    if (n >= lines.size())
+        throw StationError(file + noColumns);
+    return n + 1;
+}
+
+} // namespace
+
+bool TUAQevraMessage::ReadTae3Release()
+{
+    const bool secondLayout = systemNumber == 0 || systemNumber == 7;
+    const QString table = secondLayout
+                              ? CompanionFile(QStringLiteral(".tae3"))
+                              : NewerCompanion(QStringLiteral(".tae3"), QStringLiteral(".tae03"));
+    if (!QFileInfo::exists(table))
+        throw StationError(secondLayout ? QStringLiteral("Нет файла tae3!")
+                                        : QStringLiteral("Нет файлов tae3/tae03!"));
+    levelCount = 0;
+    const QStringList lines = ReadLines(table);
+    if (!(secondLayout ? ReadTae3TableSP(lines) : ReadTae3Table(lines)))
+        return false;
+
+    const bool longKinds = !secondLayout;
+    const QString groundKind = longKinds ? QStringLiteral("GROUND") : QStringLiteral("GLAYER");
+    const QString ground = CompanionFile(QLatin1Char('.') + groundKind);
+    if (!QFileInfo::exists(ground)) {
+        if (Ask(QStringLiteral("Нет файла ПРИЗЕМНЫЙ СЛОЙ ") + groundKind +
+                    QStringLiteral("!\rПродолжить формирование BUFR без данных ПРИЗЕМНЫЙ СЛОЙ?"),
+                {QStringLiteral("Продолжить"), QStringLiteral("Отменить")}, 1, 0) != 1)
+            return false;
+    } else if (!ReadGroundLayer(ground)) {
+        throw StationError(QStringLiteral("Ошибка чтения ") + groundKind + QLatin1Char('!'));
+    }
+    if (levelCount == 0)
+        return false;
+
+    const QString rawKind = longKinds ? QStringLiteral("RAW") : QStringLiteral("RAWDATA");
+    const QString raw = CompanionFile(QLatin1Char('.') + rawKind);
+    if (!QFileInfo::exists(raw)) {
+        if (Ask(QStringLiteral("Нет файла исходных данных ") + rawKind +
+                    QStringLiteral(
+                        "\rПродолжить формирование BUFR без привязки результатов зондирования к "
+                        "полетному времени и координатам?"),
+                {QStringLiteral("Продолжить"), QStringLiteral("Отменить")}, 1, 0) != 1)
+            return false;
+    } else if (!ReadSourceData(raw)) {
+        throw StationError(QStringLiteral("Ошибка чтения ") + rawKind + QLatin1Char('!'));
+    }
+
+    tMsgLevel& top = levels[levelCount - 1];
+    if (!IsMissing(top.temperature) && !(top.flags & LevelFlags::StandardLevel))
+        top.flags |= LevelFlags::SignificantTempHum;
+    return true;
+}
+
+namespace {
+
+QString RowErrorText(const QString& line)
+{
+    return QStringLiteral("ТАЭ-3 - ошибка чтения в строке:\r") + line.simplified() +
+           QStringLiteral("\rПродолжить ввод?");
+}
+
+} // namespace
+
+bool TUAQevraMessage::ReadTae3Table(const QStringList& lines)
+{
+    const int first =
+        ReadTae3Header(lines, 31, QStringLiteral("H       P       T"), releaseFile,
+                       QStringLiteral(":ТАЭ3 - Ошибка заголовка[3]!"),
+                       QStringLiteral(":ТАЭ3 - Ошибка заголовка[4]!"), stationIndex, cloudGroup);
+    CheckCloudGroup();
+    bool surfaceFound = false;
+    for (int n = first; n < lines.size(); ++n) {
+        const QString& line = lines[n];
+        double h, p, t, u = MissingValue, dir = MissingValue, speed = MissingValue,
+                        td = MissingValue;
+        if (!TaeField(Cols(line, 8, 13), false, h) || !TaeField(Cols(line, 14, 21), false, p) ||
+            !TaeField(Cols(line, 22, 28), true, t)) {
+            const int answer = AskReadError(RowErrorText(line));
+            if (answer == 1)
+                continue;
+            if (answer == 2)
+                break;
+            return false;
+        }
+        if (!IsMissing(h))
+            h *= 1000;
+        if (p < 0 && h < -500)
+            continue;
+        if (abMessage && !IsMissing(p) && p < 100)
+            break;
+        if (p == 1000 && h > 500)
+            h = 500 - h;
+
+        tMsgLevel level{};
+        level.time = float(MissingValue);
+        level.dLat = level.dLon = MissingValue;
+        QString r = line.mid(28, 127);
+        while (r.endsWith(QLatin1Char(' ')))
+            r.chop(1);
+        if (r.isEmpty()) {
+            if (p < 0 || h < -500)
+                continue;
+        } else if (r.size() < 5) {
+            if (n + 1 == lines.size())
+                break;
+            throw StationError(QStringLiteral("!ТАЭ-3 - неизвестная ошибка! %1, строка %2")
+                                   .arg(releaseFile)
+                                   .arg(n + 1));
+        } else {
+            // The generator writes a humidity of 100 one column left of the others, so the
+            // humidity is taken from the first five characters of the remainder.
+            const int b = At(r, 4).isDigit() ? 1 : 0;
+            if (!TaeField(Cols(r, 1, 5), true, u) || !TaeField(Cols(r, 5 + b, 9 + b), true, dir) ||
+                !TaeField(Cols(r, 10 + b, 14 + b), true, speed) ||
+                !TaeField(Cols(r, 15 + b, 21 + b), true, td)) {
+                const int answer = AskReadError(RowErrorText(line));
+                if (answer == 1)
+                    continue;
+                if (answer == 2)
+                    break;
+                return false;
+            }
+            if ((r.size() > 22 && At(r, 23).isDigit()) || speed > 300)
+                speed = MissingValue;
+            CheckWind(dir, speed, false);
+            if (!surfaceFound && t > -99) {
+                surfaceFound = true;
+                level.flags = 0x1E1;
+                if (IsMissing(dir) && !IsMissing(surfacePressure) &&
+                    std::fabs(p - surfacePressure) < 0.11) {
+                    dir = surfaceWindDir;
+                    speed = surfaceWindSpeed;
+                }
+                if (IsMissing(dir) || IsMissing(speed))
+                    dir = speed = 0;
+            }
+        }
+        level.height = float(h);
+        level.pressure = float(p);
+        level.temperature = float(t);
+        level.humidity = float(u);
+        level.windDir = float(dir);
+        level.windSpeed = float(speed);
+        level.dewPoint = IsMissing(t) || IsMissing(td) ? float(MissingValue) : float(t - td);
+
+        const QString marks = Cols(line, 1, 7).trimmed();
+        if (marks.contains(QLatin1Char('U')) && !IsMissing(level.dewPoint))
+            level.flags |= LevelFlags::SignificantHum;
+        if (marks.contains(QLatin1Char('T')) && !IsMissing(t))
+            level.flags |= LevelFlags::SignificantTempHum;
+        if (marks.contains(QStringLiteral("НГ")))
+            level.flags |= LevelFlags::Tropopause;
+        if (marks.contains(QStringLiteral("ИП")))
+            level.flags |= LevelFlags::StandardLevel;
+        // The generator marks wind special points: W both, V speed, D direction.
+        if (marks.contains(QLatin1Char('W')) || marks.contains(QLatin1Char('D')))
+            level.flags |= LevelFlags::SignificantWind1;
+        if (marks.contains(QLatin1Char('W')) || marks.contains(QLatin1Char('V')))
+            level.flags |= LevelFlags::SignificantWind2;
+        level.flags |= FixedHeightFlag(h);
+        if (level.flags == 0)
+            level.flags = LevelFlags::SignificantWind1 | LevelFlags::SignificantWind2;
+
+        levels[levelCount] = level;
+        if (++levelCount == MaxMsgLevels)
+            throw StationError(QStringLiteral("ТАЭ-3 -ошибка:Слишком много уровней...?!"));
+    }
+    return true;
+}
+
+bool TUAQevraMessage::ReadTae3TableSP(const QStringList& lines)
+{
+    PointHeights directionPoints, speedPoints;
+    const QString spoints = CompanionFile(QStringLiteral(".SPoints"));
+    if (!QFileInfo::exists(spoints)) {
+        if (Ask(QStringLiteral("Нет файла особых точек SPoints!\rОсобые точки ветра могут быть "
+                               "учтены не полностью"),
+                {QStringLiteral("Продолжить"), QStringLiteral("Отменить формирование BUFR")}, 2,
+                0) != 1)
+            return false;
+    } else {
+        const QStringList pointLines = ReadLines(spoints);
+        int n = 0;
+        // The first numbers of the next line that holds any; false at the end of the file.
+        const auto next = [&](QStringList& tokens) {
+            while (n < pointLines.size()) {
+                tokens = pointLines[n++].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                if (!tokens.isEmpty())
+                    return true;
+            }
+            return false;
+        };
+        const QString names[2] = {QStringLiteral("направления ветра"),
+                                  QStringLiteral("скорости ветра")};
+        PointHeights* blocks[2] = {&directionPoints, &speedPoints};
+        for (int block = 0; block < 2; ++block) {
+            QStringList tokens;
+            if (!next(tokens))
+                break; // the special points end with the file
+            int count = 0, point = 0;
+            bool ok = ParseInteger(tokens[0], count) && count >= 0;
+            while (ok && point < count && next(tokens)) {
+                double height = 0, value = 0;
+                ok = tokens.size() >= 2 && ParseNumber(tokens[0], height) &&
+                     ParseNumber(tokens[1], value);
+                if (ok) {
+                    blocks[block]->push_back(height);
+                    ++point;
+                }
+            }
+            if (!ok) {
+                if (Ask(QStringLiteral(
+                            "SPoints - ошибка особых точек %1(%2)\rПерейти к вводу ТАЭ-3?")
+                            .arg(names[block])
+                            .arg(point + 1),
+                        {QStringLiteral("Перейти к ТАЭ-3"),
+                         QStringLiteral("Отменить формирование BUFR")},
+                        1, 2) != 1)
+                    return false;
+                directionPoints.clear();
+                speedPoints.clear();
+                break;
+            }
+        }
+    }
+
+    const int first =
+        ReadTae3Header(lines, 30, QStringLiteral("H      P     T"), releaseFile,
+                       QStringLiteral(":ТАЭ-3 - Ошибка заголовка[1]!"),
+                       QStringLiteral(":ТАЭ3 - Ошибка заголовка[2]!"), stationIndex, cloudGroup);
+    CheckCloudGroup();
+    const bool points = !directionPoints.empty() && !speedPoints.empty();
+    size_t jSpeed = 0, jDirection = 0;
+    int k = 0;
+    bool surfaceFound = false;
+    for (int n = first; n < lines.size(); ++n) {
+        const QString& line = lines[n];
+        double h, p, t, u = MissingValue, dir = MissingValue, speed = MissingValue,
+                        td = MissingValue;
+        QString r = line.mid(22);
+        while (r.endsWith(QLatin1Char(' ')))
+            r.chop(1);
+        bool ok = TaeField(Cols(line, 4, 9), false, h) && TaeField(Cols(line, 10, 16), false, p);
+        if (ok && p < 0)
+            continue;
+        if (ok && abMessage && p < 100)
+            break;
+        ok = ok && TaeField(Cols(line, 17, 22), false, t);
+        if (ok && !r.isEmpty() && r.size() < 4) {
+            if (n + 1 == lines.size())
+                break;
+            throw StationError(QStringLiteral("!ТАЭ-3 - неизвестная ошибка! %1, строка %2")
+                                   .arg(releaseFile)
+                                   .arg(n + 1));
+        }
+        if (ok && !r.isEmpty()) {
+            const int b = At(r, 4) == QLatin1Char('0') ? 1 : 0;
+            ok = TaeField(b ? Cols(r, 2, 5).trimmed().left(3) : Cols(r, 1, 3), false, u) &&
+                 TaeField(Cols(r, 4 + b, 7 + b), false, dir) &&
+                 TaeField(Cols(r, 8 + b, 12 + b), false, speed) &&
+                 TaeField(Cols(r, 13 + b, 17 + b), false, td);
+        }
+        if (!ok) {
+            const int answer = AskReadError(RowErrorText(line));
+            if (answer == 1)
+                continue;
+            if (answer == 2)
+                break;
+            return false;
+        }
+        if (!IsMissing(h))
+            h *= 1000;
+        CheckWind(dir, speed, true);
+
+        tMsgLevel level{};
+        level.time = float(MissingValue);
+        level.dLat = level.dLon = MissingValue;
+        if (!surfaceFound) {
+            bool surface = !IsMissing(surfacePressure) && std::fabs(p - surfacePressure) < 0.09;
+            if (!surface && !speedPoints.empty())
+                surface = (!IsMissing(h) && RoundInt(speedPoints.front()) == RoundInt(h)) ||
+                          (t > -99 && u > -99);
+            if (surface) {
+                surfaceFound = true;
+                if (IsMissing(dir) && !IsMissing(surfacePressure) &&
+                    std::fabs(p - surfacePressure) < 0.11) {
+                    dir = surfaceWindDir;
+                    speed = surfaceWindSpeed;
+                }
+                level.flags = 0x1E1;
+            }
+        }
+        level.height = float(h);
+        level.pressure = float(p);
+        level.temperature = float(t);
+        level.humidity = float(u);
+        level.windDir = float(dir);
+        level.windSpeed = float(speed);
+        level.dewPoint = IsMissing(t) || IsMissing(td) ? float(MissingValue) : float(t - td);
+
+        const QString marks = Cols(line, 1, 3);
+        if (marks.contains(QLatin1Char('U')) && !IsMissing(level.dewPoint))
+            level.flags |= LevelFlags::SignificantHum;
+        if (marks.contains(QLatin1Char('T')) && !IsMissing(t))
+            level.flags |= LevelFlags::SignificantTempHum;
+        if (marks.contains(QStringLiteral("ТР")))
+            level.flags |= LevelFlags::Tropopause;
+        level.flags |= FixedHeightFlag(h);
+        MarkStandardSurface(level, k);
+        if (points && !IsMissing(h)) {
+            const long hr = RoundInt(h);
+            while (jSpeed + 1 < speedPoints.size() && hr > RoundInt(speedPoints[jSpeed]))
+                ++jSpeed;
+            if (hr == RoundInt(speedPoints[jSpeed]))
+                level.flags |= LevelFlags::SignificantWind2;
+            while (jDirection + 1 < directionPoints.size() &&
+                   hr > RoundInt(directionPoints[jDirection]))
+                ++jDirection;
+            if (hr == RoundInt(directionPoints[jDirection]))
+                level.flags |= LevelFlags::SignificantWind1;
+        }
+        if (level.flags == 0)
+            level.flags = LevelFlags::SignificantWind1 | LevelFlags::SignificantWind2;
+
+        levels[levelCount] = level;
+        if (++levelCount == MaxMsgLevels)
+            throw StationError(QStringLiteral("ТАЭ-3 -ошибка:Слишком много уровней...?!"));
+    }
+    return true;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+// Release reader of the sounding systems whose releases are a launch file ".info" with text
+// companions beside it (systems 0 to 7 and 12): the profile table or a ТАЭ-3 table gives the
+// levels, the ground-layer text adds the lowest layer, the source-data table ties ТАЭ-3 levels
+// to flight time and position, and the TEMP text gives the wind-shear groups.
+//
+// Companions are the release file with its last extension replaced; they are found whatever
+// the case of the extension (archives come from Windows). Text files are CP1251, with LF or
+// CR LF line ends.
+
+#include "ReleaseQuestions.h"
+#include "UAMessage.h"
+
+#include <QStringList>
+
+// The 16 standard isobaric surfaces, hPa, from the ground up.
+constexpr int StandardPressureCount = 16;
+extern const double StandardPressures[StandardPressureCount];
+
+class TUAQevraMessage : public TUAMessage {
+public:
+    TUAQevraMessage();
+
+    bool LoadData() override;
+    QString GetOpenFilter(const QDateTime& day) override;
+    void Clear(bool full) override;
+    bool OpenRelease(const QString& fileName, uint8_t& sondeCode) override;
+    bool ReadTempSpecials() override;
+    void AddShearRecord(int above, int below, double pressure) override;
+    bool GetTempFileName(int part, QString& name) override;
+    bool GetLayerFileName(QString& name) override;
+    bool GetGroundFileName(QString& name) override;
+    QString MakeInfoFileName(const QDateTime& time) override;
+    void GetDefaultFolder(const TMyIniFile& settings, bool& found, QString& folder,
+                          const QDateTime& day) override;
+
+    // Launch time from a release name (dotted "d.m.yyyy-h.n" or compact "yyyymmdd-hhnn");
+    // invalid when the name holds none. StationError when a part is not an integer.
+    QDateTime ParseReleaseName(const QString& fileName, bool& compact) const;
+    // Sonde code, surface pressure and wind, and station height from the ".info" keys; the first
+    // well-formed value of each key wins. Reading errors leave what was read.
+    void ReadInfoSurface(const QString& infoFile, uint8_t& sondeCode);
+
+    // Level readers (LoadData runs the one of the system) and companion readers. They throw
+    // StationError with the observer's message, and return false when the observer cancels.
+    bool ReadProfFile();
+    bool ReadTae3Release();
+    bool ReadTae3Table(const QStringList& lines);
+    bool ReadTae3TableSP(const QStringList& lines);
+    bool ReadGroundLayer(const QString& fileName);
+    bool ReadSourceData(const QString& fileName);
+
+    // The release file with its last extension replaced by ext (with its dot), as it exists on
+    // disk in whatever case; the name in ext's case when there is none.
+    QString CompanionFile(const QString& ext) const;
+    // Of two kinds of one companion, the one that exists, or the newer when both do.
+    QString NewerCompanion(const QString& ext1, const QString& ext2) const;
+
+    // Questions go to prompts (not owned); without one every question takes its default button.
+    void SetPrompts(TReleaseQuestions* prompts) { questions = prompts; }
+
+    // Height and radar-angle filters of the profile reader ([OPTIONS] FilterOn).
+    bool filterOn = true;
+    // From the ".info" file; missing after every Clear.
+    double surfacePressure = MissingValue;   // hPa
+    double surfaceWindDir = MissingValue;    // degrees
+    double surfaceWindSpeed = MissingValue;  // m/s
+    double infoStationHeight = MissingValue; // m, the height the ground-layer text counts from
+
+private:
+    bool CompactNaming() const;
+    QString DayPrefix(const QDate& day) const;
+    // Multi-choice question with the title "Запрос <release file>"; returns the button number.
+    int Ask(const QString& text, const QStringList& buttons, int defaultButton, int cancelButton);
+    // The read-error question: 1 "Продолжить" (drop the line), 2 "Прервать" (end the data),
+    // 3 "Отменить" (cancel the message).
+    int AskReadError(const QString& text);
+    void Tell(const QString& text);
+    // Marks a level as the standard surface it lies on (pointer k into StandardPressures).
+    static void MarkStandardSurface(tMsgLevel& level, int& k);
+
+    TReleaseQuestions* questions = nullptr;
+};
