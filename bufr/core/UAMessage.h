@@ -217,7 +217,8 @@ public:
 
     // --- edit journals beside the release file ---
     bool SaveEdits();
-    bool LoadEdits(const QString& journalName);
+    // Refused (false, the reason in Reason) when the journal was written for other records.
+    bool LoadEdits(const QString& journalName, QString* reason = nullptr);
     bool ApplyRejectSets(const std::vector<uint8_t>* levelSets,
                          const std::vector<uint8_t>* shearSets);
     QString JournalName() const;
