@@ -150,14 +150,6 @@ void SelectedRun(const std::vector<int>& rows, int& first, int& last)
         last = rows[i];
 }
 
-int CountNotWhollyRejected(const std::vector<uint8_t>& sets)
-{
-    int n = 0;
-    for (uint8_t s : sets)
-        n += s != LevelReject::All;
-    return n;
-}
-
 uint32_t ToggleTropopause(uint32_t flags)
 {
     return flags ^ LevelFlags::Tropopause;

@@ -54,9 +54,6 @@ QVector<TStrikeSpan> StruckColumns(const tMsgLevel& level, uint8_t set);
 // Rows must be sorted; first = last = -1 when none is selected.
 void SelectedRun(const std::vector<int>& sortedRows, int& first, int& last);
 
-// Number of levels whose set is not the whole level.
-int CountNotWhollyRejected(const std::vector<uint8_t>& sets);
-
 // The flag toggles of the view's keys on a level's flag word: tropopause, maximum wind, and the
 // significant-wind pair (both bits cleared when 0x80 is set, else both set).
 uint32_t ToggleTropopause(uint32_t flags);

@@ -538,8 +538,10 @@ QString TUAMessage::ListHeightFalls() {
 
 // ---------------------------------------------------------------------------- edit journals
 
-QString TUAMessage::JournalName() const {
-    return replaceExtension(releaseFile, abMessage ? ".rjI" : ".rjII");
+QString TUAMessage::JournalName() const { return JournalNameOf(abMessage); }
+
+QString TUAMessage::JournalNameOf(bool ab) const {
+    return replaceExtension(releaseFile, ab ? ".rjI" : ".rjII");
 }
 
 bool TUAMessage::SaveEdits() {

@@ -222,6 +222,8 @@ public:
     bool ApplyRejectSets(const std::vector<uint8_t>* levelSets,
                          const std::vector<uint8_t>* shearSets);
     QString JournalName() const;
+    // The journal of the AB message (".rjI") or of the full message (".rjII").
+    QString JournalNameOf(bool ab) const;
 
     // Adds a level or a shear record; false at the limit (nothing added).
     bool AddLevel(const tMsgLevel& level);

@@ -115,7 +115,6 @@ TEST(CheckRejects, SelectedRunAndFlagToggles)
     SelectedRun({4, 5, 6, 9, 10}, first, last);
     EXPECT_EQ(first, 4);
     EXPECT_EQ(last, 6);
-    EXPECT_EQ(CountNotWhollyRejected({0, 31, 5, 31}), 2);
     EXPECT_EQ(ToggleTropopause(0x1), 0x5u);
     EXPECT_EQ(ToggleMaxWind(0x11), 0x1u);
     EXPECT_EQ(ToggleSignificantWind(0x100), 0x180u);

@@ -1,0 +1,299 @@
+// The check-and-edit view driven offscreen: journals offered on opening, reject actions from
+// the keyboard, the questions of OK and Cancel, and what reaches the encoded message.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <qwt_plot.h>
+
+#include "../../core/tests/bufr_dump.h"
+#include "BUFREncoder.h"
+#include "CheckCharts.h"
+#include "CheckProfileList.h"
+#include "fViewCheckData.h"
+#include "support/check_sounding.h"
+#include "support/pelagor_test_support.h"
+
+namespace {
+
+namespace J = LevelReject;
+
+// Messages and questions of a view; questions answered from Answers (1 when none is left).
+struct Observer {
+    QStringList messages, questions;
+    QList<int> answers;
+    TCheckViewHooks hooks()
+    {
+        TCheckViewHooks h;
+        h.ShowMessage = [this](const QString& t) { messages << t; };
+        h.AskMC = [this](const QStringList& s, int, int, int) {
+            questions << s.value(1);
+            return answers.isEmpty() ? 1 : answers.takeFirst();
+        };
+        return h;
+    }
+};
+
+class CheckViewTest : public ::testing::Test {
+protected:
+    void SetUp() override { pelagor_test::app(); }
+    std::unique_ptr<TfrmViewCheckData> open(TUAMessage& m, bool readOnly = false)
+    {
+        auto view = std::make_unique<TfrmViewCheckData>(nullptr, m);
+        view->Hooks = observer.hooks();
+        EXPECT_TRUE(view->OpenCheckView(readOnly));
+        view->show();
+        return view;
+    }
+    QTemporaryDir dir;
+    Observer observer;
+};
+
+TEST_F(CheckViewTest, NineThousandLevelsRejectedWithKeysLeaveTheEncodedMessage)
+{
+    auto m = CheckSounding(dir.path(), MaxMsgLevels);
+    auto view = open(*m);
+    ASSERT_EQ(view->lbxProfile->model()->rowCount(), MaxMsgLevels);
+    EXPECT_EQ(view->windowTitle(), "Проверка данных:20240501-1045");
+
+    view->SelectLevels(100, 100);
+    QTest::keyClick(view->lbxProfile, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(view->lbxProfile, Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(view->SelFirst(), 100);
+    ASSERT_EQ(view->SelLast(), 102);
+    QTest::keyClick(view->lbxProfile, Qt::Key_F3, Qt::ShiftModifier); // reject temperature
+    QTest::keyClick(view->lbxProfile, Qt::Key_F6, Qt::ShiftModifier); // and wind
+    for (int i = 100; i <= 102; ++i)
+        EXPECT_EQ(view->RejectSets()[i], J::Temperature | J::Humidity | J::Wind) << i;
+    EXPECT_EQ(view->RejectSets()[99], 0);
+    EXPECT_TRUE(view->windowTitle().endsWith("*"));
+    EXPECT_EQ(m->levels[101].reject, 0); // the message changes only on OK
+
+    view->btnSend->click();
+    ASSERT_EQ(view->result(), QDialog::Accepted);
+    ASSERT_EQ(observer.questions.size(), 1);
+    EXPECT_TRUE(observer.questions[0].startsWith("Данные подвергались правке!\r20240501-1045"));
+    EXPECT_EQ(m->levels[101].reject, J::Temperature | J::Humidity | J::Wind);
+    EXPECT_TRUE(QFile::exists(m->JournalNameOf(false)));
+
+    m->bufrFile = dir.filePath("check.bin");
+    ASSERT_TRUE(WriteBUFRFile(*m));
+    const BufrDump d = DumpBUFR(m->bufrFile);
+    ASSERT_TRUE(d.ok) << d.error.toStdString();
+    ASSERT_EQ(d.at("extendedDelayedDescriptorReplicationFactor").toInt(), MaxMsgLevels);
+    for (int i : {99, 103}) {
+        EXPECT_TRUE(d.at("airTemperature", i).isDouble()) << i;
+        EXPECT_TRUE(d.at("windSpeed", i).isDouble()) << i;
+    }
+    for (int i = 100; i <= 102; ++i) {
+        EXPECT_TRUE(d.at("airTemperature", i).isNull()) << i;
+        EXPECT_TRUE(d.at("dewpointTemperature", i).isNull()) << i;
+        EXPECT_TRUE(d.at("windDirection", i).isNull()) << i;
+        EXPECT_TRUE(d.at("windSpeed", i).isNull()) << i;
+        EXPECT_NEAR(d.at("pressure", i).toDouble(), m->levels[i].pressure * 100, 10) << i;
+        EXPECT_TRUE(d.at("nonCoordinateGeopotentialHeight", i).isDouble()) << i;
+    }
+}
+
+TEST_F(CheckViewTest, ModesModifiersSurfaceAndReadOnly)
+{
+    auto m = CheckSounding(dir.path(), 20);
+    m->levels[5].dewPoint = float(MissingValue);
+    auto view = open(*m);
+    // the surface is never rejected
+    view->SelectLevels(0, 3);
+    QTest::keyClick(view->lbxProfile, Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_EQ(view->RejectSets()[0], 0);
+    EXPECT_EQ(view->RejectSets()[1], J::All);
+    // Ctrl accepts
+    view->SelectLevels(2, 2);
+    QTest::keyClick(view->lbxProfile, Qt::Key_F5, Qt::ControlModifier);
+    EXPECT_EQ(view->RejectSets()[2], J::All & ~J::Height);
+    // the mode box: "-" rejects and shows in the captions
+    QTest::keyClick(view->lbxProfile, Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_EQ(view->cmbToggleMode->currentText(), "-");
+    EXPECT_EQ(view->btnLevRej->text(), "-Урвн(F&2)");
+    EXPECT_EQ(view->btnXYRej->text(), "-XY(F&7)");
+    view->SelectLevels(5, 5);
+    view->btnLevRej->click();
+    EXPECT_EQ(view->RejectSets()[5], J::All & ~J::Humidity); // no dew point: no humidity bit
+    EXPECT_EQ(view->lbxProfile->model()->index(5, 0).data().toString().at(0), 'x');
+    // toggle mode: each level by its own state
+    QTest::keyClick(view->lbxProfile, Qt::Key_F1, Qt::ShiftModifier | Qt::ControlModifier);
+    view->SelectLevels(1, 3);
+    QTest::keyClick(view->lbxProfile, Qt::Key_F5);
+    EXPECT_EQ(view->RejectSets()[1], J::All & ~J::Height);
+    EXPECT_EQ(view->RejectSets()[2], J::All);
+    EXPECT_EQ(view->RejectSets()[3], J::All & ~J::Height);
+
+    // "Сброс" takes the message's sets again and keeps the view edited
+    view->btnReset->click();
+    EXPECT_EQ(view->RejectSets()[1], 0);
+    EXPECT_TRUE(view->Edited());
+
+    // read-only: no reject action, but the mark toggles change the message
+    auto ro = open(*m, true);
+    ro->SelectLevels(7, 7);
+    QTest::keyClick(ro->lbxProfile, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(ro->RejectSets()[7], 0);
+    QTest::keyClick(ro->lbxProfile, Qt::Key_F2, Qt::ControlModifier);
+    QTest::keyClick(ro->lbxProfile, Qt::Key_F6, Qt::AltModifier);
+    QTest::keyClick(ro->lbxProfile, Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_EQ(m->levels[7].flags,
+              uint32_t(LevelFlags::Tropopause | LevelFlags::MaxWind | LevelFlags::SignificantWind1 |
+                       LevelFlags::SignificantWind2));
+    EXPECT_TRUE(ro->lbxProfile->model()->index(7, 0).data().toString().endsWith(" RMW"));
+    EXPECT_FALSE(ro->Edited());
+}
+
+TEST_F(CheckViewTest, JournalsOfferedOnOpening)
+{
+    auto m = CheckSounding(dir.path(), 12);
+    // an AB journal and a full one
+    m->abMessage = true;
+    m->levels[2].reject = J::Height;
+    m->SaveEdits();
+    m->abMessage = false;
+    m->levels[2].reject = 0;
+    m->levels[4].reject = J::Wind;
+    m->SaveEdits();
+    m->levels[4].reject = 0;
+
+    observer.answers = {2}; // the AB journal into the full message
+    auto view = open(*m);
+    ASSERT_EQ(observer.questions.size(), 1);
+    EXPECT_TRUE(observer.questions[0].startsWith(
+        "Обнаружены результаты правки данных выпуска: до 100 гПа и всего выпуска\r"));
+    EXPECT_EQ(view->RejectSets()[2], J::Height);
+    EXPECT_EQ(view->RejectSets()[4], 0);
+
+    // the last button cancels sending
+    observer.answers = {4};
+    const TCheckViewHooks hooks = observer.hooks();
+    EXPECT_FALSE(CheckReleaseData(nullptr, *m, false, &hooks));
+    EXPECT_EQ(observer.messages.last(), "Отправка BUFR отменена");
+}
+
+TEST_F(CheckViewTest, JournalOfChangedDataIsRefusedWithAMessage)
+{
+    auto m = CheckSounding(dir.path(), 12);
+    m->levels[6].reject = J::All;
+    m->SaveEdits();
+    // the release was processed again: one level more in the middle
+    auto changed = CheckSounding(dir.path(), 12);
+    changed->levels[3].pressure -= 1;
+    observer.answers = {1};
+    auto view = open(*changed);
+    ASSERT_EQ(observer.questions.size(), 1);
+    EXPECT_TRUE(observer.questions[0].startsWith("Обнаружены результаты правки данных всего"));
+    ASSERT_EQ(observer.messages.size(), 1);
+    EXPECT_TRUE(observer.messages[0].startsWith("Ошибка загрузки файла rjII\r"));
+    for (uint8_t s : view->RejectSets())
+        EXPECT_EQ(s, 0);
+}
+
+TEST_F(CheckViewTest, OkWarnsOfImplausibleLevelsAndCancelAsksBeforeLosingEdits)
+{
+    auto m = CheckSounding(dir.path(), 12);
+    m->levels[8].height = m->levels[7].height - 10;
+    auto view = open(*m);
+    observer.answers = {1, 2}; // not edited: send; then the plausibility warning: edit on
+    view->btnSend->click();
+    ASSERT_EQ(observer.questions.size(), 2);
+    EXPECT_TRUE(observer.questions[0].startsWith("Правка не производилась!"));
+    EXPECT_EQ(observer.questions[1],
+              QString("Имеются уровни:\r%1 с ошибками по высоте\rЭти уровни необходимо удалить!")
+                  .arg(double(m->levels[8].height)));
+    EXPECT_TRUE(view->isVisible());
+
+    // rejecting the falling height's level and cancelling: back to the list, then save
+    view->SelectLevels(8, 8);
+    QTest::keyClick(view->lbxProfile, Qt::Key_F2, Qt::ShiftModifier);
+    observer.questions.clear();
+    observer.answers = {1};
+    view->btnCancel->click();
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(observer.questions[0].startsWith("Результаты правки данных выпуска\r"));
+    observer.answers = {2};
+    view->btnCancel->click();
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(view->result(), QDialog::Rejected);
+    EXPECT_EQ(m->levels[8].reject, J::All);
+    EXPECT_TRUE(QFile::exists(m->JournalNameOf(false)));
+}
+
+TEST_F(CheckViewTest, ChartsFollowTheSelectionAndZoom)
+{
+    auto m = CheckSounding(dir.path(), 300);
+    m->levels[0].pressure = 1050;
+    m->levels[0].temperature = 10; // the warmest levels are above the surface
+    auto view = open(*m);
+    TCheckCharts* c = view->charts;
+    EXPECT_TRUE(c->trajectoryShown());
+    EXPECT_NEAR(c->leftRange(c->ChrtTemp).max, 1067.5, 1e-3);
+    // the band follows the list
+    view->SelectLevels(40, 60);
+    EXPECT_DOUBLE_EQ(c->bandBottom(), m->levels[40].pressure);
+    EXPECT_DOUBLE_EQ(c->bandTop(), m->levels[60].pressure);
+    // F8 on one level, F9 back
+    view->SelectLevels(100, 100);
+    QTest::keyClick(view->lbxProfile, Qt::Key_F8);
+    const double P = m->levels[100].pressure;
+    EXPECT_NEAR(c->leftRange(c->ChrtWind).min, 0.95875 * P, 1e-3);
+    EXPECT_NEAR(c->leftRange(c->ChrtWind).max, 1.0420833 * P, 1e-3);
+    EXPECT_NEAR(c->bottomRange(c->ChrtTemp).span(), 5 + 1, 1e-9);
+    QTest::keyClick(view->lbxProfile, Qt::Key_F9);
+    EXPECT_NEAR(c->leftRange(c->ChrtWind).max, 1067.5, 1e-3);
+    // F12 pages
+    QTest::keyClick(view->lbxProfile, Qt::Key_F12, Qt::AltModifier);
+    EXPECT_EQ(c->currentWidget(), c->ChrtXY);
+    QTest::keyClick(view->lbxProfile, Qt::Key_F11);
+    EXPECT_EQ(c->currentWidget(), c->ChrtTemp);
+
+    // with rejected-scaling, rejecting the warmest temperatures narrows the axis
+    view->cbxRejScaling->setChecked(true);
+    const double warmest = c->bottomRange(c->ChrtTemp).max;
+    view->SelectLevels(1, 20);
+    QTest::keyClick(view->lbxProfile, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_LT(c->bottomRange(c->ChrtTemp).max, warmest);
+
+    // no displacement anywhere: no trajectory page
+    auto flat = CheckSounding(dir.path(), 10);
+    for (int i = 0; i < 10; ++i)
+        flat->levels[i].dLat = MissingValue;
+    auto view2 = open(*flat);
+    EXPECT_FALSE(view2->charts->trajectoryShown());
+}
+
+TEST_F(CheckViewTest, DraggingABandEdgeSelectsTheLevelsInside)
+{
+    auto m = CheckSounding(dir.path(), 300);
+    auto view = open(*m);
+    view->resize(1200, 800);
+    TCheckCharts* c = view->charts;
+    c->showPage(c->ChrtTemp);
+    QTest::qWait(10);
+    view->SelectLevels(100, 120);
+    c->ChrtTemp->replot();
+    QWidget* canvas = c->ChrtTemp->canvas();
+    const QwtScaleMap y = c->ChrtTemp->canvasMap(QwtPlot::yLeft);
+    const int from = int(std::lround(y.transform(m->levels[100].pressure)));
+    const int to = int(std::lround(y.transform(m->levels[80].pressure)));
+    const int x = canvas->width() / 2;
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(x, from));
+    QMouseEvent move(QEvent::MouseMove, QPoint(x, to), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(x, to));
+    // snapped to levels: the run starts near level 80 and still ends at 120
+    EXPECT_NEAR(view->SelFirst(), 80, 1);
+    EXPECT_EQ(view->SelLast(), 120);
+    EXPECT_DOUBLE_EQ(c->bandBottom(), m->levels[view->SelFirst()].pressure);
+}
+
+} // namespace
