@@ -72,7 +72,9 @@ TfrmViewCheckData::TfrmViewCheckData(QWidget* Owner, TUAMessage& Message)
 
 TfrmViewCheckData::~TfrmViewCheckData()
 {
+    // the children go before this object's connections: no focus change may reach them
     qApp->removeEventFilter(this);
+    disconnect(qApp, nullptr, this, nullptr);
 }
 
 void TfrmViewCheckData::buildControls()
@@ -171,6 +173,12 @@ void TfrmViewCheckData::buildControls()
         resize(area.width() * 7 / 8, area.height() * 7 / 8);
         move(area.center() - rect().center());
     }
+    // the list as wide as its lines, the charts take the rest
+    const int listWidth = QFontMetrics(lbxProfile->font()).horizontalAdvance(ProfileListHeader) +
+                          2 * TProfileLineDelegate::TextMargin +
+                          lbxProfile->verticalScrollBar()->sizeHint().width() +
+                          2 * lbxProfile->frameWidth() + 4;
+    splitter->setSizes({listWidth, std::max(width() - listWidth, listWidth)});
     focusChanged(nullptr);
 }
 

@@ -172,6 +172,12 @@ TEST_F(CheckViewTest, JournalsOfferedOnOpening)
     EXPECT_EQ(view->RejectSets()[2], J::Height);
     EXPECT_EQ(view->RejectSets()[4], 0);
 
+    // shown modally: OK lets the message go
+    observer.answers = {3, 1}; // ignore the journals; not edited, send
+    const TCheckViewHooks send = observer.hooks();
+    pelagor_test::OnModal<TfrmViewCheckData>([](TfrmViewCheckData* v) { v->btnSend->click(); });
+    EXPECT_TRUE(CheckReleaseData(nullptr, *m, false, &send));
+
     // the last button cancels sending
     observer.answers = {4};
     const TCheckViewHooks hooks = observer.hooks();
