@@ -204,7 +204,10 @@ void LevelsInBand(const tMsgLevel* levels, int count, double p1, double p2, int&
 
 bool FitZoomPressure(TAxisRange& p, const TAxisRange& full)
 {
-    const auto narrow = [](const TAxisRange& r) { return r.span() < 0.05 * (r.min + r.max) / 2; };
+    // with a little slack, so that a range widened to exactly 5 % counts as wide enough
+    const auto narrow = [](const TAxisRange& r) {
+        return r.span() < 0.05 * (r.min + r.max) / 2 * (1 - 1e-9);
+    };
     if (narrow(p)) {
         const double mid = (p.min + p.max) / 2;
         p = {mid - 0.025 * mid, mid + 0.025 * mid};

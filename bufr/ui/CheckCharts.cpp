@@ -199,6 +199,13 @@ void TCheckCharts::recolour(int first, int last)
 {
     if (!msg)
         return;
+    colourPoints(first, last);
+    for (QwtPlot* chart : {ChrtTemp, ChrtWind, ChrtXY})
+        chart->replot();
+}
+
+void TCheckCharts::colourPoints(int first, int last)
+{
     first = std::max(first, 0);
     last = std::min(last, int(msg->levelCount) - 1);
     for (int i = first; i <= last; ++i) {
@@ -216,8 +223,6 @@ void TCheckCharts::recolour(int first, int last)
         XYSeries->setPointColour(i, selected ? (posRejected ? Qt::red : Qt::cyan)
                                              : mark(posRejected, Qt::green));
     }
-    for (QwtPlot* chart : {ChrtTemp, ChrtWind, ChrtXY})
-        chart->replot();
 }
 
 void TCheckCharts::setSelection(int first, int last)
@@ -225,13 +230,22 @@ void TCheckCharts::setSelection(int first, int last)
     const int oldFirst = selFirst, oldLast = selLast;
     selFirst = first;
     selLast = last;
-    if (first >= 0 && msg)
-        setBand(msg->levels[first].pressure, msg->levels[last].pressure);
+    if (!msg)
+        return;
     // the trajectory points of the old and the new selection change colour
     if (oldFirst >= 0)
-        recolour(oldFirst, oldLast);
+        colourPoints(oldFirst, oldLast);
     if (first >= 0)
-        recolour(first, last);
+        colourPoints(first, last);
+    // the band runs between the outermost levels of the run that have a pressure
+    int a = first, b = last;
+    while (a >= 0 && a <= last && IsMissing(msg->levels[a].pressure))
+        ++a;
+    while (b >= first && b >= 0 && IsMissing(msg->levels[b].pressure))
+        --b;
+    if (a >= 0 && a <= b)
+        setBand(msg->levels[a].pressure, msg->levels[b].pressure);
+    ChrtXY->replot();
 }
 
 void TCheckCharts::setBand(double p1, double p2)
@@ -485,8 +499,7 @@ void TCheckCharts::snapBand()
     LevelsInBand(msg->levels.data(), msg->levelCount, bandP1, bandP2, first, last);
     if (first < 0) {
         // no level inside: the band goes back to the selection
-        if (selFirst >= 0)
-            setBand(msg->levels[selFirst].pressure, msg->levels[selLast].pressure);
+        setSelection(selFirst, selLast);
         return;
     }
     emit levelsPicked(first, last);

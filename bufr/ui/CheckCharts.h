@@ -79,6 +79,7 @@ private:
 
     QwtPlot* makeProfileChart(const QString& bottom, const QString& top, const QString& left);
     void computeFull();
+    void colourPoints(int first, int last);
     void applyRanges(const TCheckRanges& r);
     void setPressureAxis(QwtPlot* chart, double pMax, double pMin);
     void setBand(double p1, double p2);

@@ -302,6 +302,8 @@ void TfrmViewCheckData::SelectLevels(int First, int Last)
               QItemSelectionModel::ClearAndSelect);
     s->setCurrentIndex(model->index(First), QItemSelectionModel::NoUpdate);
     lbxProfile->scrollTo(model->index(First));
+    // the same run again still brings a dragged band back onto its levels
+    selectionChanged();
 }
 
 void TfrmViewCheckData::selectionChanged()

@@ -302,4 +302,49 @@ TEST_F(CheckViewTest, DraggingABandEdgeSelectsTheLevelsInside)
     EXPECT_DOUBLE_EQ(c->bandBottom(), m->levels[view->SelFirst()].pressure);
 }
 
+TEST_F(CheckViewTest, MouseZoomKeepsFivePercentOfPressure)
+{
+    auto m = CheckSounding(dir.path(), 1200);
+    auto view = open(*m);
+    view->resize(1200, 800);
+    TCheckCharts* c = view->charts;
+    c->showPage(c->ChrtTemp);
+    QTest::qWait(10);
+    c->ChrtTemp->replot();
+    QWidget* canvas = c->ChrtTemp->canvas();
+    const QwtScaleMap y = c->ChrtTemp->canvasMap(QwtPlot::yLeft);
+    const auto drag = [canvas](QPoint from, QPoint to) {
+        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, to, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+    };
+    // right and down zooms: 500-510 hPa is widened to 5 % around its middle
+    const QPoint top(20, int(std::lround(y.transform(500))));
+    const QPoint bottom(canvas->width() - 20, int(std::lround(y.transform(510))));
+    fprintf(stderr, "top %d,%d bottom %d,%d canvas %dx%d\n", top.x(), top.y(), bottom.x(),
+            bottom.y(), canvas->width(), canvas->height());
+    drag(top, bottom);
+    const TAxisRange p = c->leftRange(c->ChrtTemp);
+    // (a pixel is about 0.7 hPa here)
+    EXPECT_NEAR(p.min, 492.4, 0.7);
+    EXPECT_NEAR(p.max, 517.6, 0.7);
+    EXPECT_NEAR(p.span(), 0.05 * (p.min + p.max) / 2, 1e-6);
+    // the horizontal axes fit the temperatures and dew points of that layer, with the margin
+    double lo = 1e9, hi = -1e9;
+    for (int i = 0; i < m->levelCount; ++i) {
+        const tMsgLevel& l = m->levels[i];
+        if (l.pressure >= p.min * (1 - 1e-4) && l.pressure <= p.max * (1 + 1e-4)) {
+            lo = std::min({lo, double(l.temperature), double(l.dewPoint)});
+            hi = std::max({hi, double(l.temperature), double(l.dewPoint)});
+        }
+    }
+    EXPECT_NEAR(c->bottomRange(c->ChrtTemp).min, lo - 0.5, 1e-4);
+    EXPECT_NEAR(c->bottomRange(c->ChrtTemp).max, hi + 0.5, 1e-4);
+    // left and up: back to the full ranges
+    drag(bottom, top);
+    EXPECT_EQ(c->leftRange(c->ChrtTemp).max, c->fullRanges().p.max);
+    EXPECT_EQ(c->bottomRange(c->ChrtTemp).min, c->fullRanges().t.min);
+}
+
 } // namespace
