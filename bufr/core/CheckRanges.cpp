@@ -70,9 +70,14 @@ TAxisRange fit(double lo, double hi, const TAxisRule& rule, const TAxisRange& li
 
 } // namespace
 
+bool HasPressure(const tMsgLevel& l)
+{
+    return present(l.pressure) && l.pressure > 0;
+}
+
 double HeightDeviation(const tMsgLevel& l)
 {
-    if (!present(l.height) || !present(l.pressure) || l.pressure <= 0)
+    if (!present(l.height) || !HasPressure(l))
         return MissingValue;
     return l.height - StdAtmHeight(l.pressure);
 }
@@ -81,7 +86,7 @@ TAxisRange PressureExtremes(const tMsgLevel* levels, int count)
 {
     Extent e;
     for (int i = 0; i < count; ++i)
-        if (present(levels[i].pressure))
+        if (HasPressure(levels[i]))
             e.add(levels[i].pressure);
     return {e.lo, e.hi};
 }
@@ -98,7 +103,7 @@ TCheckRanges ComputeRanges(const TRangeInput& in, int first, int last, const TCh
     last = std::min(last, in.count - 1);
     for (int i = first; i <= last; ++i) {
         const tMsgLevel& l = in.levels[i];
-        if (!present(l.pressure))
+        if (!HasPressure(l))
             continue;
         uint8_t set = 0;
         if (in.rejectedScaling) {
@@ -191,7 +196,7 @@ void LevelsInBand(const tMsgLevel* levels, int count, double p1, double p2, int&
     const double hi = hundredths(std::max(p1, p2));
     first = last = -1;
     for (int i = 0; i < count; ++i) {
-        if (!present(levels[i].pressure))
+        if (!HasPressure(levels[i]))
             continue;
         const double p = hundredths(levels[i].pressure);
         if (p >= lo && p <= hi) {

@@ -42,6 +42,9 @@ struct TRangeInput {
     TAxisRange pressureExtremes;  // of all levels with a pressure
 };
 
+// A level has a place on the charts' pressure axis: a pressure above 0.
+bool HasPressure(const tMsgLevel& level);
+
 // Height deviation of a level from the standard atmosphere, or MissingValue.
 double HeightDeviation(const tMsgLevel& level);
 

@@ -136,7 +136,7 @@ void TCheckCharts::fill(const TUAMessage& message, const std::vector<uint8_t>* r
     bool anyPosition = false;
     for (int i = 0; i < n; ++i) {
         const tMsgLevel& l = message.levels[i];
-        p[i] = value(l.pressure);
+        p[i] = HasPressure(l) ? double(l.pressure) : NaN;
         t[i] = value(l.temperature);
         td[i] = value(l.dewPoint);
         dh[i] = value(HeightDeviation(l));
@@ -146,8 +146,8 @@ void TCheckCharts::fill(const TUAMessage& message, const std::vector<uint8_t>* r
         const bool pos = !IsMissing(l.dLat) && !IsMissing(l.dLon);
         lat[i] = pos ? l.dLat : NaN;
         lon[i] = pos ? l.dLon : NaN;
-        anyPosition = anyPosition || (pos && !std::isnan(p[i]));
-        if (wind && !std::isnan(p[i]))
+        anyPosition = anyPosition || (pos && HasPressure(l));
+        if (wind && HasPressure(l))
             dirLine.AddXY(l.windDir, l.pressure);
     }
     for (auto* s : {TSeries, fslTSeries})
@@ -239,9 +239,9 @@ void TCheckCharts::setSelection(int first, int last)
         colourPoints(first, last);
     // the band runs between the outermost levels of the run that have a pressure
     int a = first, b = last;
-    while (a >= 0 && a <= last && IsMissing(msg->levels[a].pressure))
+    while (a >= 0 && a <= last && !HasPressure(msg->levels[a]))
         ++a;
-    while (b >= first && b >= 0 && IsMissing(msg->levels[b].pressure))
+    while (b >= first && b >= 0 && !HasPressure(msg->levels[b]))
         --b;
     if (a >= 0 && a <= b)
         setBand(msg->levels[a].pressure, msg->levels[b].pressure);
@@ -623,7 +623,7 @@ void TCheckCharts::fitHorizontal(QwtPlot* chart, const TAxisRange& p)
     };
     for (int i = 0; i < msg->levelCount; ++i) {
         const tMsgLevel& l = msg->levels[i];
-        if (IsMissing(l.pressure) || l.pressure < lo || l.pressure > hi)
+        if (!HasPressure(l) || l.pressure < lo || l.pressure > hi)
             continue;
         uint8_t r = 0;
         if (rejectedScaling) {

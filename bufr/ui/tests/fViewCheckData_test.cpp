@@ -347,4 +347,26 @@ TEST_F(CheckViewTest, MouseZoomKeepsFivePercentOfPressure)
     EXPECT_EQ(c->bottomRange(c->ChrtTemp).min, c->fullRanges().t.min);
 }
 
+TEST_F(CheckViewTest, NoLevelsOrNoPressureOpenWithoutHarm)
+{
+    TestUAMessage empty;
+    empty.releaseFile = dir.filePath("empty.info");
+    auto view = open(empty);
+    QTest::keyClick(view->lbxProfile, Qt::Key_F3, Qt::ShiftModifier);
+    QTest::keyClick(view->lbxProfile, Qt::Key_F8);
+    EXPECT_EQ(view->SelFirst(), -1);
+    EXPECT_FALSE(view->Edited());
+    EXPECT_DOUBLE_EQ(view->charts->fullRanges().p.max, 1150);
+    EXPECT_DOUBLE_EQ(view->charts->fullRanges().p.min, 3.3);
+
+    auto m = CheckSounding(dir.path(), 10);
+    m->levels[0].pressure = float(MissingValue);
+    m->levels[1].pressure = 0;
+    auto v2 = open(*m);
+    v2->SelectLevels(0, 3);
+    EXPECT_DOUBLE_EQ(v2->charts->bandBottom(), m->levels[2].pressure);
+    EXPECT_DOUBLE_EQ(v2->charts->bandTop(), m->levels[3].pressure);
+    EXPECT_TRUE(v2->lbxProfile->model()->index(0, 0).data().toString().startsWith("    0      -"));
+}
+
 } // namespace
