@@ -39,6 +39,15 @@ struct Observer {
     }
 };
 
+// Press, one move and release of Button on Widget.
+void MouseDrag(QWidget* widget, Qt::MouseButton button, QPoint from, QPoint to)
+{
+    QTest::mousePress(widget, button, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, to, button, button, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QTest::mouseRelease(widget, button, Qt::NoModifier, to);
+}
+
 class CheckViewTest : public ::testing::Test {
 protected:
     void SetUp() override { pelagor_test::app(); }
@@ -291,11 +300,7 @@ TEST_F(CheckViewTest, DraggingABandEdgeSelectsTheLevelsInside)
     const int from = int(std::lround(y.transform(m->levels[100].pressure)));
     const int to = int(std::lround(y.transform(m->levels[80].pressure)));
     const int x = canvas->width() / 2;
-    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(x, from));
-    QMouseEvent move(QEvent::MouseMove, QPoint(x, to), Qt::LeftButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(canvas, &move);
-    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(x, to));
+    MouseDrag(canvas, Qt::LeftButton, QPoint(x, from), QPoint(x, to));
     // snapped to levels: the run starts near level 80 and still ends at 120
     EXPECT_NEAR(view->SelFirst(), 80, 1);
     EXPECT_EQ(view->SelLast(), 120);
@@ -314,10 +319,7 @@ TEST_F(CheckViewTest, MouseZoomKeepsFivePercentOfPressure)
     QWidget* canvas = c->ChrtTemp->canvas();
     const QwtScaleMap y = c->ChrtTemp->canvasMap(QwtPlot::yLeft);
     const auto drag = [canvas](QPoint from, QPoint to) {
-        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
-        QMouseEvent move(QEvent::MouseMove, to, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas, &move);
-        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+        MouseDrag(canvas, Qt::LeftButton, from, to);
     };
     // right and down zooms: 500-510 hPa is widened to 5 % around its middle
     const QPoint top(20, int(std::lround(y.transform(500))));
@@ -345,6 +347,18 @@ TEST_F(CheckViewTest, MouseZoomKeepsFivePercentOfPressure)
     drag(bottom, top);
     EXPECT_EQ(c->leftRange(c->ChrtTemp).max, c->fullRanges().p.max);
     EXPECT_EQ(c->bottomRange(c->ChrtTemp).min, c->fullRanges().t.min);
+
+    // a right-button drag scrolls, but never past the full range
+    const auto pan = [canvas](QPoint from, QPoint to) {
+        MouseDrag(canvas, Qt::RightButton, from, to);
+    };
+    drag(top, bottom);
+    const TAxisRange zoomed = c->leftRange(c->ChrtTemp);
+    pan(QPoint(100, 300), QPoint(100, 340)); // the profile moves down: lower pressures show
+    EXPECT_LT(c->leftRange(c->ChrtTemp).max, zoomed.max);
+    EXPECT_NEAR(std::log(c->leftRange(c->ChrtTemp).span()), std::log(zoomed.span()), 0.1);
+    pan(QPoint(100, 100), QPoint(100, 2000)); // too far: nothing moves
+    EXPECT_GE(c->leftRange(c->ChrtTemp).min, c->fullRanges().p.min);
 }
 
 TEST_F(CheckViewTest, NoLevelsOrNoPressureOpenWithoutHarm)
