@@ -68,8 +68,8 @@ bool readOrgRows(const QString& Path, const TRowFile<Item>& Edited, TRowFile<Ite
         Org = Load(Path);
         has = true;
         if (Org.Rows.size() < Edited.Rows.size())
-            Prompts.ShowMessage(
-                QString::fromUtf8("Исправленных данных больше!!!\rДоступен только режим просмотра!"));
+            Prompts.ShowMessage(QString::fromUtf8(
+                "Исправленных данных больше!!!\rДоступен только режим просмотра!"));
     }
     if (Org.Rows.empty())
         Org = Edited;
@@ -192,8 +192,7 @@ TSaveResult CheckInfoEdits(const TInfoEdits& Edits, tInfoRec& Rec)
     return TSaveResult::Success();
 }
 
-TSaveResult CheckSurfaceEdits(const TSurfaceEdits& Edits, tInfoRec& Rec,
-                              std::vector<tTUItem>& Rows)
+TSaveResult CheckSurfaceEdits(const TSurfaceEdits& Edits, tInfoRec& Rec, std::vector<tTUItem>& Rows)
 {
     if (!Edits.Modified)
         return TSaveResult::Success();

@@ -84,7 +84,8 @@ void TKorvaneSettings::Load(const QString& File, const QString& CurrentDir,
     HasTelegm = ini.SectionAt("TELEGM") >= 0;
     CanRun = false;
     if (HasTelegm) {
-        RunExe = absoluteFrom(CurrentDir, ini.Value("TELEGM", "EXE").value_or(DefaultTelegramProgram()));
+        RunExe =
+            absoluteFrom(CurrentDir, ini.Value("TELEGM", "EXE").value_or(DefaultTelegramProgram()));
         RunTemp = absoluteFrom(CurrentDir, ini.Value("TELEGM", "TEMP").value_or("TEMP")) + "/";
         const QFileInfo exe(RunExe);
         CanRun = exe.isFile() && exe.isExecutable() && QFileInfo(RunTemp).isDir();

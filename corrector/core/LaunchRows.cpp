@@ -11,8 +11,8 @@ constexpr double kDegToRad = 0.017453292519943295769;
 
 // The numbers of one data line, or no value for a line that holds no row: blank, shorter than
 // Count numbers, or a text line (its first word is not a number).
-std::optional<std::vector<double>> lineNumbers(const QString& Path, int LineNo,
-                                               const QString& Line, int Count)
+std::optional<std::vector<double>> lineNumbers(const QString& Path, int LineNo, const QString& Line,
+                                               int Count)
 {
     const QStringList words = Line.simplified().split(' ', Qt::SkipEmptyParts);
     if (words.size() < Count)
@@ -27,8 +27,8 @@ std::optional<std::vector<double>> lineNumbers(const QString& Path, int LineNo,
         for (int i = 0; i < Count; ++i)
             values.push_back(ParseReal(words[i].toLatin1()));
     } catch (const TextReadError& e) {
-        throw TextReadError(Path + QString::fromUtf8(", строка ") + QString::number(LineNo) +
-                            ": " + e.message());
+        throw TextReadError(Path + QString::fromUtf8(", строка ") + QString::number(LineNo) + ": " +
+                            e.message());
     }
     return values;
 }
@@ -97,8 +97,7 @@ QByteArray CRDFileText(const std::vector<tCRDItem>& Rows)
     for (const tCRDItem& r : Rows)
         if (!r.Rejected)
             lines << fixed(r.Time, 2) + '\t' + fixed(r.Range, 2) + '\t' +
-                         fixed(r.Azimuth * kDegToRad, 6) + '\t' +
-                         fixed(r.Elevation * kDegToRad, 6);
+                         fixed(r.Azimuth * kDegToRad, 6) + '\t' + fixed(r.Elevation * kDegToRad, 6);
     return LinesToFileText(lines);
 }
 

@@ -35,7 +35,8 @@ struct tCRDItem {
 };
 
 // Rows and the file lines they were read from, index for index.
-template <typename Item> struct TRowFile {
+template <typename Item>
+struct TRowFile {
     std::vector<Item> Rows;
     QStringList Lines;
 };
@@ -53,7 +54,8 @@ QByteArray CRDFileText(const std::vector<tCRDItem>& Rows);
 
 // The first row whose time is smaller than the time of the row before it; no value when the
 // times never go back.
-template <typename Item> std::optional<size_t> FirstTimeFault(const std::vector<Item>& Rows)
+template <typename Item>
+std::optional<size_t> FirstTimeFault(const std::vector<Item>& Rows)
 {
     for (size_t i = 1; i < Rows.size(); ++i)
         if (Rows[i].Time < Rows[i - 1].Time)
@@ -85,7 +87,8 @@ std::optional<TTimeFault> CorrectableTimeFault(const std::vector<Item>& Rows, si
 }
 
 // Adds Shift to the time of every row from From to the end and marks them corrected.
-template <typename Item> void ShiftTimesFrom(std::vector<Item>& Rows, size_t From, double Shift)
+template <typename Item>
+void ShiftTimesFrom(std::vector<Item>& Rows, size_t From, double Shift)
 {
     for (size_t i = From; i < Rows.size(); ++i) {
         Rows[i].Time = decltype(Rows[i].Time)(Rows[i].Time + Shift);
@@ -105,7 +108,8 @@ struct TTimeSelection {
 
 // The selection of rows P..Q, taken from the rows' times (which stay right after a shift):
 // none when P or Q is the first row or a time lies outside 0 <= t < 65535.
-template <typename Item> TTimeSelection SelectRows(const std::vector<Item>& Rows, int P, int Q)
+template <typename Item>
+TTimeSelection SelectRows(const std::vector<Item>& Rows, int P, int Q)
 {
     TTimeSelection s;
     if (P <= 0 || Q <= 0 || size_t(P) >= Rows.size() || size_t(Q) >= Rows.size())
