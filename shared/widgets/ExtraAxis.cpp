@@ -167,9 +167,10 @@ TExtraAxisCurve::TExtraAxisCurve(const QString& Title, TExtraAxis* Axis)
     : QwtPlotCurve(Title), m_axis(Axis)
 {
     // Its values are not in the units of the plot's own axis: they must not scale it.
-    setItemAttribute(QwtPlotItem::AutoScale, false);
-    if (Axis)
+    if (Axis) {
+        setItemAttribute(QwtPlotItem::AutoScale, false);
         Axis->add(this);
+    }
 }
 
 TExtraAxisCurve::~TExtraAxisCurve()

@@ -84,7 +84,8 @@ private:
     bool m_auto = true;
 };
 
-// A curve drawn against an extra axis. Apart from its vertical map it is a plain QwtPlotCurve.
+// A curve drawn against an extra axis (or, with a null axis, against the plot's own axes).
+// Apart from its vertical map it is a plain QwtPlotCurve.
 class TExtraAxisCurve : public QwtPlotCurve {
 public:
     TExtraAxisCurve(const QString& Title, TExtraAxis* Axis);
