@@ -82,7 +82,8 @@ TCorrectorCharts::TCorrectorCharts(QObject* Parent)
     setAxis(m_crd, QwtPlot::yRight, QString::fromUtf8("A, °"), Qt::blue);
     m_zAxis = new TExtraAxis(m_crd, TExtraAxis::Side::Right, "Z, km", kMaroon);
     m_elAxis = new TExtraAxis(m_crd, TExtraAxis::Side::Left, QString::fromUtf8("El,°"), kGreen);
-    m_orgZ = series(m_crd, org + "ZRaw", Qt::red, Qt::red, pointSize(2, 1), QwtPlot::yLeft, m_zAxis);
+    m_orgZ =
+        series(m_crd, org + "ZRaw", Qt::red, Qt::red, pointSize(2, 1), QwtPlot::yLeft, m_zAxis);
     m_orgSR = series(m_crd, org + "SRRaw", kTeal, kTeal, pointSize(1, 1));
     m_orgAz = series(m_crd, org + "AzRaw", kAqua, kAqua, pointSize(1, 1), QwtPlot::yRight);
     m_orgEl = series(m_crd, org + "ElRaw", kLime, kLime, pointSize(1, 1), QwtPlot::yLeft, m_elAxis);
@@ -171,8 +172,8 @@ void TCorrectorCharts::Refresh(const TCorrectorLaunch& Launch)
 
 void TCorrectorCharts::Clear()
 {
-    for (TPointSeries* s : {m_orgT, m_orgU, m_t, m_u, m_orgZ, m_orgSR, m_orgAz, m_orgEl, m_z,
-                            m_sr, m_az, m_el, m_orgXY, m_xyEdited})
+    for (TPointSeries* s : {m_orgT, m_orgU, m_t, m_u, m_orgZ, m_orgSR, m_orgAz, m_orgEl, m_z, m_sr,
+                            m_az, m_el, m_orgXY, m_xyEdited})
         s->SetPoints({});
     showBand(m_tlmBand, {});
     showBand(m_crdBand, {});
@@ -218,7 +219,8 @@ int TCorrectorCharts::clickedRow(QwtPlot* Plot, const std::vector<TPointSeries*>
                                  const QPoint& Pos)
 {
     for (TPointSeries* s : Series) {
-        const int row = s->RowNear(Pos, Plot->canvasMap(s->xAxis()), Plot->canvasMap(s->yAxis()), 5);
+        const int row =
+            s->RowNear(Pos, Plot->canvasMap(s->xAxis()), Plot->canvasMap(s->yAxis()), 5);
         if (row >= 0)
             return row;
     }

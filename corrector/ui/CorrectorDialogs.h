@@ -13,7 +13,11 @@ class QWidget;
 
 class TCorrectorDialogs : public TCorrectorPrompts {
 public:
-    enum class Answer { Yes, No, Cancel };
+    enum class Answer {
+        Yes,
+        No,
+        Cancel
+    };
     // An input box preset to Preset; no value when cancelled.
     virtual std::optional<QString> AskText(const QString& Caption, const QString& Prompt,
                                            const QString& Preset) = 0;

@@ -96,7 +96,8 @@ TfmMainFrm::TfmMainFrm(const QString& SettingsFile, const QStringList& Arguments
     if (!m_settings.RaRaValid) {
         m_dialogs->ShowMessage(
             m_settings.RaRaSet +
-            QString::fromUtf8(" набор кодов радиозондов задан неверно, редактирование кода невозможно!"));
+            QString::fromUtf8(
+                " набор кодов радиозондов задан неверно, редактирование кода невозможно!"));
         m_edits["edtRaRa"]->setReadOnly(true);
     }
     connect(m_charts, &TCorrectorCharts::TelemetryRowClicked, this,
@@ -115,8 +116,8 @@ void TfmMainFrm::buildLayout()
     QFont bold = m_pages->tabBar()->font();
     bold.setBold(true);
     m_pages->tabBar()->setFont(bold);
-    m_pages->setToolTip(
-        QString::fromUtf8("Выбирайте мышкой закладки по левой стороне или используйте клавиши Ctrl-Tab"));
+    m_pages->setToolTip(QString::fromUtf8(
+        "Выбирайте мышкой закладки по левой стороне или используйте клавиши Ctrl-Tab"));
     m_pages->addTab(buildInitialDataPage(), QString::fromUtf8("Начальные данные"));
     m_pages->addTab(m_charts->Coordinates(), QString::fromUtf8("Координаты"));
     m_pages->addTab(m_charts->Track(), QString::fromUtf8("Траектория"));
@@ -161,8 +162,8 @@ void TfmMainFrm::buildLayout()
     setCentralWidget(splitter);
 }
 
-QLineEdit* TfmMainFrm::addEdit(const QString& Name, TKeyFilter Filter, Flag Changes,
-                               bool Editable, const QString& Hint, int MaxLength)
+QLineEdit* TfmMainFrm::addEdit(const QString& Name, TKeyFilter Filter, Flag Changes, bool Editable,
+                               const QString& Hint, int MaxLength)
 {
     auto* edit = new QLineEdit;
     edit->setObjectName(Name);
@@ -219,31 +220,34 @@ QWidget* TfmMainFrm::buildInitialDataPage()
          {QString::fromUtf8("Влажность"),
           addEdit("edtU0", F::Digit, Flag::TU, true, QString::fromUtf8("Влажность, %"))},
          {QString::fromUtf8("Направление ветра"),
-          addEdit("edtD0", F::Digit, Flag::Info, true, QString::fromUtf8("Направление ветра") + deg)},
+          addEdit("edtD0", F::Digit, Flag::Info, true,
+                  QString::fromUtf8("Направление ветра") + deg)},
          {QString::fromUtf8("Скорость ветра"),
           addEdit("edtV0", F::Digit, Flag::Info, true, QString::fromUtf8("Скорость ветра, м/с"))},
          {QString::fromUtf8("Облачность"),
           addEdit("edtClouds", F::DigitSlash, Flag::Info, true, "", 5)}});
-    auto* check = group(
-        QString::fromUtf8("Предполетная проверка"),
-        {{QString::fromUtf8("Температура"), addEdit("edtDt0", F::Integer, Flag::Info, false)},
-         {QString::fromUtf8("Влажность"), addEdit("edtDu0", F::Integer, Flag::Info, false)}});
+    auto* check =
+        group(QString::fromUtf8("Предполетная проверка"),
+              {{QString::fromUtf8("Температура"), addEdit("edtDt0", F::Integer, Flag::Info, false)},
+               {QString::fromUtf8("Влажность"), addEdit("edtDu0", F::Integer, Flag::Info, false)}});
     auto* date = new QGroupBox(QString::fromUtf8("Дата и время"));
     auto* dateRow = new QHBoxLayout(date);
-    const QList<QPair<QString, QString>> dateEdits = {
-        {"edtYear", QString::fromUtf8("Год")},     {"edtMonth", QString::fromUtf8("Месяц")},
-        {"edtDay", QString::fromUtf8("День")},     {"edtHour", QString::fromUtf8("Часы")},
-        {"edtMin", QString::fromUtf8("Минуты")}};
+    const QList<QPair<QString, QString>> dateEdits = {{"edtYear", QString::fromUtf8("Год")},
+                                                      {"edtMonth", QString::fromUtf8("Месяц")},
+                                                      {"edtDay", QString::fromUtf8("День")},
+                                                      {"edtHour", QString::fromUtf8("Часы")},
+                                                      {"edtMin", QString::fromUtf8("Минуты")}};
     for (const auto& [name, hint] : dateEdits)
-        dateRow->addWidget(addEdit(name, F::Digit, Flag::Info, false, hint, name == "edtYear" ? 4 : 2));
+        dateRow->addWidget(
+            addEdit(name, F::Digit, Flag::Info, false, hint, name == "edtYear" ? 4 : 2));
     auto* place = group(
         QString::fromUtf8("Место выпуска"),
         {{QString::fromUtf8("Дальн."),
           addEdit("edtSR0", F::UnsignedReal, Flag::CRD, true, QString::fromUtf8("Дальность, м"))},
          {QString::fromUtf8("Аз."),
           addEdit("edtAz0", F::UnsignedReal, Flag::CRD, true, QString::fromUtf8("Азимут") + deg)},
-         {QString::fromUtf8("Уг. места"),
-          addEdit("edtEl0", F::SignedReal, Flag::CRD, true, QString::fromUtf8("Угол места") + deg)}});
+         {QString::fromUtf8("Уг. места"), addEdit("edtEl0", F::SignedReal, Flag::CRD, true,
+                                                  QString::fromUtf8("Угол места") + deg)}});
 
     m_chkInfo = new QCheckBox("info");
     m_chkTU = new QCheckBox("tu");
@@ -289,7 +293,8 @@ void TfmMainFrm::buildMenu()
     };
     QMenu* launch = menuBar()->addMenu(QString::fromUtf8("&Выпуск"));
     launch->setToolTip(QString::fromUtf8("Загрузка данных"));
-    add(launch, "Open", QString::fromUtf8("&Открыть"), QKeySequence("Ctrl+O"), &TfmMainFrm::OpenClick)
+    add(launch, "Open", QString::fromUtf8("&Открыть"), QKeySequence("Ctrl+O"),
+        &TfmMainFrm::OpenClick)
         ->setToolTip(QString::fromUtf8("Выбор первичного выпуска"));
     add(launch, "ReOpen", QString::fromUtf8("Открыть заново"), QKeySequence("Ctrl+R"),
         &TfmMainFrm::ReOpenClick);
@@ -298,7 +303,8 @@ void TfmMainFrm::buildMenu()
     add(save, "SaveInfo", QString::fromUtf8("Начальные данные"), {}, &TfmMainFrm::idSaveInfoClick);
     add(save, "SaveTLM", QString::fromUtf8("Телеметрия"), {}, &TfmMainFrm::SaveTLMClick);
     add(save, "SaveCRD", QString::fromUtf8("Координаты"), {}, &TfmMainFrm::SaveCRDClick);
-    add(save, "SaveAll", QString::fromUtf8("Всё"), QKeySequence("Ctrl+S"), &TfmMainFrm::idSaveAllClick);
+    add(save, "SaveAll", QString::fromUtf8("Всё"), QKeySequence("Ctrl+S"),
+        &TfmMainFrm::idSaveAllClick);
     add(save, "SaveQevra", QString::fromUtf8("Сохранить как файлы ЮР"), {},
         &TfmMainFrm::mniSaveQevraClick);
     add(save, "SaveRun", QString::fromUtf8("Сохранить и обработать"), QKeySequence("Ctrl+E"),
@@ -309,8 +315,10 @@ void TfmMainFrm::buildMenu()
 
     QMenu* edit = menuBar()->addMenu(QString::fromUtf8("Правка"));
     QMenu* mark = edit->addMenu(QString::fromUtf8("Убрать/включить"));
-    add(mark, "MarkTU", QString::fromUtf8("Телеметрия"), QKeySequence("Ctrl+Y"), &TfmMainFrm::idMarkTUClick);
-    add(mark, "MarkCRD", QString::fromUtf8("Координаты"), QKeySequence("Ctrl+C"), &TfmMainFrm::idMarkCRDClick);
+    add(mark, "MarkTU", QString::fromUtf8("Телеметрия"), QKeySequence("Ctrl+Y"),
+        &TfmMainFrm::idMarkTUClick);
+    add(mark, "MarkCRD", QString::fromUtf8("Координаты"), QKeySequence("Ctrl+C"),
+        &TfmMainFrm::idMarkCRDClick);
     QMenu* time = edit->addMenu(QString::fromUtf8("Время"));
     add(time, "TLMTime", QString::fromUtf8("Телеметрия"), {}, &TfmMainFrm::idTLMTimeClick);
     add(time, "CRDTime", QString::fromUtf8("Координаты"), {}, &TfmMainFrm::idCRDTimeClick);
@@ -423,8 +431,8 @@ void TfmMainFrm::OpenFlight(const QString& Path)
     fillInfoEdits();
     if (m_launch.HasOrgInfo)
         markChangedInfo();
-    setWindowTitle(QString::fromUtf8("Корректор:") + QString::number(m_launch.CurInfo.StationIndex) +
-                   "-" + m_launch.Name());
+    setWindowTitle(QString::fromUtf8("Корректор:") +
+                   QString::number(m_launch.CurInfo.StationIndex) + "-" + m_launch.Name());
     m_lbxTLM->addItems(m_launch.TU.Lines);
     m_lbxCRD->addItems(m_launch.CRD.Lines);
     if (!m_launch.TU.Rows.empty()) {
@@ -438,7 +446,8 @@ void TfmMainFrm::OpenFlight(const QString& Path)
         m_edits["edtEl0"]->setText(FloatToStrTrim(first.Elevation, 0, 6));
     }
     if (m_launch.TUTimeFault) {
-        m_lblTUFault->setText(FloatToStrTrim(m_launch.TU.Rows[*m_launch.TUTimeFault - 1].Time, 0, 2));
+        m_lblTUFault->setText(
+            FloatToStrTrim(m_launch.TU.Rows[*m_launch.TUTimeFault - 1].Time, 0, 2));
         m_actions["TLMTime"]->setEnabled(true);
     }
     if (m_launch.CRDTimeFault) {
@@ -564,9 +573,9 @@ bool TfmMainFrm::correctTimeFault(std::vector<Item>& Rows, const TTimeSelection&
     if (!fault)
         return false;
     double shift = fault->Step; // a cancelled box shifts by the previous step
-    const auto answer = m_dialogs->AskText(
-        Caption, QString::fromUtf8("Введите/подтвердите предполагаемое время"),
-        FloatToStrTrim(fault->ProposedTime, 0, 2));
+    const auto answer =
+        m_dialogs->AskText(Caption, QString::fromUtf8("Введите/подтвердите предполагаемое время"),
+                           FloatToStrTrim(fault->ProposedTime, 0, 2));
     if (answer) {
         double time;
         if (!StrToFloatOk(*answer, time))
@@ -607,9 +616,9 @@ void TfmMainFrm::idCRDTimeClick()
 
 void TfmMainFrm::idTimeShiftClick()
 {
-    const auto answer =
-        m_dialogs->AskText(QString::fromUtf8("Коррекция полетного времени"),
-                           QString::fromUtf8("Введите предполагаемую задержку(-)/опережение(+), с"), "0");
+    const auto answer = m_dialogs->AskText(
+        QString::fromUtf8("Коррекция полетного времени"),
+        QString::fromUtf8("Введите предполагаемую задержку(-)/опережение(+), с"), "0");
     const auto shift = answer ? ParseFlightTimeShift(*answer) : std::nullopt;
     if (!shift)
         return;
@@ -705,7 +714,8 @@ void TfmMainFrm::idSaveAllClick()
         {m_infoChanged,
          [this] { return m_launch.WriteInfoFile(m_launch.FilePath(".info"), true, infoEdits()); },
          Flag::Info, "Данные INFO обновлены", "Нет изменений INFO для сохранения!"},
-        {m_tuChanged, [this] { return m_launch.WriteTUFile(m_launch.FilePath(".tu"), true, surfaceEdits()); },
+        {m_tuChanged,
+         [this] { return m_launch.WriteTUFile(m_launch.FilePath(".tu"), true, surfaceEdits()); },
          Flag::TU, "Данные TU обновлены", "Нет изменений TU для сохранения!"},
         {m_crdChanged,
          [this] { return m_launch.WriteCRDFile(m_launch.FilePath(".crd"), true, pointEdits()); },
@@ -782,7 +792,8 @@ bool TfmMainFrm::askSaveAll()
     for (const Step& s : steps) {
         if (!s.changed)
             continue;
-        switch (m_dialogs->AskYesNoCancel(QString::fromUtf8(s.caption), QString::fromUtf8("Сохранить?"))) {
+        switch (m_dialogs->AskYesNoCancel(QString::fromUtf8(s.caption),
+                                          QString::fromUtf8("Сохранить?"))) {
         case TCorrectorDialogs::Answer::Cancel:
             return false;
         case TCorrectorDialogs::Answer::No:
@@ -790,7 +801,8 @@ bool TfmMainFrm::askSaveAll()
         case TCorrectorDialogs::Answer::Yes:
             if (handle(s.write()))
                 setFlag(s.flag, false);
-            else if (m_dialogs->AskYesNo(QString::fromUtf8(s.failed), QString::fromUtf8("Вернуться?")))
+            else if (m_dialogs->AskYesNo(QString::fromUtf8(s.failed),
+                                         QString::fromUtf8("Вернуться?")))
                 return false;
             break;
         }

@@ -65,7 +65,11 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-    enum class Flag { Info, TU, CRD };
+    enum class Flag {
+        Info,
+        TU,
+        CRD
+    };
     void buildLayout();
     QWidget* buildInitialDataPage();
     void buildMenu();

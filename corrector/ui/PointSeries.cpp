@@ -4,8 +4,8 @@
 
 #include <qwt_symbol.h>
 
-TPointSeries::TPointSeries(const QString& Title, const QColor& Colour,
-                           const QColor& RejectedColour, QSize PointSize, TExtraAxis* Axis)
+TPointSeries::TPointSeries(const QString& Title, const QColor& Colour, const QColor& RejectedColour,
+                           QSize PointSize, TExtraAxis* Axis)
     : TExtraAxisCurve(Title, Axis), m_colour(Colour), m_rejected(RejectedColour),
       m_selected(RejectedColour), m_size(PointSize)
 {
@@ -38,8 +38,8 @@ QColor TPointSeries::colourOf(TPointMark Mark) const
     return m_colour;
 }
 
-void TPointSeries::drawSeries(QPainter* Painter, const QwtScaleMap& XMap,
-                              const QwtScaleMap& YMap, const QRectF&, int From, int To) const
+void TPointSeries::drawSeries(QPainter* Painter, const QwtScaleMap& XMap, const QwtScaleMap& YMap,
+                              const QRectF&, int From, int To) const
 {
     if (To < 0)
         To = int(m_points.size()) - 1;

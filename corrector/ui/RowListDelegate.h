@@ -9,8 +9,8 @@
 
 // The state of a list line's row.
 struct TRowLook {
-    bool Rejected = false;      // the row (telemetry: its temperature)
-    bool TextRejected = false;  // telemetry: its humidity; coordinates: the row
+    bool Rejected = false;     // the row (telemetry: its temperature)
+    bool TextRejected = false; // telemetry: its humidity; coordinates: the row
     bool TimeCorrected = false;
 };
 
