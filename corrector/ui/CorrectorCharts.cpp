@@ -158,10 +158,14 @@ void TCorrectorCharts::Refresh(const TCorrectorLaunch& Launch)
     m_el->SetPoints(crd.Elevation);
     m_orgXY->SetPoints(orgCRD.Track);
     m_xyEdited->SetPoints(crd.Track);
-    for (TPointSeries* s : {m_orgT, m_orgU})
+    for (TPointSeries* s : {m_orgT, m_orgU}) {
         s->setVisible(Launch.HasOrgTU);
-    for (TPointSeries* s : {m_orgZ, m_orgSR, m_orgAz, m_orgEl})
+        s->setItemAttribute(QwtPlotItem::Legend, Launch.HasOrgTU);
+    }
+    for (TPointSeries* s : {m_orgZ, m_orgSR, m_orgAz, m_orgEl}) {
         s->setVisible(Launch.HasOrgCRD);
+        s->setItemAttribute(QwtPlotItem::Legend, Launch.HasOrgCRD);
+    }
     for (size_t i = 0; i < m_zoomers.size(); ++i) {
         QwtPlot* plot = m_zoomers[i]->plot();
         plot->replot();

@@ -112,6 +112,7 @@ TfmMainFrm::~TfmMainFrm() = default;
 void TfmMainFrm::buildLayout()
 {
     m_pages = new QTabWidget;
+    m_pages->setObjectName("pgcPages");
     m_pages->setTabPosition(QTabWidget::West);
     QFont bold = m_pages->tabBar()->font();
     bold.setBold(true);
@@ -151,6 +152,7 @@ void TfmMainFrm::buildLayout()
         list->viewport()->installEventFilter(this);
     }
     m_listPages = new QTabWidget;
+    m_listPages->setMinimumWidth(260);
     m_listPages->addTab(m_lbxCRD, "CRD");
     m_listPages->addTab(m_lbxTLM, "TU");
 

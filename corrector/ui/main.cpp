@@ -5,6 +5,7 @@
 #include "SingleInstance.h"
 
 #include <QApplication>
+#include <QLocale>
 
 #include <clocale>
 
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
         return 0;
     // Numbers are read and written with '.' whatever the observer's locale.
     std::setlocale(LC_NUMERIC, "C");
+    QLocale::setDefault(QLocale::c());
     app.setApplicationDisplayName(QString::fromUtf8("Корректор (Vestrel - ЮР версия)"));
 
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -265,6 +265,20 @@ TEST_F(MainWindowTest, ClosingAsksForEachChangedFileAndRemembersTheFolder)
     EXPECT_TRUE(fileLines(cnf).contains("Path=" + dir.path() + "/"));
 }
 
+TEST_F(MainWindowTest, UniversalTimeSaveAsksForTheDifference)
+{
+    auto w = makeWindow();
+    w->OpenFlight(base + ".info");
+    dialogs->Texts = {QString("x"), QString("13"), QString("3")};
+    w->mniSaveQevraClick();
+    EXPECT_EQ(dialogs->Messages.last(), QString::fromUtf8("Извините, не поняла?!"));
+    w->mniSaveQevraClick(); // beyond 12 hours: ignored
+    EXPECT_EQ(QDir(dir.path()).entryList({"23.11.2026*"}).size(), 0);
+    w->mniSaveQevraClick();
+    EXPECT_EQ(QDir(dir.path()).entryList({"23.11.2026-20.30.*"}).size(), 3);
+    EXPECT_EQ(dialogs->Messages.last(), QString::fromUtf8("Данные CRD скопированы"));
+}
+
 TEST_F(MainWindowTest, InvalidRadiosondeCodesMakeTheCodeReadOnly)
 {
     writeLines(cnf, {"[RaRa]", "Set=90;100"});

@@ -1,1 +1,0 @@
-#include "scripted_dialogs.h"
