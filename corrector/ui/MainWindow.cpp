@@ -665,74 +665,62 @@ bool TfmMainFrm::handle(const TSaveResult& Result)
     return false;
 }
 
+TSaveResult TfmMainFrm::writeOwnFile(Flag Which)
+{
+    switch (Which) {
+    case Flag::Info:
+        return m_launch.WriteInfoFile(m_launch.FilePath(".info"), true, infoEdits());
+    case Flag::TU:
+        return m_launch.WriteTUFile(m_launch.FilePath(".tu"), true, surfaceEdits());
+    case Flag::CRD:
+        break;
+    }
+    return m_launch.WriteCRDFile(m_launch.FilePath(".crd"), true, pointEdits());
+}
+
+TfmMainFrm::Saved TfmMainFrm::saveOwnFile(Flag Which)
+{
+    static const QMap<Flag, QPair<const char*, const char*>> texts = {
+        {Flag::Info, {"Данные INFO обновлены", "Нет изменений INFO для сохранения!"}},
+        {Flag::TU, {"Данные TU обновлены", "Нет изменений TU для сохранения!"}},
+        {Flag::CRD, {"Данные CRD обновлены", "Нет изменений CRD для сохранения!"}},
+    };
+    const bool changed = Which == Flag::Info ? m_infoChanged
+                         : Which == Flag::TU ? m_tuChanged
+                                             : m_crdChanged;
+    if (!changed) {
+        m_dialogs->ShowMessage(QString::fromUtf8(texts[Which].second));
+        return Saved::NoChanges;
+    }
+    if (!handle(writeOwnFile(Which)))
+        return Saved::Failed;
+    setFlag(Which, false);
+    m_dialogs->ShowMessage(QString::fromUtf8(texts[Which].first));
+    return Saved::Written;
+}
+
 void TfmMainFrm::idSaveInfoClick()
 {
-    if (!m_infoChanged) {
-        m_dialogs->ShowMessage(QString::fromUtf8("Нет изменений INFO для сохранения!"));
-        return;
-    }
-    if (!handle(m_launch.WriteInfoFile(m_launch.FilePath(".info"), true, infoEdits())))
-        return;
-    setFlag(Flag::Info, false);
-    m_dialogs->ShowMessage(QString::fromUtf8("Данные INFO обновлены"));
+    saveOwnFile(Flag::Info);
 }
 
 void TfmMainFrm::SaveTLMClick()
 {
-    if (!m_tuChanged) {
-        m_dialogs->ShowMessage(QString::fromUtf8("Нет изменений TU для сохранения!"));
-        return;
-    }
-    if (!handle(m_launch.WriteTUFile(m_launch.FilePath(".tu"), true, surfaceEdits())))
-        return;
-    setFlag(Flag::TU, false);
-    m_dialogs->ShowMessage(QString::fromUtf8("Данные TU обновлены"));
-    ReOpenClick();
+    if (saveOwnFile(Flag::TU) == Saved::Written)
+        ReOpenClick();
 }
 
 void TfmMainFrm::SaveCRDClick()
 {
-    if (!m_crdChanged) {
-        m_dialogs->ShowMessage(QString::fromUtf8("Нет изменений CRD для сохранения!"));
-        return;
-    }
-    if (!handle(m_launch.WriteCRDFile(m_launch.FilePath(".crd"), true, pointEdits())))
-        return;
-    setFlag(Flag::CRD, false);
-    m_dialogs->ShowMessage(QString::fromUtf8("Данные CRD обновлены"));
-    ReOpenClick();
+    if (saveOwnFile(Flag::CRD) == Saved::Written)
+        ReOpenClick();
 }
 
 void TfmMainFrm::idSaveAllClick()
 {
-    struct Step {
-        bool changed;
-        std::function<TSaveResult()> write;
-        Flag flag;
-        const char* done;
-        const char* nothing;
-    };
-    const Step steps[] = {
-        {m_infoChanged,
-         [this] { return m_launch.WriteInfoFile(m_launch.FilePath(".info"), true, infoEdits()); },
-         Flag::Info, "Данные INFO обновлены", "Нет изменений INFO для сохранения!"},
-        {m_tuChanged,
-         [this] { return m_launch.WriteTUFile(m_launch.FilePath(".tu"), true, surfaceEdits()); },
-         Flag::TU, "Данные TU обновлены", "Нет изменений TU для сохранения!"},
-        {m_crdChanged,
-         [this] { return m_launch.WriteCRDFile(m_launch.FilePath(".crd"), true, pointEdits()); },
-         Flag::CRD, "Данные CRD обновлены", "Нет изменений CRD для сохранения!"},
-    };
-    for (const Step& s : steps) {
-        if (!s.changed) {
-            m_dialogs->ShowMessage(QString::fromUtf8(s.nothing));
-            continue;
-        }
-        if (!handle(s.write()))
+    for (Flag f : {Flag::Info, Flag::TU, Flag::CRD})
+        if (saveOwnFile(f) == Saved::Failed)
             return;
-        setFlag(s.flag, false);
-        m_dialogs->ShowMessage(QString::fromUtf8(s.done));
-    }
     ReOpenClick();
 }
 
@@ -774,22 +762,15 @@ void TfmMainFrm::mniSaveRunClick()
 bool TfmMainFrm::askSaveAll()
 {
     struct Step {
+        Flag flag;
         bool changed;
         const char* caption;
         const char* failed;
-        std::function<TSaveResult()> write;
-        Flag flag;
     };
     const Step steps[] = {
-        {m_infoChanged, "Начальные данные", "Ошибка сохранения info!",
-         [this] { return m_launch.WriteInfoFile(m_launch.FilePath(".info"), true, infoEdits()); },
-         Flag::Info},
-        {m_crdChanged, "Данные CRD", "Ошибка сохранения CRD!",
-         [this] { return m_launch.WriteCRDFile(m_launch.FilePath(".crd"), true, pointEdits()); },
-         Flag::CRD},
-        {m_tuChanged, "Данные TU", "Ошибка сохранения TU!",
-         [this] { return m_launch.WriteTUFile(m_launch.FilePath(".tu"), true, surfaceEdits()); },
-         Flag::TU},
+        {Flag::Info, m_infoChanged, "Начальные данные", "Ошибка сохранения info!"},
+        {Flag::CRD, m_crdChanged, "Данные CRD", "Ошибка сохранения CRD!"},
+        {Flag::TU, m_tuChanged, "Данные TU", "Ошибка сохранения TU!"},
     };
     for (const Step& s : steps) {
         if (!s.changed)
@@ -801,7 +782,7 @@ bool TfmMainFrm::askSaveAll()
         case TCorrectorDialogs::Answer::No:
             break;
         case TCorrectorDialogs::Answer::Yes:
-            if (handle(s.write()))
+            if (handle(writeOwnFile(s.flag)))
                 setFlag(s.flag, false);
             else if (m_dialogs->AskYesNo(QString::fromUtf8(s.failed),
                                          QString::fromUtf8("Вернуться?")))

@@ -70,6 +70,11 @@ private:
         TU,
         CRD
     };
+    enum class Saved {
+        NoChanges,
+        Written,
+        Failed
+    };
     void buildLayout();
     QWidget* buildInitialDataPage();
     void buildMenu();
@@ -83,6 +88,10 @@ private:
     void seriesClicked(QListWidget* List, int Row);
     void refreshCharts();
     bool askSaveAll();
+    // Writes the launch's own file of a flag, keeping its unedited copy.
+    TSaveResult writeOwnFile(Flag Which);
+    // The save command of one file: written when changed, with its message either way.
+    Saved saveOwnFile(Flag Which);
     bool handle(const TSaveResult& Result);
     TInfoEdits infoEdits() const;
     TSurfaceEdits surfaceEdits() const;

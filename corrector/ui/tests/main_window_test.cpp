@@ -5,6 +5,7 @@
 #include "ExtraAxis.h"
 #include "MainWindow.h"
 #include "MiscLib.h"
+#include "support/launch_fixture.h"
 #include "support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -30,24 +31,6 @@ namespace {
 int argc = 1;
 char name[] = "main_window_test";
 char* argv[] = {name, nullptr};
-
-void writeLines(const QString& path, const QStringList& lines)
-{
-    QString text;
-    for (const QString& l : lines)
-        text += l + "\r\n";
-    SaveFileAtomic(path, ToCp1251(text));
-}
-
-QStringList fileLines(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = FromCp1251(f.readAll()).split("\r\n");
-    lines.removeAll("");
-    return lines;
-}
 
 const QStringList kInfo = {"StationSynopticIndex:\t27612",
                            "StationLattitude:\t55.750",
@@ -75,14 +58,14 @@ protected:
     void SetUp() override
     {
         base = dir.filePath("20261123-2330");
-        writeLines(base + ".info", kInfo);
+        WriteLines(base + ".info", kInfo);
         QStringList tu, crd;
         for (int t = 0; t < 10; ++t) {
             tu << QString("%1\t%2\t80").arg(t).arg(10 - 0.1 * t);
             crd << QString("%1\t%2\t1.570796\t%3").arg(t).arg(100 + 50 * t).arg(0.1 + 0.01 * t);
         }
-        writeLines(base + ".tu", tu);
-        writeLines(base + ".crd", crd);
+        WriteLines(base + ".tu", tu);
+        WriteLines(base + ".crd", crd);
         cnf = dir.filePath("korvane.CNF");
     }
 
@@ -161,10 +144,10 @@ TEST_F(MainWindowTest, OpenSelectRejectShiftAndSave)
         dialogs->Messages.contains(QString::fromUtf8("Нет изменений INFO для сохранения!")));
     EXPECT_TRUE(dialogs->Messages.contains(QString::fromUtf8("Данные TU обновлены")));
     EXPECT_TRUE(dialogs->Messages.contains(QString::fromUtf8("Данные CRD обновлены")));
-    EXPECT_EQ(fileLines(base + ".tu"),
+    EXPECT_EQ(FileLines(base + ".tu"),
               QStringList({"0.00\t10.00\t80.00", "13.00\t9.90\t80.00", "14.00\t9.80\t80.00",
                            "15.00\t9.70\t80.00", "16.00\t9.60\t80.00"}));
-    EXPECT_EQ(fileLines(base + ".org.tu").size(), 10);
+    EXPECT_EQ(FileLines(base + ".org.tu").size(), 10);
     EXPECT_FALSE(QFileInfo(base + ".org.tu").isWritable() && geteuid() != 0);
     // Saved and opened again: the lists show the files, the unedited copies are on the charts.
     EXPECT_EQ(w->TelemetryList()->count(), 5);
@@ -174,7 +157,7 @@ TEST_F(MainWindowTest, OpenSelectRejectShiftAndSave)
 
 TEST_F(MainWindowTest, TimeFaultCorrectedByThePreviousStepWhenTheBoxIsCancelled)
 {
-    writeLines(base + ".tu",
+    WriteLines(base + ".tu",
                {"0 10 80", "1 10 80", "2 10 80", "3 10 80", "1.5 10 80", "2.5 10 80"});
     auto w = makeWindow();
     w->OpenFlight(base + ".info");
@@ -210,8 +193,8 @@ TEST_F(MainWindowTest, FilteredEditsMarkTheirFileAsChangedAndSavesCheckThem)
     EXPECT_FALSE(QFileInfo::exists(base + ".org.info"));
     p0->setText("850.1");
     w->idSaveInfoClick();
-    EXPECT_TRUE(fileLines(base + ".info").contains("OnGroundPressure:\t850.1"));
-    EXPECT_TRUE(fileLines(base + ".info").contains("termcode:\t3"));
+    EXPECT_TRUE(FileLines(base + ".info").contains("OnGroundPressure:\t850.1"));
+    EXPECT_TRUE(FileLines(base + ".info").contains("termcode:\t3"));
     EXPECT_FALSE(w->InfoChanged());
     // Opened again: the changed pressure is highlighted against the unedited copy.
     w->ReOpenClick();
@@ -260,9 +243,9 @@ TEST_F(MainWindowTest, ClosingAsksForEachChangedFileAndRemembersTheFolder)
               QStringList({QString::fromUtf8("Начальные данные"), QString::fromUtf8("Данные TU")}));
     dialogs->Answers = {TCorrectorDialogs::Answer::No, TCorrectorDialogs::Answer::Yes};
     EXPECT_TRUE(w->close());
-    EXPECT_EQ(fileLines(base + ".tu").size(), 8);
-    EXPECT_EQ(fileLines(base + ".info"), kInfo);
-    EXPECT_TRUE(fileLines(cnf).contains("Path=" + dir.path() + "/"));
+    EXPECT_EQ(FileLines(base + ".tu").size(), 8);
+    EXPECT_EQ(FileLines(base + ".info"), kInfo);
+    EXPECT_TRUE(FileLines(cnf).contains("Path=" + dir.path() + "/"));
 }
 
 TEST_F(MainWindowTest, UniversalTimeSaveAsksForTheDifference)
@@ -281,7 +264,7 @@ TEST_F(MainWindowTest, UniversalTimeSaveAsksForTheDifference)
 
 TEST_F(MainWindowTest, InvalidRadiosondeCodesMakeTheCodeReadOnly)
 {
-    writeLines(cnf, {"[RaRa]", "Set=90;100"});
+    WriteLines(cnf, {"[RaRa]", "Set=90;100"});
     auto w = makeWindow();
     EXPECT_EQ(
         dialogs->Messages,
@@ -299,7 +282,7 @@ TEST_F(MainWindowTest, SaveAndProcessHandsTheLaunchToTheConfiguredProgram)
     script.close();
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir(dir.path()).mkdir("TEMP");
-    writeLines(cnf, {"[TELEGM]", "EXE=" + program, "TEMP=" + dir.filePath("TEMP")});
+    WriteLines(cnf, {"[TELEGM]", "EXE=" + program, "TEMP=" + dir.filePath("TEMP")});
     auto w = makeWindow();
     w->OpenFlight(base + ".info");
     ASSERT_TRUE(w->Action("SaveRun")->isEnabled());
@@ -309,7 +292,7 @@ TEST_F(MainWindowTest, SaveAndProcessHandsTheLaunchToTheConfiguredProgram)
     while (!QFileInfo::exists(dir.filePath("started")) && clock.elapsed() < 10000)
         QThread::msleep(50);
     QThread::msleep(100);
-    EXPECT_EQ(fileLines(dir.filePath("started")).join("").trimmed().toStdString(),
+    EXPECT_EQ(FileLines(dir.filePath("started")).join("").trimmed().toStdString(),
               dir.filePath("TEMP/20261123-2330.*").toStdString());
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("TEMP/20261123-2330.crd")));
 }
