@@ -538,17 +538,22 @@ void TfmMainFrm::refreshCharts()
     m_charts->SetTelemetrySelection(m_tlmSel);
 }
 
+void TfmMainFrm::rowsEdited(QListWidget* List, Flag Changes)
+{
+    refreshCharts();
+    setFlag(Changes, true);
+    m_listPages->setCurrentWidget(List);
+    List->setFocus();
+    List->viewport()->update();
+}
+
 void TfmMainFrm::idMarkTUClick()
 {
     if (m_tlmSel.FirstIndex <= 0)
         return;
     ToggleRejects(m_launch.TU.Rows, size_t(std::min(m_tlmSel.FirstIndex, m_tlmSel.LastIndex)),
                   size_t(std::max(m_tlmSel.FirstIndex, m_tlmSel.LastIndex)));
-    refreshCharts();
-    setFlag(Flag::TU, true);
-    m_listPages->setCurrentWidget(m_lbxTLM);
-    m_lbxTLM->setFocus();
-    m_lbxTLM->viewport()->update();
+    rowsEdited(m_lbxTLM, Flag::TU);
 }
 
 void TfmMainFrm::idMarkCRDClick()
@@ -557,11 +562,7 @@ void TfmMainFrm::idMarkCRDClick()
         return;
     ToggleRejects(m_launch.CRD.Rows, size_t(std::min(m_crdSel.FirstIndex, m_crdSel.LastIndex)),
                   size_t(std::max(m_crdSel.FirstIndex, m_crdSel.LastIndex)));
-    refreshCharts();
-    setFlag(Flag::CRD, true);
-    m_listPages->setCurrentWidget(m_lbxCRD);
-    m_lbxCRD->setFocus();
-    m_lbxCRD->viewport()->update();
+    rowsEdited(m_lbxCRD, Flag::CRD);
 }
 
 template <typename Item>
@@ -594,26 +595,20 @@ void TfmMainFrm::idTLMTimeClick()
 {
     if (!correctTimeFault(m_launch.TU.Rows, m_tlmSel, QString::fromUtf8("Коррекция времени TLM")))
         return;
-    setFlag(Flag::TU, true);
     m_lblTUFault->clear();
     m_actions["TLMTime"]->setEnabled(false);
     listSelectionChanged(m_lbxTLM);
-    refreshCharts();
-    m_listPages->setCurrentWidget(m_lbxTLM);
-    m_lbxTLM->setFocus();
+    rowsEdited(m_lbxTLM, Flag::TU);
 }
 
 void TfmMainFrm::idCRDTimeClick()
 {
     if (!correctTimeFault(m_launch.CRD.Rows, m_crdSel, QString::fromUtf8("Коррекция времени CRD")))
         return;
-    setFlag(Flag::CRD, true);
     m_lblCRDFault->clear();
     m_actions["CRDTime"]->setEnabled(false);
     listSelectionChanged(m_lbxCRD);
-    refreshCharts();
-    m_listPages->setCurrentWidget(m_lbxCRD);
-    m_lbxCRD->setFocus();
+    rowsEdited(m_lbxCRD, Flag::CRD);
 }
 
 void TfmMainFrm::idTimeShiftClick()

@@ -87,6 +87,8 @@ private:
     void listSelectionChanged(QListWidget* List);
     void seriesClicked(QListWidget* List, int Row);
     void refreshCharts();
+    // After rows of a list were rejected, restored or shifted: charts, change flag, the list shown.
+    void rowsEdited(QListWidget* List, Flag Changes);
     bool askSaveAll();
     // Writes the launch's own file of a flag, keeping its unedited copy.
     TSaveResult writeOwnFile(Flag Which);

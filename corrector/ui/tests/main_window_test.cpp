@@ -32,21 +32,6 @@ int argc = 1;
 char name[] = "main_window_test";
 char* argv[] = {name, nullptr};
 
-const QStringList kInfo = {"StationSynopticIndex:\t27612",
-                           "StationLattitude:\t55.750",
-                           "StationLongitude:\t37.570",
-                           "StationHeightAboveSeaLevel:\t147",
-                           "StartYear:\t2026",
-                           "StartMonth:\t11",
-                           "StartDay:\t23",
-                           "StartHour:\t23",
-                           "StartMinute:\t30",
-                           "OnGroundPressure:\t995.3",
-                           "OnGroundWindDirection:\t270",
-                           "OnGroundWindVelocity:\t4",
-                           "NebulosityCode:\t7////",
-                           "termcode:\t3"};
-
 class MainWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -58,7 +43,7 @@ protected:
     void SetUp() override
     {
         base = dir.filePath("20261123-2330");
-        WriteLines(base + ".info", kInfo);
+        WriteLines(base + ".info", SampleInfoLines());
         QStringList tu, crd;
         for (int t = 0; t < 10; ++t) {
             tu << QString("%1\t%2\t80").arg(t).arg(10 - 0.1 * t);
@@ -244,7 +229,7 @@ TEST_F(MainWindowTest, ClosingAsksForEachChangedFileAndRemembersTheFolder)
     dialogs->Answers = {TCorrectorDialogs::Answer::No, TCorrectorDialogs::Answer::Yes};
     EXPECT_TRUE(w->close());
     EXPECT_EQ(FileLines(base + ".tu").size(), 8);
-    EXPECT_EQ(FileLines(base + ".info"), kInfo);
+    EXPECT_EQ(FileLines(base + ".info"), SampleInfoLines());
     EXPECT_TRUE(FileLines(cnf).contains("Path=" + dir.path() + "/"));
 }
 
