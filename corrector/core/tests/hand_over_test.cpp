@@ -235,6 +235,21 @@ TEST_F(FlightHandOver, CorrectedLaunchGivesATempWithoutTheSpikeThatMatchesTheTru
         EXPECT_NEAR(l.deviation, 0, 0.5) << l.pressure << " hPa: " << l.temperature;
     }
     EXPECT_GE(standard, 8);
+
+    // The telemetry handed over has its clock mended and the spike's rows left out.
+    const QStringList tu = FileLines(QDir(folder->path()).filePath("corrected/" + name + ".tu"));
+    ASSERT_FALSE(tu.isEmpty());
+    double previous = -1;
+    int spikeRows = 0;
+    for (const QString& line : tu) {
+        const double t = line.section('\t', 0, 0).toDouble();
+        EXPECT_GT(t, previous) << line.toStdString();
+        previous = t;
+        spikeRows += t >= kSpikeFrom && t < kSpikeFrom + kSpikeSeconds;
+    }
+    EXPECT_EQ(spikeRows, 0);
+    EXPECT_EQ(tu.size() + int(kSpikeSeconds),
+              FileLines(QDir(folder->path()).filePath(name + ".tu")).size());
 }
 
 TEST_F(FlightHandOver, UncorrectedLaunchShowsTheSpike)
