@@ -92,6 +92,8 @@ void TKorvaneSettings::Load(const QString& File, const QString& CurrentDir,
     }
     RaRaSet = ini.Value("RaRa", "Set").value_or(QString()).trimmed();
     RaRaValid = ValidRadiosondeCodes(RaRaSet);
+    AboutWeb = ini.Value("ABOUT", "Web").value_or(QString());
+    AboutMail = ini.Value("ABOUT", "Mail").value_or(QString());
     if (Arguments.size() == 1)
         SrcDir = Arguments.first();
 }

@@ -10,6 +10,7 @@
 //             TEMP  the hand-over folder (default "TEMP"); both read only when the section
 //                   exists, relative names count from the current folder
 //   [RaRa]    Set   radiosonde codes 1..99 separated by ";"
+//   [ABOUT]   Web, Mail  the addresses the About box shows (its own defaults when absent)
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,7 @@ struct TKorvaneSettings {
     bool CanRun = false;
     QString RaRaSet;
     bool RaRaValid = true;
+    QString AboutWeb, AboutMail; // empty: the About box's defaults
 
     // Reads File (defaults when it or a key is missing); with exactly one Argument, that folder
     // replaces SrcDir.

@@ -793,6 +793,10 @@ void TfmMainFrm::AboutClick()
     TAboutInfo info;
     info.Caption = QString::fromUtf8("Корректор");
     info.Product = QString::fromUtf8("Korvane - корректор архива выпусков");
+    if (!m_settings.AboutWeb.isEmpty())
+        info.WebAddress = m_settings.AboutWeb;
+    if (!m_settings.AboutMail.isEmpty())
+        info.MailAddress = m_settings.AboutMail;
     TAboutBox box(info, this);
     box.exec();
 }

@@ -76,15 +76,19 @@ TEST(KorvaneSettings, LastFolderIsWrittenKeepingTheOtherLines)
 {
     QTemporaryDir dir;
     const QString cnf = dir.filePath("korvane.CNF");
-    WriteLines(cnf, {"; station settings", "[OPTIONS]", "Src=/data/src", "[RaRa]", "Set=90"});
+    WriteLines(cnf, {"; station settings", "[OPTIONS]", "Src=/data/src", "[RaRa]", "Set=90",
+                     "[ABOUT]", "Mail=aero@example.org"});
     SaveLastFolder(cnf, "/data/2026/");
-    EXPECT_EQ(FileLines(cnf), QStringList({"; station settings", "[OPTIONS]", "Path=/data/2026/",
-                                           "Src=/data/src", "[RaRa]", "Set=90"}));
+    EXPECT_EQ(FileLines(cnf),
+              QStringList({"; station settings", "[OPTIONS]", "Path=/data/2026/", "Src=/data/src",
+                           "[RaRa]", "Set=90", "[ABOUT]", "Mail=aero@example.org"}));
     SaveLastFolder(cnf, "/data/2027/");
     TKorvaneSettings s;
     s.Load(cnf, "/cwd", {});
     EXPECT_EQ(s.Path, "/data/2027/");
     EXPECT_EQ(s.RaRaSet, "90");
+    EXPECT_EQ(s.AboutMail, "aero@example.org");
+    EXPECT_EQ(s.AboutWeb, "");
 }
 
 } // namespace
