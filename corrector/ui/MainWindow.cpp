@@ -93,6 +93,7 @@ TfmMainFrm::TfmMainFrm(const QString& SettingsFile, const QStringList& Arguments
     buildMenu();
     m_settings.Load(SettingsFile, QDir::currentPath(), Arguments);
     m_dialogFolder = Arguments.size() == 1 ? m_settings.SrcDir : m_settings.Path;
+    m_lastFolder = m_settings.Path;
     if (!m_settings.RaRaValid) {
         m_dialogs->ShowMessage(
             m_settings.RaRaSet +
@@ -429,7 +430,7 @@ void TfmMainFrm::OpenFlight(const QString& Path)
         m_dialogs->ShowMessage(e.message());
         return;
     }
-    m_dialogFolder = m_launch.Folder();
+    m_dialogFolder = m_lastFolder = m_launch.Folder();
     fillInfoEdits();
     if (m_launch.HasOrgInfo)
         markChangedInfo();
@@ -808,7 +809,7 @@ void TfmMainFrm::closeEvent(QCloseEvent* Event)
         return;
     }
     try {
-        SaveLastFolder(m_settingsFile, QDir(m_dialogFolder).absolutePath() + "/");
+        SaveLastFolder(m_settingsFile, QDir(m_lastFolder).absolutePath() + "/");
     } catch (const StationError& e) {
         m_dialogs->ShowMessage(e.message());
     }

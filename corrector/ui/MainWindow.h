@@ -105,7 +105,8 @@ private:
 
     TKorvaneSettings m_settings;
     QString m_settingsFile;
-    QString m_dialogFolder;
+    QString m_dialogFolder; // where the open dialog starts
+    QString m_lastFolder;   // written back as [OPTIONS] Path: the folder of the launch opened last
     std::unique_ptr<TCorrectorDialogs> m_dialogs;
     TCorrectorLaunch m_launch;
     TTimeSelection m_tlmSel, m_crdSel;

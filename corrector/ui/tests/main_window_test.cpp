@@ -247,6 +247,16 @@ TEST_F(MainWindowTest, UniversalTimeSaveAsksForTheDifference)
     EXPECT_EQ(dialogs->Messages.last(), QString::fromUtf8("Данные CRD скопированы"));
 }
 
+TEST_F(MainWindowTest, ClosingWithoutAnOpenedLaunchKeepsTheLastFolder)
+{
+    WriteLines(cnf, {"[OPTIONS]", "Src=/data/src", "Path=/data/old/"});
+    auto w = makeWindow({"/data/elsewhere"});
+    w->OpenClick(); // cancelled: no launch chosen
+    EXPECT_EQ(dialogs->ChosenFrom, "/data/elsewhere");
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(FileLines(cnf).contains("Path=/data/old/"));
+}
+
 TEST_F(MainWindowTest, InvalidRadiosondeCodesMakeTheCodeReadOnly)
 {
     WriteLines(cnf, {"[RaRa]", "Set=90;100"});
