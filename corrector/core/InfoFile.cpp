@@ -3,6 +3,7 @@
 #include "CorrectorPrompts.h"
 #include "MiscLib.h"
 #include "StationError.h"
+#include "StreamIO.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -232,12 +233,13 @@ QStringList ReadTextLines(const QString& Path)
     QFile file(Path);
     if (!file.open(QIODevice::ReadOnly))
         throw InOutError(QString::fromUtf8("Нет доступа к файлу ") + Path);
-    QString text = FromCp1251(file.readAll());
-    text.replace("\r\n", "\n");
-    text.replace('\r', '\n');
-    QStringList lines = text.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    TTextFile text;
+    text.AssignTextStream(&file);
+    text.Reset();
+    QStringList lines;
+    while (!text.Eof())
+        lines << FromCp1251(text.ReadLn());
+    text.Close();
     return lines;
 }
 
