@@ -18,10 +18,12 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
+#include <qwt_plot.h>
 #include <qwt_plot_zoomer.h>
 
 #include <unistd.h>
@@ -210,6 +212,23 @@ TEST_F(MainWindowTest, ChartClicksSelectListLinesAndTheCoordinateZoomMovesTheExt
     EXPECT_FALSE(z->IsAutoScale());
     zoomer->zoom(0);
     EXPECT_TRUE(z->IsAutoScale());
+}
+
+TEST_F(MainWindowTest, ClickingAnElevationPointOnItsExtraAxisSelectsItsRow)
+{
+    auto w = makeWindow();
+    w->OpenFlight(base + ".info");
+    w->findChild<QTabWidget*>("pgcPages")->setCurrentIndex(1);
+    QwtPlot* plot = w->Charts()->Coordinates();
+    plot->replot();
+    QApplication::processEvents();
+    const tCRDItem& row = w->Launch().CRD.Rows[5];
+    const double x = plot->canvasMap(QwtPlot::xBottom).transform(row.Time);
+    const double y =
+        w->Charts()->ElevationAxis()->Map(plot->canvasMap(QwtPlot::yLeft)).transform(row.Elevation);
+    QTest::mouseClick(plot->canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(qRound(x), qRound(y)));
+    ASSERT_EQ(w->CoordinateList()->selectedItems().size(), 1);
+    EXPECT_EQ(w->CoordinateList()->row(w->CoordinateList()->selectedItems().first()), 5);
 }
 
 TEST_F(MainWindowTest, ClosingAsksForEachChangedFileAndRemembersTheFolder)
