@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the telegram generator on the bundled sample launch. The launch is
-# copied into build/sample_launch first: the generator writes its telegrams beside the launch,
-# and the checked-in examples stay as they are.
+# Sets up, builds and starts the telegram generator on the bundled sample launch; with the
+# argument "pelagor" starts the BUFR maker on it instead. The launch is copied into
+# build/sample_launch first: the programs write their files beside the launch, and the
+# checked-in examples stay as they are.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+program=${1:-drosmin}
+case "$program" in
+  drosmin | pelagor) ;;
+  *) echo "usage: $0 [drosmin|pelagor]" >&2; exit 2 ;;
+esac
 bash "$here/scripts/build.sh"
-drosmin="$here/build/telegram/ui/drosmin"
 work="$here/build/sample_launch"
 mkdir -p "$work"
 for file in "$here"/examples/launch/*.info "$here"/examples/launch/*.crd "$here"/examples/launch/*.tu; do
   cp -f "$file" "$work/"
 done
 sample=$(ls "$work"/*.info | head -n 1)
+if [ "$program" = pelagor ]; then
+  pelagor="$here/build/bufr/ui/pelagor"
+  cd "$(dirname "$pelagor")"
+  exec "$pelagor" -I "$sample"
+fi
+drosmin="$here/build/telegram/ui/drosmin"
 cd "$(dirname "$drosmin")"
 exec "$drosmin" "$sample"

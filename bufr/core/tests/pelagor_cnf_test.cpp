@@ -32,8 +32,8 @@ TEST(ProgramSettings, ShippedAndDefaultValues)
     const TStationCnf st = ReadStationCnf(TMyIniFile(examples() + "STATION.CNF"));
     EXPECT_EQ(st.StationInd, 27612);
     EXPECT_TRUE(st.HasARVK);
-    EXPECT_EQ(st.ARVK, 1);
-    EXPECT_FALSE(st.HasCorrAz);
+    EXPECT_EQ(st.ARVK, 5); // a system with the compact archive names of the sample launch
+    EXPECT_TRUE(st.HasCorrAz && st.HasCorrEl);
     EXPECT_EQ(st.SoftVer, "?");
     EXPECT_DOUBLE_EQ(st.StationLat, 55.75);
 }

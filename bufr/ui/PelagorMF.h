@@ -1,0 +1,207 @@
+#pragma once
+// Pelagor's main window: the observer picks a release, enters the release metadata that the
+// BUFR message needs, chooses an optional BBB indicator and presses one send button per part.
+// Creating the window reads the configuration in a fixed order; any error there ends the
+// program through FatalStop.
+
+#include "MetadataRules.h"
+#include "PelagorCnf.h"
+#include "PelagorSwitches.h"
+#include "ReleaseQuestions.h"
+#include "ReleaseState.h"
+#include "UAMessage.h"
+#include "ZolkCnf.h"
+
+#include <QDateTime>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+// Where the start-up put things.
+struct TStartContext {
+    QString ProgramFolder; // the program file's folder, or the working folder with switch AC
+    QString ConfigFolder;  // switch C; the program folder when empty
+    QString StateFolder;   // holds ASCVAR.CNF: the program folder when writable, else the
+                           // user's configuration folder
+    TStartSwitches Switches;
+};
+
+// The reader for a sounding-system number, asking its questions through Questions.
+using TReaderFactory =
+    std::function<std::unique_ptr<TUAMessage>(int System, TReleaseQuestions* Questions)>;
+
+class TmfPelagor : public QWidget {
+    Q_OBJECT
+public:
+    explicit TmfPelagor(const TStartContext& Context, QWidget* Parent = nullptr);
+    ~TmfPelagor() override;
+
+    // The creation steps: settings, station, options, reader and lists, layouts, state file,
+    // the last release again, the start release and the batch. StationError on any error.
+    void Initialise();
+    // Logs and shows Message, then ends the process.
+    [[noreturn]] void FatalStop(const QString& Message);
+    // True when Initialise ran a batch: the program ends without showing the window.
+    bool BatchRan() const { return batchRan; }
+    bool BatchSucceeded() const { return batchSucceeded; }
+
+    // Opens a release; false when the reader does not take it (the window shows none).
+    bool SelectRelease(const QString& FileName);
+    // Validates one metadata field (by its tag) and updates colours and buttons.
+    void CheckField(int Tag);
+    // Switches handed over by a later start: the release is opened and the batch carried out.
+    void HandOver(const QStringList& Arguments);
+    // The text of "О программе".
+    QString AboutText() const;
+
+    // Sends one part: Tag 1..4 TTAA..TTDD, 5 the layer bulletin, 6 the ground-layer bulletin,
+    // 7 "BUFR I", 8 "BUFRII". True when the part went out. Every send button and the batch
+    // come here.
+    bool SendPart(int Tag);
+
+    // How the window talks to the observer; tests answer for the observer.
+    std::function<void(const QString& Text)> ShowMessage;
+    std::function<int(const QStringList& Strings, int Icon, int DefaultButton, int CancelButton)>
+        AskMC;
+    TReaderFactory ReaderFactory;
+
+    // --- controls ---
+    QLabel* lblAscent;
+    QPushButton* btnAscent;
+    QGroupBox* gbxInfo;
+    QLabel* lblAscentNumber;
+    QSpinBox* speAscentNumber;
+    QGroupBox* rdgRepeated;
+    QRadioButton* rbtRepeatedNo;
+    QRadioButton* rbtRepeatedYes;
+    QLabel* lblObserver;
+    QComboBox* cmbObserver;
+    QPushButton* btnDelObserver;
+    QLabel* lblRaRa;
+    QComboBox* cmbRaRa;
+    QLabel* lbl61616;
+    QLabel* lblSondeId;
+    QLineEdit* edtSondeId;
+    QLabel* lblBalloon;
+    QComboBox* cmbBalloon;
+    QLabel* lblGas;
+    QComboBox* cmbGas;
+    QLabel* lblNozzleLift;
+    QDoubleSpinBox* speNozzleLift;
+    QLabel* lblTrainLen;
+    QDoubleSpinBox* speTrainLen;
+    QLabel* lblTermination;
+    QComboBox* cmbTerminationReason;
+    QGroupBox* gbxBBB;
+    QCheckBox* cbxBBB;
+    QRadioButton* rbtCCx;
+    QRadioButton* rbtRRx;
+    QComboBox* cmbBBBChar;
+    QLabel* lblBBB;
+    QPushButton* btnTTAA;
+    QPushButton* btnTTBB;
+    QPushButton* btnTTCC;
+    QPushButton* btnTTDD;
+    QPushButton* btnLayer;
+    QPushButton* btnPriz;
+    QPushButton* btnBUFRAB;
+    QPushButton* btnBUFRCD;
+    QPushButton* btnAbout;
+    QPushButton* btnClose2;
+    QFileDialog* odlInfo;
+
+    // The send button of a part (Tag 1..8).
+    QPushButton* SendButton(int Tag) const;
+    TUAMessage* Message() const { return message.get(); }
+    const TMetadataRules& Rules() const { return rules; }
+    const TStateCounters& Counters() const { return counters; }
+    QString BBBText() const { return bbbText; }
+    bool StateChanged() const { return stateChanged; }
+    bool FormReady() const { return formReady; }
+    QString StateFile() const;
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void buildControls();
+    void applyOptions();
+    void createReader(int System, const TMyIniFile& Settings);
+    void loadLayouts();
+    void loadStateFile();
+    void reopenLastRelease();
+    void runStartRelease(const QString& Release, int Reason, bool First, bool Second);
+
+    TReleaseMetadata currentMetadata() const;
+    void showField(int Tag, const TReleaseMetadata& Meta);
+    void showMetadata(const TReleaseMetadata& Meta);
+    TSondeChoice sondeChoice() const;
+    TListLengths listLengths() const;
+    void show61616(bool Applicable);
+    void selectObserver(const QString& Initials);
+
+    void onInfoChange();
+    void btnAscentClick();
+    void btnDelObserverClick();
+    void cbxBBBClick();
+    void btnSendClick();
+    void resetSendButton(QPushButton* Button, bool Enabled);
+    void strikeOut(int Tag, const QString& BBB);
+    void paintInfoRequired();
+    void resetReleaseState();
+    void applyButtons();
+    bool closeQuery();
+    bool formClose();
+    void writeState();
+
+    // The reader's questions go to AskMC and ShowMessage.
+    class TWindowQuestions : public TReleaseQuestions {
+    public:
+        explicit TWindowQuestions(TmfPelagor& Window) : window(Window) {}
+        int Ask(const QString& Title, const QString& Text, const QStringList& Buttons,
+                int DefaultButton, int CancelButton) override;
+        void Message(const QString& Text) override;
+
+    private:
+        TmfPelagor& window;
+    };
+
+    TStartContext context;
+    TWindowQuestions questions{*this};
+    QDateTime referenceTime;
+    std::unique_ptr<TUAMessage> message;
+    TPelagorCnf options;
+    TStationCnf station;
+    QString codeTablePath;
+    QString initialFolder;
+    TMetadataRules rules;
+    TFM35Layout fm35;
+    TPrizLayout priz;
+    TSLOYLayout sloy;
+    TMailLayout mailTxt, mailBin;
+    TSpooling spooling;
+    TStateCounters counters;
+
+    bool changeMark = false;
+    bool stateChanged = false;
+    bool formReady = false;
+    bool exitGuard = false;
+    bool mailInProgress = false;
+    bool closing = false;
+    bool checking = false;
+    bool batchRan = false;
+    bool batchSucceeded = false;
+    QString bbbText;
+};
