@@ -19,7 +19,10 @@ QStringList fileLines(const QString& Text)
     return lines;
 }
 
-bool isBlank(QChar C) { return C.unicode() <= 32; }
+bool isBlank(QChar C)
+{
+    return C.unicode() <= 32;
+}
 
 QString trimLeft(const QString& S)
 {
@@ -37,7 +40,10 @@ QString trimRight(const QString& S)
     return S.left(n);
 }
 
-QString trim(const QString& S) { return trimLeft(trimRight(S)); }
+QString trim(const QString& S)
+{
+    return trimLeft(trimRight(S));
+}
 
 QString heading(const QString& Head, const QDateTime& Nominal, const QString& BBBHead,
                 const QString& BBB, const QString& BBBTail)
@@ -56,7 +62,7 @@ TBulletinText failed(const QString& Error)
 
 QString PartName(int Tag)
 {
-    static const char* const names[] = {"TTAA", "TTBB", "TTCC", "TTDD",
+    static const char* const names[] = {"TTAA", "TTBB", "TTCC",  "TTDD",
                                         "SLOY", "PRIZ", "BUFR1", "BUFR2"};
     return Tag >= 1 && Tag <= 8 ? QString::fromLatin1(names[Tag - 1]) : QString();
 }
@@ -75,10 +81,10 @@ TBulletinText BuildTempBulletin(const QString& FileText, int Part, const TFM35La
             if (!line.startsWith(start))
                 continue;
             started = true;
-            text = heading(Layout.Head[Part], Nominal, Layout.TEMPBBBHead, BBB,
-                           Layout.TEMPBBBTail) +
-                   ExpandDateTemplate(Layout.SecHead[Part], Nominal) +
-                   trimLeft(line.mid(start.size())) + QLatin1Char('\n');
+            text =
+                heading(Layout.Head[Part], Nominal, Layout.TEMPBBBHead, BBB, Layout.TEMPBBBTail) +
+                ExpandDateTemplate(Layout.SecHead[Part], Nominal) +
+                trimLeft(line.mid(start.size())) + QLatin1Char('\n');
         } else {
             text += line + QLatin1Char('\n');
         }
@@ -245,7 +251,6 @@ QString TextFileName(const QString& Folder, int Tag, const QString& CCCC, const 
     const QString cccc = StripBlanks(CCCC);
     return Folder + QStringLiteral("A_") + PartName(Tag) + cccc +
            Nominal.toString(QStringLiteral("ddhh")) + QStringLiteral("00") + BBB +
-           QStringLiteral("_C_") + cccc + '_' +
-           Launch.toString(QStringLiteral("yyyyMMddhhmm")) + '_' + StationIndexText +
-           QStringLiteral(".txt");
+           QStringLiteral("_C_") + cccc + '_' + Launch.toString(QStringLiteral("yyyyMMddhhmm")) +
+           '_' + StationIndexText + QStringLiteral(".txt");
 }

@@ -16,9 +16,24 @@
 // Parts by the send buttons' tags: 1..4 TTAA..TTDD, 5 the layer bulletin, 6 the ground-layer
 // bulletin, 7 "BUFR I", 8 "BUFRII".
 namespace SendTag {
-enum : int { TTAA = 1, TTBB = 2, TTCC = 3, TTDD = 4, Layer = 5, Ground = 6, BUFR1 = 7, BUFR2 = 8 };
-inline bool IsText(int Tag) { return Tag >= TTAA && Tag <= Ground; }
-inline bool IsBUFR(int Tag) { return Tag == BUFR1 || Tag == BUFR2; }
+enum : int {
+    TTAA = 1,
+    TTBB = 2,
+    TTCC = 3,
+    TTDD = 4,
+    Layer = 5,
+    Ground = 6,
+    BUFR1 = 7,
+    BUFR2 = 8
+};
+inline bool IsText(int Tag)
+{
+    return Tag >= TTAA && Tag <= Ground;
+}
+inline bool IsBUFR(int Tag)
+{
+    return Tag == BUFR1 || Tag == BUFR2;
+}
 } // namespace SendTag
 
 // Name of a part in file names and messages: "TTAA" .. "TTDD", "SLOY", "PRIZ", "BUFR1", "BUFR2".

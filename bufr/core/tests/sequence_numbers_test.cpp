@@ -13,9 +13,9 @@ TEST(SequenceNumbers, Wraps)
         int (*next)(int);
         int from, to;
     } cases[] = {
-        {NextTextBulletinNumber, 0, 1},         {NextTextBulletinNumber, 998, 999},
-        {NextTextBulletinNumber, 999, 1},       {NextBUFRBulletinNumber, 0, 1},
-        {NextBUFRBulletinNumber, 999, 0},       {NextFtpFileNumber, 0, 1},
+        {NextTextBulletinNumber, 0, 1},          {NextTextBulletinNumber, 998, 999},
+        {NextTextBulletinNumber, 999, 1},        {NextBUFRBulletinNumber, 0, 1},
+        {NextBUFRBulletinNumber, 999, 0},        {NextFtpFileNumber, 0, 1},
         {NextFtpFileNumber, 99999998, 99999999}, {NextFtpFileNumber, 99999999, 1},
     };
     for (const Case& c : cases)

@@ -106,10 +106,12 @@ TEST_F(GeneratedTexts, TempHeadingsAndFormatErrors)
 
     // A TTBB without its "=" before the end of the file, a file without TTCC.
     QString noSep = temp.left(temp.indexOf("TTBB")) + partBody("TTBB");
-    EXPECT_EQ(BuildTempBulletin(noSep, 1, f, kNominal, "").Error, QString::fromUtf8("Ошибка формата"));
+    EXPECT_EQ(BuildTempBulletin(noSep, 1, f, kNominal, "").Error,
+              QString::fromUtf8("Ошибка формата"));
     EXPECT_EQ(BuildTempBulletin(noSep, 2, f, kNominal, "").Error,
               QString::fromUtf8("Часть не найдена"));
-    EXPECT_EQ(BuildTempBulletin("", 0, f, kNominal, "").Error, QString::fromUtf8("Часть не найдена"));
+    EXPECT_EQ(BuildTempBulletin("", 0, f, kNominal, "").Error,
+              QString::fromUtf8("Часть не найдена"));
     // Without a separator the part runs to the end of the file.
     f.TEMPOrgSep.clear();
     f.TEMPSep = "=";
@@ -132,7 +134,8 @@ TEST_F(GeneratedTexts, TTBBGetsTheSondeTypeAndThe61616Group)
     EXPECT_TRUE(b.Warnings.isEmpty()) << b.Warnings.join('|').toStdString();
     EXPECT_TRUE(b.Text.contains("31313 52703"));
     EXPECT_FALSE(b.Text.contains("58803"));
-    EXPECT_TRUE(b.Text.contains(QRegularExpression("61616\\s10715=\r\nNNNN$"))) << b.Text.toStdString();
+    EXPECT_TRUE(b.Text.contains(QRegularExpression("61616\\s10715=\r\nNNNN$")))
+        << b.Text.toStdString();
     // Parts other than B are never edited.
     const TBulletinText a = BuildTempBulletin(temp, 0, f, kNominal, "", e);
     EXPECT_FALSE(a.Text.contains("61616"));
@@ -232,8 +235,8 @@ TEST_F(GeneratedTexts, GroundBulletinJoinsTheLines)
         l.remove('\r');
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
         lines.removeLast();
-    EXPECT_EQ(b.Text, "UXRS01 RUMS 230600 RRB" + p.CRLF + lines.join(p.CRLF).trimmed() +
-                          p.PrizSep + p.PrizTail);
+    EXPECT_EQ(b.Text, "UXRS01 RUMS 230600 RRB" + p.CRLF + lines.join(p.CRLF).trimmed() + p.PrizSep +
+                          p.PrizTail);
     // The workstation archive's file: three header lines are skipped.
     EXPECT_EQ(BuildGroundBulletin("h1\r\nh2\r\nh3\r\nA B\r\nC=\r\n", p, kNominal, "", true).Text,
               "UXRS01 RUMS 230600" + p.CRLF + "A B" + p.CRLF + "C=" + p.PrizSep + p.PrizTail);
