@@ -11,6 +11,7 @@
 #include "flight_generator.h"
 #include "support/pelagor_test_support.h"
 #include "support/python_server.h"
+#include "support/qevra_chain.h"
 #include "support/send_dialog_driver.h"
 
 #include <QComboBox>
@@ -42,23 +43,6 @@ void replaceInFile(const QString& Path, const QString& From, const QString& To)
     QString text = FromCp1251(readFile(Path));
     ASSERT_TRUE(text.contains(From)) << Path.toStdString() << ": " << From.toStdString();
     SaveFileAtomic(Path, ToCp1251(text.replace(From, To)));
-}
-
-// The truth at a time from launch, linear between the samples.
-flightgen::TruthRow truthAt(const std::vector<flightgen::TruthRow>& Truth, double T)
-{
-    size_t i = 1;
-    while (i + 1 < Truth.size() && Truth[i].time < T)
-        ++i;
-    const flightgen::TruthRow& a = Truth[i - 1];
-    const flightgen::TruthRow& b = Truth[i];
-    const double f = b.time > a.time ? (T - a.time) / (b.time - a.time) : 0;
-    flightgen::TruthRow r = a;
-    r.pressure = a.pressure + f * (b.pressure - a.pressure);
-    r.temperature = a.temperature + f * (b.temperature - a.temperature);
-    r.geopotential = a.geopotential + f * (b.geopotential - a.geopotential);
-    r.wind_speed = a.wind_speed + f * (b.wind_speed - a.wind_speed);
-    return r;
 }
 
 // The BUFR message of a received WMO "old" file: after the 10-octet prefix, from "BUFR" to
@@ -253,7 +237,7 @@ TEST(StationChain, FromTheLaunchToTheServerThroughDrosminAndPelagor)
         for (size_t k = 0; k < levels; ++k) {
             if (times[k].isNull() || pressures[k].isNull() || times[k].toDouble() <= 0)
                 continue;
-            const flightgen::TruthRow t = truthAt(truth, times[k].toDouble());
+            const flightgen::TruthRow t = TruthAt(truth, times[k].toDouble());
             const QString at = QString("level %1, %2 s").arg(k).arg(times[k].toDouble());
             EXPECT_NEAR(pressures[k].toDouble() / 100, t.pressure, 0.02 * t.pressure + 0.5)
                 << at.toStdString();
