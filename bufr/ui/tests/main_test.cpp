@@ -132,8 +132,6 @@ TEST(StationChain, FromTheLaunchToTheServerThroughDrosminAndPelagor)
     replaceInFile(cnf, "DisplayTLG=1", "DisplayTLG=0");
     replaceInFile(cnf, "ViewDATA=1", "ViewDATA=0");
     const QString zolk = config.filePath("ZOLK.CNF");
-    replaceInFile(zolk, "AHead=USRS01#$20RUMS#$20{ddhh}00<BBB>",
-                  "AHead=USRS01#$20RUMS#$20{ddhh}00<BBB>#$0D#$0D#$0A");
     QString task;
     for (const char* section : {"FTPTXT", "FTPBIN"})
         task += QString("[%1]\r\nURL=127.0.0.1\r\nPort=%2\r\nUSER=gts\r\nPWD=secret\r\n"
