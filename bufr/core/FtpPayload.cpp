@@ -7,20 +7,21 @@
 
 namespace {
 
-bool fits(const QByteArray& Data, const QString& What, QString& Error)
+// Puts Data into the task when it fits the send buffer; the task stays as it was otherwise.
+bool load(tFTPTaskRecord& Task, const QByteArray& Data, const QString& Source,
+          const QString& FinalName, QString& Error)
 {
-    if (Data.size() <= SendBufferSize)
-        return true;
-    Error = What + QStringLiteral(": ") + QString::number(Data.size()) +
-            QStringLiteral(" байт не помещаются в буфер отправки (") +
-            QString::number(SendBufferSize) + QStringLiteral(" байт)!");
-    return false;
-}
-
-void name(tFTPTaskRecord& Task, const QString& FinalName)
-{
+    if (Data.size() > SendBufferSize) {
+        Error = Source + QStringLiteral(": ") + QString::number(Data.size()) +
+                QStringLiteral(" байт не помещаются в буфер отправки (") +
+                QString::number(SendBufferSize) + QStringLiteral(" байт)!");
+        return false;
+    }
+    Task.Data = Data;
+    Task.SourceName = Source;
     Task.FinalName = FinalName;
     Task.TempName = FinalName + QStringLiteral(".tmp");
+    return true;
 }
 
 } // namespace
@@ -29,15 +30,10 @@ bool PrepareTextFtpTask(tFTPTaskRecord& Task, const QByteArray& Text, const QStr
                         int Nnn, int FileNumber, const QString& TextFilePath,
                         const QString& StationIndexText, QString& Error)
 {
-    const QByteArray data = Task.WMOOld ? WmoOldTextFrame(Text, Nnn) : Text;
-    if (!fits(data, PartName, Error))
-        return false;
-    Task.Data = data;
-    Task.SourceName = PartName;
-    name(Task, Task.WMOOld
-                   ? WmoOldFileName(WmoOldCCCC(Task.CCCC, StationIndexText), FileNumber, false)
-                   : QFileInfo(TextFilePath).fileName());
-    return true;
+    if (!Task.WMOOld)
+        return load(Task, Text, PartName, QFileInfo(TextFilePath).fileName(), Error);
+    return load(Task, WmoOldTextFrame(Text, Nnn), PartName,
+                WmoOldFileName(WmoOldCCCC(Task.CCCC, StationIndexText), FileNumber, false), Error);
 }
 
 bool PrepareBufrFtpTask(tFTPTaskRecord& Task, const QString& BufrPath, int FileNumber,
@@ -53,13 +49,8 @@ bool PrepareBufrFtpTask(tFTPTaskRecord& Task, const QString& BufrPath, int FileN
         Error = BufrPath + QStringLiteral(":Ошибка чтения!");
         return false;
     }
-    const QByteArray data = Task.WMOOld ? WmoOldBinaryFrame(file) : file;
-    if (!fits(data, BufrPath, Error))
-        return false;
-    Task.Data = data;
-    Task.SourceName = BufrPath;
-    name(Task, Task.WMOOld
-                   ? WmoOldFileName(WmoOldCCCC(Task.CCCC, StationIndexText), FileNumber, true)
-                   : QFileInfo(BufrPath).fileName());
-    return true;
+    if (!Task.WMOOld)
+        return load(Task, file, BufrPath, QFileInfo(BufrPath).fileName(), Error);
+    return load(Task, WmoOldBinaryFrame(file), BufrPath,
+                WmoOldFileName(WmoOldCCCC(Task.CCCC, StationIndexText), FileNumber, true), Error);
 }

@@ -49,6 +49,21 @@ QStringList existingFileQuestion(const QString& Path, const QString& CancelCapti
             QStringLiteral("Использовать существующий"), CancelCaption};
 }
 
+// A transfer of a batch run, without its dialog: the steps go to the log, the reason of a
+// failure to Show.
+bool batchTransfer(const TfrmSendProgress::Transfer& Work,
+                   const std::function<void(const QString&)>& Show)
+{
+    SendEvents events;
+    events.Phase = [](const QString& Text, bool) { WriteLog(Text); };
+    events.Status = [](const QString& Text) { WriteLog(Text); };
+    const CancelFlag cancel{false};
+    const SendResult r = Work(events, cancel);
+    if (!r.sent())
+        Show(r.Phase + QStringLiteral(": ") + r.Detail);
+    return r.sent();
+}
+
 } // namespace
 
 bool TmfPelagor::SendPart(int Tag)
@@ -73,28 +88,18 @@ bool TmfPelagor::transferFtp(tFTPTaskRecord& Task)
 {
     if (!batchMode)
         return SendByFtp(this, Task);
-    SendEvents events;
-    events.Phase = [](const QString& Text, bool) { WriteLog(Text); };
-    events.Status = [](const QString& Text) { WriteLog(Text); };
-    const CancelFlag cancel{false};
-    const SendResult r = UploadByFtp(Task, events, cancel);
-    if (!r.sent())
-        ShowMessage(r.Phase + QStringLiteral(": ") + r.Detail);
-    return r.sent();
+    return batchTransfer(
+        [&Task](const SendEvents& E, const CancelFlag& C) { return UploadByFtp(Task, E, C); },
+        ShowMessage);
 }
 
 bool TmfPelagor::transferSmtp(const tSMTPTaskRecord& Task)
 {
     if (!batchMode)
         return SendBySmtp(this, Task);
-    SendEvents events;
-    events.Phase = [](const QString& Text, bool) { WriteLog(Text); };
-    events.Status = [](const QString& Text) { WriteLog(Text); };
-    const CancelFlag cancel{false};
-    const SendResult r = SendMailBySmtp(Task, events, cancel);
-    if (!r.sent())
-        ShowMessage(r.Phase + QStringLiteral(": ") + r.Detail);
-    return r.sent();
+    return batchTransfer(
+        [&Task](const SendEvents& E, const CancelFlag& C) { return SendMailBySmtp(Task, E, C); },
+        ShowMessage);
 }
 
 int TmfPelagor::sendSystemMail(const TMailLayout& Mail, const QString& Subject, const QString& Note,

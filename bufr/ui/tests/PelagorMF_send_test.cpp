@@ -54,8 +54,6 @@ protected:
         settings.replace("ViewDATA=1", "ViewDATA=0").replace("DisplayTLG=1", "DisplayTLG=0");
         SaveFileAtomic(dir.filePath("Pelagor.CNF"), settings.toLatin1());
         zolk = FromCp1251(readFile(examples + "ZOLK.CNF"));
-        zolk.replace("AHead=USRS01#$20RUMS#$20{ddhh}00<BBB>",
-                     "AHead=USRS01#$20RUMS#$20{ddhh}00<BBB>#$0D#$0D#$0A");
         zolk.truncate(zolk.indexOf("[SPOOLING]"));
     }
 
@@ -169,6 +167,17 @@ TEST_F(SendFixture, TextToTheClipboardAndFormatErrors)
     EXPECT_TRUE(QApplication::clipboard()->text().contains("31313 58803"));
     EXPECT_EQ(recorder.Messages.last(),
               QString::fromUtf8("Сообщение TTBB скопировано в буфер обмена"));
+
+    // The layer and ground-layer bulletins from the generator's files.
+    ASSERT_TRUE(w->SendPart(5)) << recorder.Messages.join('|').toStdString();
+    EXPECT_TRUE(
+        QApplication::clipboard()->text().startsWith("UPRS01 RUMS 230600\r\r\n27612 23060 "))
+        << QApplication::clipboard()->text().toStdString();
+    ASSERT_TRUE(w->SendPart(6)) << recorder.Messages.join('|').toStdString();
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith("UXRS01 RUMS 230600\r\n"))
+        << QApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(w->btnPriz->text(), QString::fromUtf8("ПРИЗ"));
+    EXPECT_FALSE(journalValue("GTS", "PZ").isEmpty());
 
     // A TEMP file cut before the end of TTBB: nothing is sent, nothing marked.
     for (const QString& n : QDir(dir.path()).entryList({"*.KN04*"})) {
