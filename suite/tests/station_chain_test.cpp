@@ -24,9 +24,7 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -49,15 +47,6 @@ QByteArray ReadAll(const QString& Path)
 {
     QFile f(Path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool WaitForFile(const QString& Path, int Ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFileInfo(Path).isFile() && clock.elapsed() < Ms)
-        QThread::msleep(50);
-    return QFileInfo(Path).isFile();
 }
 
 // The flight's true state where Field (time or pressure, which rise or fall along the ascent)
@@ -162,9 +151,6 @@ protected:
         settings.replace("ViewDATA=1", "ViewDATA=0").replace("DisplayTLG=1", "DisplayTLG=0");
         SaveFileAtomic(folder + "/Pelagor.CNF", settings.toLatin1());
         QString zolk = FromCp1251(ReadAll(folder + "/ZOLK.CNF"));
-        // The bulletin's heading is a line of its own.
-        zolk.replace("AHead=USRS01#$20RUMS#$20{ddhh}00<BBB>",
-                     "AHead=USRS01#$20RUMS#$20{ddhh}00<BBB>#$0D#$0D#$0A");
         zolk.truncate(zolk.indexOf("[SPOOLING]"));
         zolk += "[SPOOLING]\r\nTLG=2\r\nBUFR=2\r\n";
         for (const char* task : {"FTPTXT", "FTPBIN"})

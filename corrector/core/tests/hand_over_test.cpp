@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -29,15 +28,6 @@ TInfoEdits editsOf(const TCorrectorLaunch& l)
 {
     return {l.InfoTexts.value("OnGroundPressure"), l.InfoTexts.value("OnGroundWindDirection"),
             l.InfoTexts.value("OnGroundWindVelocity"), l.InfoTexts.value("NebulosityCode"), ""};
-}
-
-bool waitForFile(const QString& path, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFileInfo(path).isFile() && clock.elapsed() < ms)
-        QThread::msleep(50);
-    return QFileInfo(path).isFile();
 }
 
 TEST(HandOver, WritesTheCopiesAndStartsTheProgramWithOneArgumentWithoutAShell)
@@ -64,7 +54,7 @@ TEST(HandOver, WritesTheCopiesAndStartsTheProgramWithOneArgumentWithoutAShell)
     EXPECT_EQ(prompts.Messages, QStringList({QString::fromUtf8("Данные INFO скопированы"),
                                              QString::fromUtf8("Данные TU скопированы"),
                                              QString::fromUtf8("Данные CRD скопированы")}));
-    ASSERT_TRUE(waitForFile(dir.filePath("started"), 10000));
+    ASSERT_TRUE(WaitForFile(dir.filePath("started"), 10000));
     QThread::msleep(100);
     const QString base = QDir(handOver).filePath("20261123-2330");
     EXPECT_EQ(FileLines(dir.filePath("started")), QStringList({"1", base + ".*", handOver}));
@@ -156,7 +146,7 @@ protected:
             SaveAndHandOver(launch, drosmin, handOverDir, editsOf(launch), {}, {}, prompts, &pid);
         EXPECT_TRUE(r.Ok) << r.Message.toStdString();
         const QString base = QDir(handOverDir).filePath(name);
-        const bool written = waitForFile(base + ".TAE16", 60000);
+        const bool written = WaitForFile(base + ".TAE16", 60000);
         if (pid > 0)
             ::kill(pid_t(pid), SIGKILL);
         EXPECT_TRUE(written) << "the telegram generator wrote no telegrams";

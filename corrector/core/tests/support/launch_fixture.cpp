@@ -4,7 +4,10 @@
 #include "MiscLib.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
 
 void WriteLines(const QString& Path, const QStringList& Lines)
 {
@@ -49,4 +52,13 @@ void WriteLaunch(const QString& Folder, const QString& Name, const QStringList& 
     WriteLines(dir.filePath(Name + ".info"), SampleInfoLines());
     WriteLines(dir.filePath(Name + ".tu"), TU);
     WriteLines(dir.filePath(Name + ".crd"), CRD);
+}
+
+bool WaitForFile(const QString& Path, int Ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFileInfo(Path).isFile() && clock.elapsed() < Ms)
+        QThread::msleep(50);
+    return QFileInfo(Path).isFile();
 }

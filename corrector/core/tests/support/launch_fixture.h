@@ -22,6 +22,10 @@ QStringList FileLines(const QString& Path);
 // that names a key in its text, and the keys in a station's own order.
 QStringList SampleInfoLines();
 
+// Waits until the file Path exists (a program started on a launch writes it), at most Ms
+// milliseconds; true when it does.
+bool WaitForFile(const QString& Path, int Ms);
+
 // A launch "<Folder>/<Name>" with SampleInfoLines(), the telemetry rows "t T U" and the
 // coordinate rows "t R Az El" (radians) given.
 void WriteLaunch(const QString& Folder, const QString& Name, const QStringList& TU,
