@@ -295,8 +295,13 @@ TEST_F(StationChain, PelagorSendsBothBUFRMessagesInBatch)
         EXPECT_EQ(runPelagorBatch(run.batch, errors), 0) << errors.toStdString();
         // The file of the next BUFR sequence number, in the WMO frame.
         const QString file = QString("RUMS%1.b").arg(bulletins.size(), 8, 10, QChar('0'));
-        const QByteArray bulletin = Unframe(ReadAll(received.filePath(file)));
+        const QByteArray receivedFile = ReadAll(received.filePath(file));
+        const QByteArray bulletin = Unframe(receivedFile);
         ASSERT_FALSE(bulletin.isEmpty()) << file.toStdString() << " not received or not framed";
+        // What went out is the bulletin file Pelagor keeps beside the launch.
+        const QString kept = root->filePath("handover/A_" + QString(run.heading).remove(' ') +
+                                            "_C_RUMS_" + QString(name).remove('-') + "_27612.bin");
+        EXPECT_EQ(receivedFile.mid(10), ReadAll(kept)) << kept.toStdString();
         EXPECT_TRUE(bulletin.startsWith(QByteArray(run.heading) + "\r\r\nBUFR"))
             << bulletin.left(30).toStdString();
         const QByteArray message = BUFRMessageIn(bulletin);
