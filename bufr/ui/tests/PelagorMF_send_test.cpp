@@ -15,12 +15,14 @@
 #include "uMyIni.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -305,6 +307,20 @@ TEST_F(SendFixture, BUFRCopyThatFailsIsNotCountedAsSent)
     EXPECT_EQ(stateValue("BUFR", "NNN"), 1);
     EXPECT_FALSE(journalValue("GTS", "AB").isEmpty());
     EXPECT_EQ(w->btnBUFRAB->text(), "BUFR I");
+
+    // A correction, CCB: the message's update number is 2, the indicator goes into the caption
+    // and the journal, and the bulletin takes the next number.
+    w->cbxBBB->click();
+    w->rbtCCx->click();
+    w->cmbBBBChar->setCurrentIndex(1);
+    emit w->cmbBBBChar->activated(1);
+    ASSERT_EQ(w->BBBText(), "CCB");
+    ASSERT_TRUE(w->SendPart(7)) << recorder.Messages.join('|').toStdString();
+    EXPECT_EQ(w->Message()->updateSequenceNumber, 2);
+    EXPECT_EQ(w->Message()->bulletinSequence, "001");
+    EXPECT_EQ(w->btnBUFRAB->text(), "BUFR I-CCB");
+    EXPECT_EQ(journalValue("GTS", "BBB_AB"), "CCB");
+    EXPECT_EQ(stateValue("BUFR", "NNN"), 2);
 }
 
 TEST_F(SendFixture, BatchSendsBUFRByFtpWithoutQuestions)
