@@ -15,12 +15,14 @@
 #include "uMyIni.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -264,7 +266,8 @@ TEST_F(SendFixture, SystemMailThatFailsIsNotMarkedSent)
     SaveFileAtomic(script, "#!/bin/sh\ncat > \"$(dirname \"$0\")/mail.out\"\nexit $MAIL_STATUS\n");
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     zolk.replace("MailTo=\r\nSubjA", "MailTo=gts@example.org\r\nSubjA");
-    auto w = window("TLG=3\r\nBUFR=1\r\n", "[SYSMAIL]\r\nCommand=" + script + "\r\n");
+    zolk.replace("MailTo=\r\nSubj2AB", "MailTo=bufr@example.org\r\nSubj2AB");
+    auto w = window("TLG=3\r\nBUFR=3\r\n", "[SYSMAIL]\r\nCommand=" + script + "\r\n");
     ASSERT_TRUE(w->FormReady());
 
     qputenv("MAIL_STATUS", "1");
@@ -278,7 +281,34 @@ TEST_F(SendFixture, SystemMailThatFailsIsNotMarkedSent)
     EXPECT_TRUE(w->SendPart(1));
     EXPECT_TRUE(readFile(dir.filePath("mail.out")).contains("TTAA "));
     EXPECT_TRUE(w->btnTTAA->font().strikeOut());
+
+    // A BUFR message goes as the attachment of a mail without text.
+    EXPECT_TRUE(w->SendPart(8));
+    const QByteArray mail = readFile(dir.filePath("mail.out"));
+    EXPECT_TRUE(mail.contains("Subject: IUS:20261123-06")) << mail.left(400).toStdString();
+    EXPECT_TRUE(mail.contains("bufr@example.org"));
+    EXPECT_TRUE(mail.contains(QFileInfo(w->Message()->bufrFile).fileName().toLatin1()));
+    EXPECT_EQ(stateValue("BUFR", "NNN"), 1);
+    EXPECT_FALSE(journalValue("GTS", "CD").isEmpty());
     qunsetenv("MAIL_STATUS");
+}
+
+TEST_F(SendFixture, BUFRKeptBesideTheRelease)
+{
+    auto w = window("TLG=1\r\nBUFR=0\r\n");
+    ASSERT_TRUE(w->FormReady());
+    ASSERT_TRUE(w->SendPart(7));
+    const QString file = w->Message()->bufrFile;
+    EXPECT_EQ(QFileInfo(file).absolutePath(), QFileInfo(release.info).absolutePath());
+    EXPECT_EQ(recorder.Messages.last(), ExtractNameNoExt(file) + QString::fromUtf8("\rсохранен"));
+    // The existing file taken: no message, the number still advances, the part is marked.
+    const int messages = recorder.Messages.size();
+    recorder.Answers = {2};
+    ASSERT_TRUE(w->SendPart(7));
+    EXPECT_EQ(recorder.Questions.last(), file);
+    EXPECT_EQ(recorder.Messages.size(), messages);
+    EXPECT_EQ(w->Counters().NNN, 2);
+    EXPECT_FALSE(journalValue("GTS", "AB").isEmpty());
 }
 
 TEST_F(SendFixture, BUFRCopyThatFailsIsNotCountedAsSent)
@@ -305,6 +335,20 @@ TEST_F(SendFixture, BUFRCopyThatFailsIsNotCountedAsSent)
     EXPECT_EQ(stateValue("BUFR", "NNN"), 1);
     EXPECT_FALSE(journalValue("GTS", "AB").isEmpty());
     EXPECT_EQ(w->btnBUFRAB->text(), "BUFR I");
+
+    // A correction, CCB: the message's update number is 2, the indicator goes into the caption
+    // and the journal, and the bulletin takes the next number.
+    w->cbxBBB->click();
+    w->rbtCCx->click();
+    w->cmbBBBChar->setCurrentIndex(1);
+    emit w->cmbBBBChar->activated(1);
+    ASSERT_EQ(w->BBBText(), "CCB");
+    ASSERT_TRUE(w->SendPart(7)) << recorder.Messages.join('|').toStdString();
+    EXPECT_EQ(w->Message()->updateSequenceNumber, 2);
+    EXPECT_EQ(w->Message()->bulletinSequence, "001");
+    EXPECT_EQ(w->btnBUFRAB->text(), "BUFR I-CCB");
+    EXPECT_EQ(journalValue("GTS", "BBB_AB"), "CCB");
+    EXPECT_EQ(stateValue("BUFR", "NNN"), 2);
 }
 
 TEST_F(SendFixture, BatchSendsBUFRByFtpWithoutQuestions)
