@@ -9,6 +9,7 @@
 
 #include <array>
 #include <limits>
+#include <regex>
 
 namespace {
 
@@ -67,8 +68,30 @@ const FormulaRow formulaRows[] = {
 #undef VAR
 static_assert(sizeof formulaRows / sizeof formulaRows[0] == 18, "one row per formula");
 
-std::string firstError(const Parser& parser)
+// Formulas are expressions, evaluated many times per launch: no loops, no early return and no
+// variable or vector definitions, which could run forever or allocate without bound.
+Parser::settings_t expressionsOnly()
 {
+    using Settings = Parser::settings_t;
+    Settings settings;
+    for (auto control : {Settings::e_ctrl_for_loop, Settings::e_ctrl_while_loop, Settings::e_ctrl_repeat_loop,
+                         Settings::e_ctrl_return})
+        settings.disable_control_structure(control);
+    settings.disable_local_vardef();
+    return settings;
+}
+
+bool namesAStatement(const std::string& text)
+{
+    static const std::regex statement(R"(\b(for|while|repeat|return|var)\b)");
+    return std::regex_search(text, statement);
+}
+
+std::string firstError(const Parser& parser, const std::string& text)
+{
+    if (namesAStatement(text))
+        return "Формула должна быть выражением: циклы (for, while, repeat), return и объявления "
+               "переменных (var) не допускаются";
     if (parser.error_count() == 0)
         return "unknown error";
     const auto error = parser.get_error(0);
@@ -78,7 +101,7 @@ std::string firstError(const Parser& parser)
 } // namespace
 
 struct EquationSet::Compiled {
-    Parser parser;
+    Parser parser{expressionsOnly()};
     std::array<SymbolTable, FormulaCount> tables;
     std::array<Expression, FormulaCount> expressions;
     std::array<std::string, FormulaCount> inForce; // the text each expression was compiled from
@@ -154,7 +177,7 @@ bool EquationSet::set(Formula formula)
         return true;
     }
 
-    const std::string error = firstError(m_compiled->parser);
+    const std::string error = firstError(m_compiled->parser, text);
     m_lastError = QString::fromStdString(error);
     Logger* log = Logger::instance();
     log->log("Drosmin: formula %s does not compile: %s", row.name, error.c_str());
@@ -328,7 +351,7 @@ double EquationSet::evaluateText(const QString& text)
     expression.register_symbol_table(m_compiled->tables[Rad]);
     const std::string source = text.toUtf8().toStdString();
     if (!m_compiled->parser.compile(source, expression)) {
-        const std::string error = firstError(m_compiled->parser);
+        const std::string error = firstError(m_compiled->parser, source);
         m_lastError = QString::fromStdString(error);
         Logger::instance()->log("Drosmin: expression does not compile: %s", error.c_str());
         return std::numeric_limits<double>::quiet_NaN();

@@ -4,6 +4,7 @@
 #include "launch_info.h"
 #include "logger.h"
 #include "settings.h"
+#include "telegramm_abstract.h"
 #include "user_prompts.h"
 
 #include <QDate>
@@ -99,11 +100,35 @@ private:
     int count = 0;
 };
 
+// Bounds beyond which a launch file's value is no measurement: such a sample is dropped (it
+// would cut the flight short or overflow the whole-number conversions further on).
+constexpr float max_sample_time = 1.0e6f;   // s, more than ten days of flight
+constexpr float max_sample_range = 1.0e7f;  // m
+constexpr float max_angle = 1.0e6f;         // radians or degrees, however often turned
+
+const char* implausible_crd(const float* r)
+{
+    if (std::fabs(r[0]) > max_sample_time)
+        return "time out of range, sample skipped";
+    if (std::fabs(r[1]) > max_sample_range)
+        return "range out of range, sample skipped";
+    if (std::fabs(r[2]) > max_angle || std::fabs(r[3]) > max_angle)
+        return "angle out of range, sample skipped";
+    return nullptr;
+}
+
+const char* implausible_tu(const float* r)
+{
+    return std::fabs(r[0]) > max_sample_time ? "time out of range, sample skipped" : nullptr;
+}
+
 // Parses records of `width` numbers, one or more per line. Lines that are empty, or comments
 // starting with "//" when `comments` is set, are skipped; a line whose tokens are not whole
-// records of numbers is logged and skipped; a last line without its line end is not used.
+// records of numbers is logged and skipped; a last line without its line end is not used. A
+// record that `implausible` names a reason for is logged and skipped.
 template <typename Sink>
-void read_records(const char* kind, const QString& path, const text_file& file, int width, bool comments, Sink sink)
+void read_records(const char* kind, const QString& path, const text_file& file, int width, bool comments,
+                  const char* (*implausible)(const float*), Sink sink)
 {
     bad_lines bad(kind, path);
     for (int i = 0; i < file.lines.size(); ++i) {
@@ -127,8 +152,12 @@ void read_records(const char* kind, const QString& path, const text_file& file, 
             bad.report(i + 1, "not a number, line skipped");
             continue;
         }
-        for (std::size_t j = 0; j < values.size(); j += width)
-            sink(&values[j]);
+        for (std::size_t j = 0; j < values.size(); j += width) {
+            if (const char* reason = implausible(&values[j]))
+                bad.report(i + 1, reason);
+            else
+                sink(&values[j]);
+        }
     }
 }
 
@@ -169,8 +198,8 @@ private:
     void store(const QString& key, const QString& value)
     {
         if (key == QLatin1String("StationSynopticIndex:")) integer(key, value, t.station_index);
-        else if (key == QLatin1String("StationLongitude:")) real(key, value, t.station_longitude);
-        else if (key == QLatin1String("StationLattitude:")) real(key, value, t.station_latitude);
+        else if (key == QLatin1String("StationLongitude:")) angle(key, value, 360.0f, t.station_longitude);
+        else if (key == QLatin1String("StationLattitude:")) angle(key, value, 90.0f, t.station_latitude);
         else if (key == QLatin1String("StationHeightAboveSeaLevel:")) integer(key, value, t.station_height);
         else if (key == QLatin1String("OnGroundPressure:")) ground_pressure(key, value);
         else if (key == QLatin1String("OnGroundWindDirection:")) real(key, value, t.ground_wind_direction);
@@ -204,10 +233,27 @@ private:
             error(key, "is not a whole number, read as 0");
     }
 
+    // No value of the description reaches a million (winds, deltas, positions): a larger one
+    // is no observation, and would overflow the whole-number conversions of the telegrams.
     void real(const QString& key, const QString& value, float& field)
     {
-        if (!parse_float(value, field))
+        if (!parse_float(value, field)) {
             error(key, "is not a number, read as 0");
+        } else if (std::fabs(field) > 1.0e6f) {
+            field = 0;
+            error(key, "is out of range, read as 0");
+        }
+    }
+
+    // Degrees within +-limit; anything else is no station position.
+    void angle(const QString& key, const QString& value, float limit, float& field)
+    {
+        if (parse_float(value, field) && std::fabs(field) > limit) {
+            field = 0;
+            error(key, "is out of range, read as 0");
+        } else {
+            real(key, value, field);
+        }
     }
 
     // Without a usable ground pressure there are no pressures in the profile: the value stays 0,
@@ -291,17 +337,18 @@ old_info_loader::old_info_loader(launch_info* target) : target(target) {}
 
 QString old_info_loader::sibling_path(const QString& path, const QString& kind)
 {
-    const int slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    const int dot = path.lastIndexOf(QLatin1Char('.'));
-    // A file name without an extension keeps its whole name; a dot in a folder name is not one.
-    const QString base = dot > slash ? path.left(dot) : path;
-    return base + QLatin1Char('.') + kind;
+    // The telegram writers derive their names from the same base.
+    return telegramm_abstract::make_file_name(path, kind, QString());
 }
 
-// The sibling file, found regardless of the case of its name (archives come from Windows).
 QString old_info_loader::existing_sibling(const QString& kind) const
 {
-    const QString exact = sibling_path(target->path, kind);
+    return existing_sibling_path(target->path, kind);
+}
+
+QString old_info_loader::existing_sibling_path(const QString& path, const QString& kind)
+{
+    const QString exact = sibling_path(path, kind);
     const QFileInfo info(exact);
     if (info.exists())
         return exact;
@@ -380,7 +427,7 @@ bool old_info_loader::load_crd()
     }
     Logger::instance()->log("Drosmin: CRD file opened ok\n");
     launch_info& t = *target;
-    read_records("CRD", path, file, 4, true, [&t](const float* r) {
+    read_records("CRD", path, file, 4, true, implausible_crd, [&t](const float* r) {
         t.add_crd_point(r[0], r[1], r[2], r[3]);
         t.add_raw_crd_point(r[0], r[1], r[2], r[3]);
     });
@@ -401,7 +448,7 @@ bool old_info_loader::load_tu()
     }
     Logger::instance()->log("Drosmin: TU open ok\n");
     launch_info& t = *target;
-    read_records("TU", path, file, 3, false, [&t](const float* r) {
+    read_records("TU", path, file, 3, false, implausible_tu, [&t](const float* r) {
         t.add_tu_point(r[0], r[1], r[2]);
         t.add_raw_tu_point(r[0], r[1], r[2]);
     });

@@ -26,6 +26,9 @@ public:
 
     // The launch path with the extension of its file name replaced by `kind` ("info", "crd"...).
     static QString sibling_path(const QString& path, const QString& kind);
+    // The sibling file as it exists, found regardless of the case of its name (archives come
+    // from Windows); sibling_path when there is none.
+    static QString existing_sibling_path(const QString& path, const QString& kind);
 
     bool quiet = false;                 // batch mode: no questions or warnings, no .sp2
     bool auto_accept = false;           // read an existing .sp2 without asking

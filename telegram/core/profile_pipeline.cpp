@@ -7,6 +7,9 @@
 #include "sun_altitude.h"
 #include "user_prompts.h"
 
+#include <QDate>
+#include <QTime>
+
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -121,9 +124,10 @@ void launch_info::build_profile()
         show_problems();
         return;
     }
-    // The start moment dates the telegrams and places the Sun for the radiation correction.
-    if (start_year < 1970 || start_month < 1 || start_month > 12 || start_day < 1 || start_day > 31
-        || start_hour < 0 || start_hour > 23 || start_minute < 0 || start_minute > 59 || launch_time == -1) {
+    // The start moment dates the telegrams and places the Sun for the radiation correction. A
+    // day the month does not have (31 April) is refused, not rolled over into the next month.
+    if (start_year < 1970 || !QDate(start_year, start_month, start_day).isValid()
+        || !QTime(start_hour, start_minute).isValid() || launch_time == -1) {
         report_problem(attention_title, QString("Дата и время выпуска не заданы или неверны (%1-%2-%3 %4:%5)\n"
                                                 "Профиль не может быть построен\n"
                                                 "Телеграмма не может быть отправлена")

@@ -111,6 +111,9 @@ public:
     // reads its profile over them. Both return loadConfig's code (0 when nothing was read).
     int loadMainProfile();
     int applySondeProfile(int radioZondType);
+    // A profile the observer chooses: it goes over the main profile (the current sonde profile
+    // is put back first) and stays in force at later launches, under their sonde profiles.
+    int loadObserverProfile(const QString& path);
     void restoreMainProfile();
 
     // The archive folder kept in the shared settings store, moved to the current month.

@@ -163,7 +163,13 @@ int settings::loadConfig(const QString& path)
         } else if (tag == "MOBIL") {
             m_mobilId = attr(e, "id", "RSDOL");
         } else if (tag == "FilenamePrefix") {
-            m_filenamePrefix = attr(e, "prefix", "");
+            // The suffix ends a file name beside the launch: it may not lead out of the folder.
+            const QString suffix = attr(e, "prefix", "");
+            if (suffix.contains('/') || suffix.contains('\\') || suffix.contains(QLatin1String("..")))
+                Logger::instance()->log("Drosmin: file name suffix \"%s\" refused, \"%s\" kept\n",
+                                        qUtf8Printable(suffix), qUtf8Printable(m_filenamePrefix));
+            else
+                m_filenamePrefix = suffix;
         } else if (tag == "DragWindows") {
             m_tx = realAttr(e, "tx", "5.0");
             m_ty = realAttr(e, "ty", "5.0");
@@ -345,6 +351,12 @@ int settings::loadMainProfile()
 {
     m_mainProfile.reset();
     return loadConfig(applicationFolder() + "/DRZ_SETTINGS.XML");
+}
+
+int settings::loadObserverProfile(const QString& path)
+{
+    restoreMainProfile();
+    return loadConfig(path);
 }
 
 int settings::applySondeProfile(int radioZondType)

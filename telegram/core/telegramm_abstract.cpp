@@ -36,7 +36,11 @@ QString telegramm_abstract::make_file_name(const QString& launch_path, const QSt
 {
     const int name_start = std::max(launch_path.lastIndexOf('/'), launch_path.lastIndexOf('\\')) + 1;
     const int dot = launch_path.lastIndexOf('.');
-    const QString base = dot >= name_start ? launch_path.left(dot + 1) : launch_path.left(name_start);
+    QString base = launch_path;
+    if (dot >= name_start)
+        base.truncate(dot + 1);
+    else if (name_start < launch_path.size())
+        base += '.';
     return base + kind + suffix;
 }
 
@@ -45,9 +49,10 @@ QString telegramm_abstract::file_name(const QString& kind) const
     return make_file_name(launch ? launch->path : QString(), kind, options.filename_suffix);
 }
 
-bool telegramm_abstract::save_as(const QString& kind, QString* written) const
+bool telegramm_abstract::save_as(const QString& kind, QString* written)
 {
     const QString name = file_name(kind);
+    attempted_file = name;
     QSaveFile file(name);
     if (file.open(QIODevice::WriteOnly)) {
         file.write(QTextCodec::codecForName("Windows-1251")->fromUnicode(text));

@@ -297,7 +297,9 @@ QString telegramm_kn04::height_code(float p, float h)
 
 QString telegramm_kn04::pressure_code(float p, bool tenths) const
 {
-    return fmt("%03d", (tenths ? tenths_hpa(p) : whole_hpa(p)) % 1000);
+    // Parts C and D hold levels above 100 hPa in tenths: a pressure that rounds up to 100.0 hPa
+    // is coded 99.9 rather than wrapping to "000".
+    return fmt("%03d", tenths ? std::min(tenths_hpa(p), 999) : whole_hpa(p) % 1000);
 }
 
 void telegramm_kn04::append_temperature(const profile_level& l)

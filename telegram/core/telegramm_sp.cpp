@@ -2,7 +2,6 @@
 
 #include "column_format.h"
 #include "launch_info.h"
-#include "user_prompts.h"
 
 telegramm_sp::telegramm_sp(launch_info* l)
 {
@@ -24,14 +23,5 @@ void telegramm_sp::encode()
 
 bool telegramm_sp::save()
 {
-    if (save_as(QStringLiteral("sp")))
-        return true;
-    report_sp_file_error(launch);
-    return false;
-}
-
-void report_sp_file_error(const launch_info* launch)
-{
-    if (launch && !launch->quiet && launch->progress_bar)
-        launch->progress_bar->warning(QStringLiteral("Error"), QStringLiteral("SP file open error!"));
+    return save_as(QStringLiteral("sp"));
 }

@@ -2,7 +2,6 @@
 
 #include "launch_info.h"
 #include "logger.h"
-#include "telegramm_sp.h"
 
 #include <charconv>
 
@@ -55,8 +54,5 @@ bool telegramm_sp2::save()
                                 qUtf8Printable(file_name(QStringLiteral("sp2"))));
         return true;
     }
-    if (save_as(QStringLiteral("sp2")))
-        return true;
-    report_sp_file_error(launch);
-    return false;
+    return save_as(QStringLiteral("sp2"));
 }

@@ -7,6 +7,7 @@
 #include "launch_info.h"
 #include "launch_pass.h"
 #include "logger.h"
+#include "old_info_loader.h"
 #include "request_manager.h"
 #include "settings.h"
 #include "telegram_pass.h"
@@ -21,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPrintDialog>
@@ -297,10 +299,12 @@ void FormMain::select_launch()
     if (path.isEmpty() || processing)
         return;
     launchNaming = launchChooser->namingScheme;
-    resetZoomWindows();
     log->log("Drosmin: QDialog::Accepted.\n");
     if (launch)
         flushLaunchData();
+    // After the flush, which keeps the drag windows: a chosen launch opens them at the sizes
+    // of the settings.
+    resetZoomWindows();
     log->log("Drosmin: getting launch file.\n");
     currentLaunchPath = path;
 
@@ -443,6 +447,9 @@ void FormMain::makeTelegramms(int)
 {
     if (!launch)
         return;
+    // A graph edit runs the pass too: the launch must outlive any message box it shows.
+    const bool wasProcessing = processing;
+    processing = true;
     const telegram_pass_result texts = run_telegram_pass(*launch, prompts.get());
     ui->text_tae3->setPlainText(texts.tae3);
     ui->text_kn04->setPlainText(texts.kn04);
@@ -460,6 +467,21 @@ void FormMain::makeTelegramms(int)
     if (texts.ob)
         ui->text_ob->setPlainText(*texts.ob);
     ui->text_tae16->setPlainText(texts.tae16);
+    reportUnwrittenFiles(texts.unwritten);
+    processing = wasProcessing;
+}
+
+void FormMain::reportUnwrittenFiles(const QStringList& files)
+{
+    if (files.isEmpty())
+        return;
+    QStringList names;
+    for (const QString& file : files)
+        names << QFileInfo(file).fileName();
+    statusBar()->showMessage(utf8("Не записаны файлы: ") + names.join(", "));
+    // One warning per pass; a batch run logs and counts it instead.
+    prompts->warning(utf8("Ошибка записи"),
+                     utf8("Не удалось записать на диск файлы:\n") + QDir::toNativeSeparators(files.join('\n')));
 }
 
 // --- saving and printing ---
@@ -541,7 +563,8 @@ void FormMain::launchBUFR()
         startProgram(s->m_bufrPath, {});
         return;
     }
-    const QString info = launchBase(currentLaunchPath) + "info";
+    // The launch's own file name: the archive may hold "NAME.INFO".
+    const QString info = old_info_loader::existing_sibling_path(currentLaunchPath, QStringLiteral("info"));
     const int termcode = launch ? launch->termcode : 1;
     startProgram(s->m_bufrPath, {"/I", info, "/T", QString::number(termcode)});
 }
@@ -571,7 +594,7 @@ void FormMain::loadSetupProfile()
     const QString path = QFileDialog::getOpenFileName(nullptr, utf8("Открыть настройки"), QString(),
                                                       utf8("Файлы настройки (*.xml)"));
     if (!path.isEmpty())
-        settings::instance()->loadConfig(path);
+        settings::instance()->loadObserverProfile(path);
 }
 
 void FormMain::saveSetupProfile()

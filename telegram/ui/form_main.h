@@ -120,6 +120,8 @@ private:
     // Encodes, processes and draws the launch at currentLaunchPath.
     void loadCurrentLaunch();
     void startProgram(const QString& program, const QStringList& arguments);
+    // Names the telegram files a pass could not write: status bar and one warning.
+    void reportUnwrittenFiles(const QStringList& files);
 
 public slots:
     // --- graphs (form_main_graphs.cpp and the graph files): declared by the graph code ---

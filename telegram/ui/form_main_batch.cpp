@@ -85,11 +85,11 @@ void FormMain::openBatchProcessingWindow()
         launchChooser->fillTimeList(date);
         launchNaming = launchChooser->namingScheme;
         const QStringList times = launchChooser->times;
-        resetZoomWindows();
         for (const QString& time : times) {
             log->log("Drosmin: Batch processing timeStr: %s\n", qUtf8Printable(time));
             if (launch)
                 flushLaunchData();
+            resetZoomWindows();
             currentLaunchPath = launchChooser->launchPathForTime(time);
             if (currentLaunchPath.isEmpty()) {
                 complete = false;
@@ -112,6 +112,9 @@ void FormMain::openBatchProcessingWindow()
             break;
     }
     prompts = std::move(shown);
+    // The launch left on screen answers to the window again, not to the batch's prompts.
+    if (launch)
+        launch->progress_bar = prompts.get();
     QString summary = QString::fromUtf8("Пакетная обработка: обработано выпусков: %1").arg(batchLaunches);
     if (!batchWarnings.isEmpty())
         summary += QString::fromUtf8(", предупреждений: %1 (см. log.txt)").arg(batchWarnings.size());

@@ -142,7 +142,7 @@ void setupDialog::loadSetupProfile()
     const QString path = chooseProfileFile(false);
     if (path.isEmpty())
         return;
-    settings::instance()->loadConfig(path);
+    settings::instance()->loadObserverProfile(path);
     fill();
 }
 

@@ -353,7 +353,9 @@ TEST_F(TableFiles, UnwritableSpecialPointFileIsReported)
     prof.encode();
     EXPECT_FALSE(prof.save());
     EXPECT_TRUE(prof.path.isEmpty());
-    EXPECT_EQ(prompts.warnings, QStringList{"Error|SP file open error!"});
+    EXPECT_EQ(sp.attempted_file, dir.filePath("no such folder/12.3.2024-11.28.sp"));
+    // The pass lists the files not written and the window names them once; no encoder asks.
+    EXPECT_TRUE(prompts.warnings.isEmpty());
 }
 
 }  // namespace

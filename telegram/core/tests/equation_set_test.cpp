@@ -131,6 +131,33 @@ TEST(EquationSetFormulas, TextThatDoesNotCompileLeavesTheFormulaInForce)
     EXPECT_DOUBLE_EQ(eq.evaluateWindSpeed(3, -4), 7);
 }
 
+TEST(EquationSetFormulas, LoopsAndDefinitionsAreRefused)
+{
+    // Each would hang or exhaust memory at every evaluation of the profile.
+    EquationSet eq;
+    const char* const texts[] = {
+        "while (true) { vx += 1; }; vx",
+        "for (var i := 0; i < 1e12; i += 1) { vx += 1; }; vx",
+        "repeat vx += 1; until (vx < 0); vx",
+        "var v[100000000] := {1}; vx",
+        "var x := 2; x * vx",
+        "return [vx]; vx",
+    };
+    for (const char* text : texts) {
+        eq.windSpeedEquation = text;
+        EXPECT_FALSE(eq.setWindSpeedEquation()) << text;
+        EXPECT_TRUE(eq.lastError().contains("for, while, repeat")) << eq.lastError().toStdString();
+        EXPECT_DOUBLE_EQ(eq.evaluateWindSpeed(3, 4), 5) << text;
+        EXPECT_TRUE(std::isnan(eq.evaluateText(text))) << text;
+        EXPECT_TRUE(eq.lastError().contains("for, while, repeat")) << text;
+    }
+    // Expressions with a condition and several statements stay allowed.
+    eq.windSpeedEquation = "if (vx > 0) vx; else -vx;";
+    ASSERT_TRUE(eq.setWindSpeedEquation()) << eq.lastError().toStdString();
+    EXPECT_DOUBLE_EQ(eq.evaluateWindSpeed(-3, 4), 3);
+    EXPECT_DOUBLE_EQ(eq.evaluateText("switch { case h > 1: 2; default: 3; }"), 3);
+}
+
 TEST(EquationSetFormulas, FreeExpression)
 {
     EquationSet eq;

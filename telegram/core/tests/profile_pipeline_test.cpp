@@ -273,6 +273,8 @@ TEST_F(PipelineTest, BadLaunchesAreRefusedWithOneWarningAndNoneWhenQuiet)
         {{}, "OnGroundPressure:\t0", "Приземное давление"},
         {{}, "StartMonth:\t13", "Дата и время выпуска"},
         {{}, "StartDay:\tx", "Дата и время выпуска"},
+        // A day the month does not have is refused, not rolled over into May.
+        {{"--start", "2026-04-30T10:00"}, "StartDay:\t31", "Дата и время выпуска"},
     };
     for (const auto& c : cases) {
         for (bool quiet : {false, true}) {
@@ -302,6 +304,47 @@ TEST_F(PipelineTest, BadLaunchesAreRefusedWithOneWarningAndNoneWhenQuiet)
             }
         }
     }
+}
+
+TEST_F(PipelineTest, AbsurdValuesInLaunchFilesAreDroppedAndTheFlightKept)
+{
+    generated_launch g;
+    ASSERT_TRUE(generate(dir.path(), {"--duration", "1200"}, g));
+    // One absurd sample in each file, early in the flight, and an absurd station latitude.
+    const auto insert_after = [this](const QString& name, float time, const QStringList& added) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromLatin1(f.readAll()).split('\n');
+        f.close();
+        int at = 0;
+        while (at < lines.size() && (lines[at].startsWith("//") || lines[at].simplified().section(' ', 0, 0).toFloat() < time))
+            ++at;
+        for (const QString& line : added)
+            lines.insert(at, line);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(lines.join('\n').toLatin1());
+    };
+    insert_after("launch.crd", 120, {"1e30 1500 0.5 0.5", "121 1e30 0.5 0.5", "3.4e38 1500 0.5 0.5"});
+    insert_after("launch.tu", 120, {"3.4e38 10 50"});
+    {
+        QFile info(dir.filePath("launch.info"));
+        ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+        QString text = QString::fromLatin1(info.readAll());
+        info.close();
+        text.replace(QRegularExpression("StationLattitude:\\s*[-0-9.]+"), "StationLattitude:\t1e30");
+        ASSERT_TRUE(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        info.write(text.toLatin1());
+    }
+    launch_info li;
+    prompt_recorder prompts;
+    load_and_build(li, g.path, false, &prompts);
+    ASSERT_EQ(li.profile_ok, 1);
+    EXPECT_EQ(li.station_latitude, 0.0f);
+    for (const auto& c : li.raw_crd_points)
+        EXPECT_LE(c->time, 1200.0f);
+    for (const auto& t : li.raw_tu_points)
+        EXPECT_LE(t->time, 1200.0f);
+    EXPECT_GT(li.levels.back()->time, 1100.0f);
 }
 
 TEST_F(PipelineTest, GapsAndTruncationStillGiveACorrectProfile)

@@ -232,6 +232,17 @@ TEST_F(ProfileTest, SavingANewFileAndRefusals)
 }
 
 // A launch's sonde profile does not stay in force for the next launch.
+TEST_F(ProfileTest, FileNameSuffixMayNotLeaveTheLaunchFolder)
+{
+    ASSERT_EQ(s->loadConfig(write("ok.xml", "<Config><FilenamePrefix prefix=\".txt\"/></Config>")), 0);
+    EXPECT_EQ(s->m_filenamePrefix, ".txt");
+    for (const char* bad : {"/../../tmp/x", "..", "a\\b", "x/y", ".. "}) {
+        const QByteArray profile = QByteArray("<Config><FilenamePrefix prefix=\"") + bad + "\"/></Config>";
+        ASSERT_EQ(s->loadConfig(write("bad.xml", profile)), 0);
+        EXPECT_EQ(s->m_filenamePrefix, ".txt") << bad;
+    }
+}
+
 TEST_F(ProfileTest, SondeProfileDoesNotLeakIntoTheNextLaunch)
 {
     write("sondes.ini", "[Sonde0]\nName=A\nFMCode=89\nindex=0\nsetupProfileName=a.xml\n"
@@ -282,6 +293,32 @@ TEST_F(ProfileTest, SondeProfileDoesNotLeakIntoTheNextLaunch)
     EXPECT_EQ(s3.m_printerMargin, 30.0f);
     EXPECT_EQ(eq.evaluateWindZone(6000), 400);
     EXPECT_EQ(s3.m_sondeDefs.size(), 2u);
+}
+
+TEST_F(ProfileTest, ProfileTheObserverLoadsOutlivesTheNextLaunch)
+{
+    write("sondes.ini", "[Sonde0]\nName=A\nFMCode=89\nindex=0\nsetupProfileName=a.xml\n");
+    write("DRZ_SETTINGS.XML", "<Config><Printer margin=\"30\"/><KN04 kn04_scheme=\"1\"/></Config>");
+    write("a.xml", "<Config><Printer margin=\"10\"/></Config>");
+    const QString chosen = write("chosen.xml", "<Config><Printer margin=\"20\"/><KN04 kn04_scheme=\"2\"/>"
+                                               "<WindEquation wz=\"123\"/></Config>");
+    settings::setApplicationFolder(dir.path());
+    settings s3;
+    s3.setEquationSet(&eq);
+    ASSERT_EQ(s3.loadMainProfile(), 0);
+    ASSERT_EQ(s3.applySondeProfile(89), 0);
+    ASSERT_EQ(s3.m_printerMargin, 10.0f);
+
+    ASSERT_EQ(s3.loadObserverProfile(chosen), 0);
+    EXPECT_EQ(s3.m_kn04_scheme, 2);
+    EXPECT_EQ(s3.m_printerMargin, 20.0f);
+    // The reload of the same launch: its sonde profile goes over the chosen one, which stays.
+    for (int sonde : {89, -1}) {
+        s3.applySondeProfile(sonde);
+        EXPECT_EQ(s3.m_kn04_scheme, 2) << sonde;
+        EXPECT_EQ(eq.evaluateWindZone(6000), 123) << sonde;
+        EXPECT_EQ(s3.m_printerMargin, sonde == 89 ? 10.0f : 20.0f) << sonde;
+    }
 }
 
 } // namespace

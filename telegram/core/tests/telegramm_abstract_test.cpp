@@ -40,10 +40,12 @@ TEST(TelegramBase, FileNames)
         {"D:/arc/12.3.2024-11.28.info", "txt", "D:/arc/12.3.2024-11.28.KN04txt"},
         {"/arc/20240312-1128.*", "", "/arc/20240312-1128.KN04"},
         {"12.3.2024-11.28.", "", "12.3.2024-11.28.KN04"},
-        {"launch", "", "KN04"},
+        // A name without an extension gets one, as the loader reads "launch.info".
+        {"launch", "", "launch.KN04"},
+        {"/arc/", "", "/arc/KN04"},
         {"", ".t", "KN04.t"},
         // Only a dot of the file name counts: a folder's dot never cuts the path.
-        {"/data/arch.v2/launch", "", "/data/arch.v2/KN04"},
+        {"/data/arch.v2/launch", "", "/data/arch.v2/launch.KN04"},
         {"C:\\arch.v2\\12.3.2024-11.28.info", "", "C:\\arch.v2\\12.3.2024-11.28.KN04"},
     };
     for (const auto& c : cases)

@@ -110,6 +110,26 @@ TEST(Kn04Groups, StandardSurfaceCodes)
     }
 }
 
+TEST(Kn04PartD, PressureThatRoundsTo100HpaIsNotCodedZero)
+{
+    // Part D holds the levels above 100 hPa in tenths: 99.97 hPa must not wrap to "000".
+    for (float p : {99.97f, 99.951f}) {
+        auto launch = profiles::normal();
+        profile_level& level = insert_level(*launch, p);
+        level.sp_t = 1;
+        level.temperature -= 3.0f;
+        const fm35::report r = fm35::parse(encode(*launch));
+        const fm35::part* d = r.find('D');
+        ASSERT_NE(d, nullptr);
+        bool found = false;
+        for (const fm35::level& l : d->levels) {
+            EXPECT_GT(l.pressure, 1.0f) << p;
+            found = found || std::fabs(l.pressure - 99.9f) < 0.01f;
+        }
+        EXPECT_TRUE(found) << p;
+    }
+}
+
 TEST(Kn04Groups, MarsdenSquares)
 {
     // Code table 2590: 10-degree squares numbered westward from Greenwich.
