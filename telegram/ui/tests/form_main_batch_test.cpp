@@ -5,6 +5,7 @@
 #include "launch_info.h"
 #include "launch_pass.h"
 #include "settings.h"
+#include "setup_dialog.h"
 #include "telegram_pass.h"
 #include "user_prompts.h"
 
@@ -27,6 +28,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -232,6 +234,75 @@ TEST_F(FormMainBatchTest, AutoUpdateReloadsShownLaunchAndKeepsEditedText)
     EXPECT_EQ(window->ui->text_kn04->toPlainText(), kn04);
     window->toggleAutoUpdateTimer();
     EXPECT_FALSE(window->updateTimer->isActive());
+}
+
+// Notes each warning and, like an auto-update tick arriving while its box is open, asks the
+// window to reload.
+class TickingPrompts : public AnsweringPrompts {
+public:
+    explicit TickingPrompts(FormMain& window) : window(window) {}
+    void warning(const QString& title, const QString& text) override
+    {
+        AnsweringPrompts::warning(title, text);
+        window.autoUpdateTick();
+    }
+    FormMain& window;
+};
+
+TEST_F(FormMainBatchTest, UnwritableFilesAreNamedOnceAndNeverFreeTheLaunchInUse)
+{
+    // A read-only share: a folder stands where each launch's special-point file goes.
+    for (const Launch& l : launches)
+        ASSERT_TRUE(QDir(archive.path()).mkdir(launchBase(l) + ".sp"));
+
+    // The batch run shows no box and counts the launches whose files were not written.
+    onNextModal([](QDialog* chooser) { static_cast<FormSelectLaunch*>(chooser)->form->cmdOk->click(); });
+    window->openBatchProcessingWindow();
+    EXPECT_EQ(window->batchLaunches, 3);
+    EXPECT_EQ(window->batchWarnings.filter(".sp").size(), 3) << window->batchWarnings.join('\n').toStdString();
+    EXPECT_TRUE(static_cast<AnsweringPrompts*>(window->prompts.get())->warnings.isEmpty());
+    ASSERT_TRUE(window->launch);
+    // The launch left on screen answers to the window, not to the finished batch run.
+    EXPECT_EQ(window->launch->progress_bar, window->prompts.get());
+
+    // A graph edit's pass: one warning names the file, the status bar too, and a tick during
+    // the warning leaves the launch in use alone.
+    auto ticking = std::make_unique<TickingPrompts>(*window);
+    TickingPrompts* prompts = ticking.get();
+    window->prompts = std::move(ticking);
+    window->launch->progress_bar = prompts;
+    window->toggleAutoUpdateTimer();
+    const launch_info* inUse = window->launch.get();
+    window->makeTelegramms(1);
+    EXPECT_EQ(window->launch.get(), inUse);
+    ASSERT_EQ(prompts->warnings.size(), 1);
+    EXPECT_TRUE(prompts->warnings[0].contains(launchBase(launches[2]) + ".sp")) << prompts->warnings[0].toStdString();
+    EXPECT_TRUE(window->statusBar()->currentMessage().contains(".sp"));
+    // Once the pass is over, the ticks reload again (and the reload's pass warns once more).
+    window->autoUpdateTick();
+    EXPECT_EQ(prompts->warnings.size(), 2);
+    window->toggleAutoUpdateTimer();
+}
+
+TEST_F(FormMainBatchTest, ChosenLaunchOpensTheDragWindowsAtTheSetSizes)
+{
+    chooseInChooser(window->launchChooser, "2026.11.23", "23:30");
+    window->select_launch();
+    ASSERT_TRUE(window->zoomerTermo);
+    // The observer sets the temperature window in the set-up dialog (the sonde's profile keeps it).
+    const auto setTemperatureWindow = [this](const QString& x, const QString& y) {
+        setupDialog dialog(window.get());
+        dialog.xTempWin->setText(x);
+        dialog.yTempWin->setText(y);
+        dialog.saveSetup();
+    };
+    const QString tx = QString::number(settings::instance()->m_tx), ty = QString::number(settings::instance()->m_ty);
+    setTemperatureWindow("7", "3");
+    chooseInChooser(window->launchChooser, "2026.11.24", "05:30");
+    window->select_launch();
+    ASSERT_TRUE(window->zoomerTermo);
+    EXPECT_EQ(window->zoomerTermo->windowSize(), QSizeF(7, 3));
+    setTemperatureWindow(tx, ty);
 }
 
 TEST_F(FormMainBatchTest, ComparisonLeavesMainLaunchTelegramsUnchanged)

@@ -433,6 +433,13 @@ TEST_F(FormMainTest, BufrMakerGetsTheLaunchAndItsTerminationCode)
     ASSERT_EQ(window->launch->termcode, 3);
     window->ui->mRunBUFR->trigger();
     EXPECT_EQ(startedWith(), (QStringList{"4", "/I", folder + "/" + sample + ".info", "/T", "3"}));
+
+    // An archive from Windows names its files in capitals: the maker gets the real name.
+    ASSERT_TRUE(QFile::rename(folder + "/" + sample + ".info", folder + "/" + sample + ".INFO"));
+    window->update_launch();
+    ASSERT_EQ(window->launch->termcode, 3);
+    window->ui->mRunBUFR->trigger();
+    EXPECT_EQ(startedWith(), (QStringList{"4", "/I", folder + "/" + sample + ".INFO", "/T", "3"}));
 }
 
 TEST_F(FormMainTest, CommandLineLaunchGivesTheSameFilesAsTheChooser)
