@@ -323,16 +323,22 @@ void telegramm_kn04::append_wind(const profile_level& l)
 void telegramm_kn04::append_standard_surfaces(float a, float b)
 {
     const profile_level& ground = *launch->levels.front();
+    // A surface at the ground (the same pressure to the tenth) is the ground level itself and is
+    // reported with its values; only the surfaces below it are extrapolated.
+    const auto at_ground = [&ground](float p) { return std::fabs(p - ground.pressure) < 0.05f; };
     const std::vector<extrapolated_isobar> missing =
         a >= 1000.0f ? missing_standard_isobars(*launch) : std::vector<extrapolated_isobar>();
     int first_above = 0;
-    while (first_above < standard_isobar_count && standard_isobars[first_above] >= ground.pressure)
+    while (first_above < standard_isobar_count && standard_isobars[first_above] >= ground.pressure &&
+           !at_ground(standard_isobars[first_above]))
         ++first_above;
     if (first_above == standard_isobar_count)
         return;
     const float above = standard_isobars[first_above];
     if (above >= b && above <= a) {
         for (const extrapolated_isobar& m : missing) {
+            if (m.index >= first_above)
+                break;
             part_text += ' ' + isobar_code(m.pressure);
             part_text += ground.no_meteo ? QString("///") : height_code(m.pressure, m.height);
             part_text += " /////";
@@ -346,12 +352,10 @@ void telegramm_kn04::append_standard_surfaces(float a, float b)
             continue;
         if (p < b)
             break;
-        const profile_level* level = nullptr;
-        for (const auto& l : launch->levels)
-            if (l->std_isobar && std::fabs(l->pressure - p) < 0.01f) {
-                level = l.get();
-                break;
-            }
+        const profile_level* level = at_ground(p) ? &ground : nullptr;
+        for (auto l = launch->levels.begin(); !level && l != launch->levels.end(); ++l)
+            if ((*l)->std_isobar && std::fabs((*l)->pressure - p) < 0.01f)
+                level = l->get();
         if (!level)
             continue;
         part_text += ' ' + isobar_code(p);

@@ -110,6 +110,50 @@ TEST(Kn04Groups, StandardSurfaceCodes)
     }
 }
 
+TEST(Kn04PartA, StandardSurfaceAtTheGroundCarriesTheGroundValues)
+{
+    const float standard[] = {1000, 925, 850, 700, 500};
+    for (float ground : {1000.0f, 999.96f, 925.0f, 924.96f, 850.0f, 700.0f, 500.0f}) {
+        auto launch = profiles::normal(ground);
+        const profile_level& g = *launch->levels.front();
+        const QString text = encode(*launch);
+        const fm35::report r = fm35::parse(text);
+        EXPECT_TRUE(r.errors.isEmpty()) << ground << ": " << r.errors.join("; ").toStdString();
+        const fm35::part* a = r.find('A');
+        ASSERT_NE(a, nullptr) << ground;
+        for (float s : standard) {
+            const fm35::level* found = nullptr;
+            int times = 0;
+            for (const fm35::level& l : a->levels)
+                if (l.kind == fm35::level::standard && l.pressure == s) {
+                    found = &l;
+                    ++times;
+                }
+            ASSERT_EQ(times, 1) << ground << " " << s;
+            const bool atGround = std::fabs(s - ground) < 0.05f;
+            if (s < ground - 0.05f || atGround) {
+                // Reported from the profile: values and wind, never slashes.
+                EXPECT_FALSE(found->temperature_missing) << ground << " " << s;
+                EXPECT_FALSE(found->depression_missing) << ground << " " << s;
+                EXPECT_TRUE(found->w.group && !found->w.missing) << ground << " " << s;
+            } else {
+                EXPECT_TRUE(found->temperature_missing) << ground << " " << s;  // below the ground
+            }
+            if (atGround) {
+                EXPECT_NEAR(found->temperature, g.temperature, 0.21) << ground;  // the tenth's parity is the sign
+                EXPECT_EQ(QString::asprintf("%03d", found->hhh), telegramm_kn04::height_code(s, g.height)) << ground;
+            }
+        }
+        // The independent check of the surfaces, where the hand-built profile's station height fits
+        // its ground pressure (its dew points near 5.5 degrees are left to the other tests).
+        if (ground < 900)
+            continue;
+        const QStringList faults = fm35::compare(r, *launch).filter("dew-point depression", Qt::CaseInsensitive);
+        const QStringList all = fm35::compare(r, *launch);
+        EXPECT_EQ(all.size(), faults.size()) << ground << ": " << all.join("; ").toStdString();
+    }
+}
+
 TEST(Kn04PartD, PressureThatRoundsTo100HpaIsNotCodedZero)
 {
     // Part D holds the levels above 100 hPa in tenths: 99.97 hPa must not wrap to "000".

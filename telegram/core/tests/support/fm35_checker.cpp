@@ -642,10 +642,13 @@ void comparer::check_standard_surfaces()
             if (l.kind != level::standard)
                 continue;
             const float unit = l.pressure >= 700 ? 1.0f : 10.0f;
-            const bool below_ground = l.pressure >= ground.pressure;
-            const profile_level* truth = nullptr;
+            // A surface at the ground (the same pressure to the tenth) is the ground itself, with
+            // its values; only those under it are extrapolated.
+            const bool at_ground = std::fabs(l.pressure - ground.pressure) < 0.05f;
+            const bool below_ground = !at_ground && l.pressure >= ground.pressure;
+            const profile_level* truth = at_ground ? &ground : nullptr;
             for (const auto& candidate : launch.levels)
-                if (std::fabs(candidate->pressure - l.pressure) < 0.01f && (!truth || candidate->std_isobar))
+                if (!at_ground && std::fabs(candidate->pressure - l.pressure) < 0.01f && (!truth || candidate->std_isobar))
                     truth = candidate.get();
             if (below_ground) {
                 if (!l.temperature_missing || !l.depression_missing || (l.w.group && !l.w.missing))
