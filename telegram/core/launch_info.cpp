@@ -141,18 +141,24 @@ void launch_info::add_raw_tu_point(float time, float temperature, float humidity
     append_tu(raw_tu_points, time, temperature, humidity);
 }
 
+profile_level* launch_info::level_at_time(float time) const
+{
+    profile_level* nearest = nullptr;
+    for (const auto& l : levels)
+        if (std::fabs(l->time - time) < 1.0f && (!nearest || std::fabs(l->time - time) < std::fabs(nearest->time - time)))
+            nearest = l.get();
+    return nearest;
+}
+
 void launch_info::add_special_point(float time, int type)
 {
     if (levels.empty())
         return;
-    profile_level* target = levels.front().get();
-    for (const auto& l : levels) {
-        if (std::fabs(l->time - time) < 1.0f) {
-            Logger::instance()->log("%f\n", time);
-            target = l.get();
-            break;
-        }
-    }
+    profile_level* target = level_at_time(time);
+    if (target)
+        Logger::instance()->log("%f\n", time);
+    else
+        target = levels.front().get();
     kind_marks m;
     if (!marks_of(*target, type, m))
         return;
@@ -163,19 +169,14 @@ void launch_info::add_special_point(float time, int type)
 
 void launch_info::delete_special_point(float time, int type)
 {
-    for (const auto& l : levels) {
-        Logger::instance()->log("lol %f\n", l->time);
-        if (std::fabs(l->time - time) < 1.0f) {
-            Logger::instance()->log("hi %f\n", l->time);
-            kind_marks m;
-            if (!marks_of(*l, type, m))
-                return;
-            *m.deleted = 1;
-            *m.added = 0;
-            *m.special = 0;
-            return;
-        }
-    }
+    profile_level* target = level_at_time(time);
+    kind_marks m;
+    if (!target || !marks_of(*target, type, m))
+        return;
+    Logger::instance()->log("hi %f\n", target->time);
+    *m.deleted = 1;
+    *m.added = 0;
+    *m.special = 0;
 }
 
 bool launch_info::level_time_less(const std::unique_ptr<profile_level>& a, const std::unique_ptr<profile_level>& b)

@@ -77,8 +77,11 @@ public:
     void add_raw_crd_point(float time, float range, float azimuth, float elevation);
     void add_tu_point(float time, float temperature, float humidity);
     void add_raw_tu_point(float time, float temperature, float humidity);
+    // The observer's edits, on the level nearest the time within a second (adding falls back to
+    // the first level).
     void add_special_point(float time, int type);
     void delete_special_point(float time, int type);
+    profile_level* level_at_time(float time) const;
     static bool level_time_less(const std::unique_ptr<profile_level>& a, const std::unique_ptr<profile_level>& b);
 
     float slant_range_at(int k) const;

@@ -386,14 +386,19 @@ void old_info_loader::load()
     if (quiet)
         target->quiet = 1;
     target->build_profile();
-    if (target->profile_ok) {
+    if (target->profile_ok && !saved_edits_later) {
         set_progress(95);
-        if (!quiet)
-            load_sp2();
-        else
-            Logger::instance()->log("Drosmin: batch mode, saved special points are not read\n");
+        load_saved_edits();
     }
     set_progress(10);
+}
+
+void old_info_loader::load_saved_edits()
+{
+    if (!quiet)
+        load_sp2();
+    else
+        Logger::instance()->log("Drosmin: batch mode, saved special points are not read\n");
 }
 
 bool old_info_loader::load_info()

@@ -30,7 +30,12 @@ public:
     // from Windows); sibling_path when there is none.
     static QString existing_sibling_path(const QString& path, const QString& kind);
 
+    // Reads the saved edits unless quiet; load() does so unless they are left to the caller,
+    // which then calls this once the profile has all its levels (standard surfaces included).
+    void load_saved_edits();
+
     bool quiet = false;                 // batch mode: no questions or warnings, no .sp2
+    bool saved_edits_later = false;     // load() leaves the saved edits to load_saved_edits()
     bool auto_accept = false;           // read an existing .sp2 without asking
     UserPrompts* progress_bar = nullptr;  // questions, warnings and progress; not owned, may be none
 

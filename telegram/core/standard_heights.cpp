@@ -220,6 +220,34 @@ void launch_info::mark_meteo_gaps()
     }
 }
 
+namespace {
+
+// The observer's edits outlive a merge: an added mark wins, then a deleted one.
+void keep_edits(profile_level& survivor, const profile_level& removed)
+{
+    using mark = unsigned char profile_level::*;
+    const struct {
+        mark special, added, deleted;
+    } kinds[] = {
+        {&profile_level::sp_t, &profile_level::added_t, &profile_level::deleted_t},
+        {&profile_level::sp_u, &profile_level::added_u, &profile_level::deleted_u},
+        {&profile_level::sp_d, &profile_level::added_d, &profile_level::deleted_d},
+        {&profile_level::sp_v, &profile_level::added_v, &profile_level::deleted_v},
+    };
+    for (const auto& k : kinds) {
+        if (removed.*k.added) {
+            survivor.*k.special = 1;
+            survivor.*k.added = 1;
+            survivor.*k.deleted = 0;
+        } else if (removed.*k.deleted && !(survivor.*k.added)) {
+            survivor.*k.special = 0;
+            survivor.*k.deleted = 1;
+        }
+    }
+}
+
+}  // namespace
+
 void launch_info::merge_duplicate_levels()
 {
     Logger* log = Logger::instance();
@@ -269,6 +297,7 @@ void launch_info::merge_duplicate_levels()
         survivor.sp_u |= removed.sp_u;
         survivor.sp_d |= removed.sp_d;
         survivor.sp_v |= removed.sp_v;
+        keep_edits(survivor, removed);
         if (removed.max_wind_vr != 0 || removed.max_wind_m != 0) {
             survivor.max_wind_vr = removed.max_wind_vr;
             survivor.max_wind_m = removed.max_wind_m;

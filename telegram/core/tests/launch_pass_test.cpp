@@ -1,6 +1,7 @@
 #include "launch_info.h"
 #include "launch_pass.h"
 #include "settings.h"
+#include "telegram_pass.h"
 #include "user_prompts.h"
 
 #include <gtest/gtest.h>
@@ -133,5 +134,42 @@ TEST_F(LaunchPassTest, MissingOrDamagedFilesGiveNoProfile)
             EXPECT_EQ(prompts.warnings.size(), quiet ? 0 : 1) << prompts.warnings.join("\n").toStdString();
             EXPECT_TRUE(prompts.questions.isEmpty());
         }
+    }
+}
+
+TEST_F(LaunchPassTest, EditsOnStandardLevelsSurviveEveryReopening)
+{
+    const QString path = generate(dir.path(), {"--duration", "2400"});
+    launch_pass_options options;
+    options.quiet = false;
+    options.auto_accept = true;
+    launch_info first;
+    ASSERT_TRUE(run_launch_pass(first, path, options));
+    // A standard isobaric level and a standard height, neither a special point of its kind.
+    const profile_level* isobar = nullptr;
+    const profile_level* height = nullptr;
+    for (const auto& l : first.levels) {
+        if (!isobar && l->std_isobar && !l->sp_t && l->pressure < 900)
+            isobar = l.get();
+        if (!height && l->std_height && !l->std_isobar && !l->sp_v && l->time > 0)
+            height = l.get();
+    }
+    ASSERT_TRUE(isobar && height);
+    const float isobar_time = isobar->time, height_time = height->time;
+    first.add_special_point(isobar_time, sp_kind_temperature);
+    first.add_special_point(height_time, sp_kind_wind_speed);
+    run_telegram_pass(first);
+
+    for (int reopening = 1; reopening <= 2; ++reopening) {
+        launch_info again;
+        ASSERT_TRUE(run_launch_pass(again, path, options));
+        const profile_level* i = again.level_at_time(isobar_time);
+        const profile_level* h = again.level_at_time(height_time);
+        ASSERT_TRUE(i && h) << reopening;
+        EXPECT_EQ(i->time, isobar_time) << reopening;
+        EXPECT_TRUE(i->std_isobar && i->sp_t && i->added_t) << reopening;
+        EXPECT_EQ(h->time, height_time) << reopening;
+        EXPECT_TRUE(h->std_height && h->sp_v && h->added_v) << reopening;
+        run_telegram_pass(again);
     }
 }
