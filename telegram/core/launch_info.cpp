@@ -141,6 +141,20 @@ void launch_info::add_raw_tu_point(float time, float temperature, float humidity
     append_tu(raw_tu_points, time, temperature, humidity);
 }
 
+void launch_info::clear_special_points(int type)
+{
+    for (const auto& l : levels) {
+        kind_marks m;
+        if (!marks_of(*l, type, m))
+            return;
+        if (*m.special || *m.added) {
+            *m.special = 0;
+            *m.added = 0;
+            *m.deleted = 1;
+        }
+    }
+}
+
 profile_level* launch_info::level_at_time(float time) const
 {
     profile_level* nearest = nullptr;
@@ -326,21 +340,29 @@ void launch_info::mark_end_special_points()
 {
     if (levels.empty())
         return;
+    // A mark the observer deleted stays deleted, at the ends too.
+    const auto mark = [](unsigned char& special, unsigned char deleted) {
+        if (!deleted)
+            special = 1;
+    };
     profile_level& first = *levels.front();
-    first.sp_t = first.sp_u = first.sp_d = first.sp_v = 1;
-    levels.back()->sp_t = 1;
-    levels.back()->sp_u = 1;
+    mark(first.sp_t, first.deleted_t);
+    mark(first.sp_u, first.deleted_u);
+    mark(first.sp_d, first.deleted_d);
+    mark(first.sp_v, first.deleted_v);
+    mark(levels.back()->sp_t, levels.back()->deleted_t);
+    mark(levels.back()->sp_u, levels.back()->deleted_u);
 
     bool direction_done = false;
     bool speed_done = false;
     for (std::size_t i = levels.size() - 1; i >= 1 && !(direction_done && speed_done); --i) {
         profile_level& l = *levels[i];
         if (!direction_done && l.wind_direction > -1.0f) {
-            l.sp_d = 1;
+            mark(l.sp_d, l.deleted_d);
             direction_done = true;
         }
         if (!speed_done && l.wind_speed > -1.0f) {
-            l.sp_v = 1;
+            mark(l.sp_v, l.deleted_v);
             speed_done = true;
         }
     }

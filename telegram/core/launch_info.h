@@ -82,6 +82,8 @@ public:
     void add_special_point(float time, int type);
     void delete_special_point(float time, int type);
     profile_level* level_at_time(float time) const;
+    // Deletes every special point of one kind, as the observer's edit (saved and reapplied).
+    void clear_special_points(int type);
     static bool level_time_less(const std::unique_ptr<profile_level>& a, const std::unique_ptr<profile_level>& b);
 
     float slant_range_at(int k) const;

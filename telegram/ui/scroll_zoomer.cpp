@@ -725,14 +725,14 @@ void ScrollZoomer::replotBoth()
         plotCanvas->setPaintAttribute(QwtPlotCanvas::ImmediatePaint, false);
 }
 
-// Clears the given marks on every level of the edited launch, reruns the telegram pass and
-// redraws this graph's special points; `logged` notes the redraw in the log.
-void ScrollZoomer::dropMarks(std::initializer_list<unsigned char profile_level::*> marks, bool logged)
+// Deletes the special points of the given kinds on every level of the edited launch (an edit
+// that is saved like any deletion), reruns the telegram pass and redraws this graph's special
+// points; `logged` notes the redraw in the log.
+void ScrollZoomer::dropMarks(std::initializer_list<int> kinds, bool logged)
 {
     if (launch_info* info = launch())
-        for (const auto& l : info->levels)
-            for (unsigned char profile_level::*mark : marks)
-                (*l).*mark = 0;
+        for (int kind : kinds)
+            info->clear_special_points(kind);
     if (EditorHost::current())
         EditorHost::current()->makeTelegramms();
     if (logged)
@@ -742,13 +742,13 @@ void ScrollZoomer::dropMarks(std::initializer_list<unsigned char profile_level::
 
 void ScrollZoomer::dropMarksAll()
 {
-    dropMarks({&profile_level::sp_t, &profile_level::sp_u, &profile_level::sp_d, &profile_level::sp_v}, true);
+    dropMarks({sp_kind_temperature, sp_kind_humidity, sp_kind_wind_direction, sp_kind_wind_speed}, true);
 }
 
-void ScrollZoomer::dropMarksT() { dropMarks({&profile_level::sp_t}, true); }
-void ScrollZoomer::dropMarksU() { dropMarks({&profile_level::sp_u}, false); }
-void ScrollZoomer::dropMarksD() { dropMarks({&profile_level::sp_d}, false); }
-void ScrollZoomer::dropMarksV() { dropMarks({&profile_level::sp_v}, false); }
+void ScrollZoomer::dropMarksT() { dropMarks({sp_kind_temperature}, true); }
+void ScrollZoomer::dropMarksU() { dropMarks({sp_kind_humidity}, false); }
+void ScrollZoomer::dropMarksD() { dropMarks({sp_kind_wind_direction}, false); }
+void ScrollZoomer::dropMarksV() { dropMarks({sp_kind_wind_speed}, false); }
 
 // ---------------------------------------------------------------- drag window
 

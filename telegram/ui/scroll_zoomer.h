@@ -123,7 +123,7 @@ private:
     void redrawWindDir();
     void redrawSpecial(int pointKind, QwtPlotCurve* editorSpxCurve, QwtPlotCurve* mainSpxCurve, bool corridor);
     void redrawOwnKind();
-    void dropMarks(std::initializer_list<unsigned char profile_level::*> marks, bool logged);
+    void dropMarks(std::initializer_list<int> kinds, bool logged);
     void replotBoth();
     void afterEdit();
 

@@ -407,6 +407,12 @@ TEST_F(FormMainBatchTest, SpecialPointCommandsActOnTheirKind)
     window->clearTSpecialPoints();
     EXPECT_EQ(markedLevels(*window->launch, &profile_level::sp_t), 0);
     EXPECT_EQ(markedLevels(*window->launch, &profile_level::sp_u), humidity);
+    // The clear is an edit: the reload (an auto-update tick) keeps it, and the TEMP with it.
+    const QString cleared = window->ui->text_kn04->toPlainText();
+    window->update_launch();
+    EXPECT_EQ(markedLevels(*window->launch, &profile_level::sp_t), 0);
+    EXPECT_EQ(markedLevels(*window->launch, &profile_level::sp_u), humidity);
+    EXPECT_EQ(window->ui->text_kn04->toPlainText(), cleared);
     // The whole-graph command clears every kind, on the launch the pass has just rebuilt.
     ASSERT_GT(markedLevels(*window->launch, &profile_level::sp_d) + markedLevels(*window->launch, &profile_level::sp_v), 0);
     window->clearSpecialPoints();
