@@ -10,6 +10,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,9 +64,12 @@ QTableWidget* table(const char* name, const QStringList& headers, std::initializ
     t->horizontalHeader()->setStyleSheet(headerStyle);
     t->verticalHeader()->setStyleSheet(headerStyle);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // At least as wide as the header's caption in the font in use.
     int c = 0;
-    for (int w : widths)
-        t->setColumnWidth(c++, w);
+    for (int w : widths) {
+        t->setColumnWidth(c, std::max(w, t->horizontalHeader()->sectionSizeHint(c)));
+        ++c;
+    }
     return t;
 }
 

@@ -227,7 +227,7 @@ void Ui_FormMain::setupUi(QMainWindow* FormMain)
     hboxLayout->addWidget(bPrintTelegramm);
     cmd_bufr = barButton(frame5, "cmd_bufr", plainButtonSheet);
     cmd_bufr->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    cmd_bufr->setMaximumSize(180, 25);
+    cmd_bufr->setMaximumHeight(25);  // as wide as its caption in any font
     hboxLayout->addWidget(cmd_bufr);
     spacerItem1 = new QSpacerItem(51, 24, QSizePolicy::Expanding, QSizePolicy::Minimum);
     hboxLayout->addItem(spacerItem1);

@@ -351,6 +351,7 @@ void MeteoGraphs::needRepaint()
     redraw100mbCurve();
     redraw500mbCurve();
     redrawMaxWindCurve();
+    redrawErrorCurves();
     if (window)
         window->setEnabled(true);
 }

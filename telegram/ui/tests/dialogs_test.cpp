@@ -16,6 +16,7 @@
 #include <QDialogButtonBox>
 #include <QDomDocument>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -328,6 +329,12 @@ TEST_F(DialogsTest, LaunchDataViewerShowsLaunchAndMarksSelection)
     EXPECT_EQ(dialog.lbxCRD->item(2, 3)->text(), "-");
     ASSERT_EQ(dialog.lbxTLM->rowCount(), 1);
     EXPECT_EQ(dialog.lbxTLM->item(0, 1)->text(), "12.3");
+    // Every column header is shown whole.
+    for (QTableWidget* table : {dialog.lbxCRD, dialog.lbxTLM})
+        for (int c = 0; c < table->columnCount(); ++c)
+            EXPECT_GE(table->columnWidth(c),
+                      table->horizontalHeader()->fontMetrics().horizontalAdvance(table->horizontalHeaderItem(c)->text()))
+                << table->objectName().toStdString() << " " << c;
 
     dialog.toggleButton->click();
     EXPECT_FALSE(dialog.lbxCRD->item(0, 0)->font().strikeOut());

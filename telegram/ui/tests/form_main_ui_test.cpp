@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <qwt_plot.h>
 
@@ -33,6 +34,14 @@ TEST_F(FormMainUi, WindowHasItsTitleSizeAndCentralWidget)
     EXPECT_EQ(owner->windowTitle(), QString::fromUtf8("Аэрологические телеграммы"));
     EXPECT_EQ(owner->size(), QSize(960, 713));
     EXPECT_EQ(owner->centralWidget(), find<QWidget>("layoutWidget"));
+}
+
+TEST_F(FormMainUi, ButtonsAreAsWideAsTheirCaptions)
+{
+    owner->show();
+    QApplication::processEvents();
+    for (QPushButton* button : {ui.cmd_bufr, ui.cmd_update_launch, ui.cmd_select_launch, ui.showTableB, ui.bPrintTelegramm})
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text())) << button->objectName().toStdString();
 }
 
 TEST_F(FormMainUi, ActionsCarryTheirCaptionsShortcutsAndStates)

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
+#include <qwt_symbol.h>
 
 #include <cmath>
 #include <memory>
@@ -303,6 +304,30 @@ TEST_F(MeteoGraphsTest, ThreeHourFlightWithOneSecondTelemetryPlots)
     for (QwtPlotItem* item : ui.qualityPlot->itemList(QwtPlotItem::Rtti_PlotCurve))
         drawn += static_cast<QwtPlotCurve*>(item)->dataSize();
     EXPECT_EQ(drawn, l->raw_tu_points.size() - 1);
+}
+
+TEST_F(MeteoGraphsTest, RejectedSamplesAreMarkedOnTheirPlots)
+{
+    auto l = load({"--duration", "2400", "--fault", "spike:temperature:1200:5", "--fault", "spike:humidity:1500:30"});
+    ASSERT_EQ(l->rejected_t.size(), 1u);
+    ASSERT_EQ(l->rejected_u.size(), 1u);
+    draw(l.get());
+    // A plot carries the rejected sample when one of its curves has a point at its value and height.
+    const auto marks = [](QwtPlot* plot, const rejected_point& r) {
+        int n = 0;
+        for (QwtPlotItem* item : plot->itemList(QwtPlotItem::Rtti_PlotCurve)) {
+            const auto* curve = static_cast<QwtPlotCurve*>(item);
+            for (size_t i = 0; i < curve->dataSize(); ++i)
+                n += std::fabs(curve->sample(i).x() - r.value) < 1e-4 &&
+                     std::fabs(curve->sample(i).y() - r.height / 1000.0) < 1e-4 && curve->symbol() &&
+                     curve->symbol()->brush().color() == Qt::red;
+        }
+        return n;
+    };
+    for (QwtPlot* plot : {ui.qwtPlotTermo, ui.qwtPlotTermoZoom})
+        EXPECT_EQ(marks(plot, *l->rejected_t[0]), 1) << plot->objectName().toStdString();
+    for (QwtPlot* plot : {ui.qwtPlotWater, ui.qwtPlotWaterZoom})
+        EXPECT_EQ(marks(plot, *l->rejected_u[0]), 1) << plot->objectName().toStdString();
 }
 
 TEST_F(MeteoGraphsTest, MergedTemperatureAndHumidityShareTheTemperaturePlots)
