@@ -25,8 +25,24 @@ const char* const defaultHeightEquation =
 } // namespace
 
 enum EquationSet::Formula : int {
-    Rad, RadMul, RadAct, StartH, Rad1, Rad2, Rad3, Rad4, WindZone, WindSpeed,
-    TempError, HumError, AzError, ElevError, DistError, VvError, VhError, Height,
+    Rad,
+    RadMul,
+    RadAct,
+    StartH,
+    Rad1,
+    Rad2,
+    Rad3,
+    Rad4,
+    WindZone,
+    WindSpeed,
+    TempError,
+    HumError,
+    AzError,
+    ElevError,
+    DistError,
+    VvError,
+    VhError,
+    Height,
     FormulaCount
 };
 
@@ -42,17 +58,39 @@ struct FormulaRow {
 
 #define VAR(member) &EquationSet::member
 const FormulaRow formulaRows[] = {
-    {"radEquation", &EquationSet::radEquation,
+    {"radEquation",
+     &EquationSet::radEquation,
      {VAR(rad1), VAR(rad2), VAR(rad3), VAR(rad4), VAR(h), VAR(sunAlt), VAR(temp)},
      {"rad1", "rad2", "rad3", "rad4", "h", "sunAlt", "temp"}},
-    {"radMulEquation", &EquationSet::radMulEquation, {VAR(h), VAR(sunAlt), VAR(temp)}, {"h", "sunAlt", "temp"}},
-    {"radActEquation", &EquationSet::radActEquation, {VAR(h), VAR(sunAlt), VAR(temp)}, {"h", "sunAlt", "temp"}},
+    {"radMulEquation",
+     &EquationSet::radMulEquation,
+     {VAR(h), VAR(sunAlt), VAR(temp)},
+     {"h", "sunAlt", "temp"}},
+    {"radActEquation",
+     &EquationSet::radActEquation,
+     {VAR(h), VAR(sunAlt), VAR(temp)},
+     {"h", "sunAlt", "temp"}},
     {"startHEquation", &EquationSet::startHEquation, {VAR(sunAlt)}, {"sunAlt"}},
-    {"rad1Equation", &EquationSet::rad1Equation, {VAR(h), VAR(sunAlt), VAR(temp)}, {"h", "sunAlt", "temp"}},
-    {"rad2Equation", &EquationSet::rad2Equation, {VAR(h), VAR(sunAlt), VAR(temp)}, {"h", "sunAlt", "temp"}},
-    {"rad3Equation", &EquationSet::rad3Equation, {VAR(h), VAR(sunAlt), VAR(temp)}, {"h", "sunAlt", "temp"}},
-    {"rad4Equation", &EquationSet::rad4Equation, {VAR(h), VAR(sunAlt), VAR(temp)}, {"h", "sunAlt", "temp"}},
-    {"windZoneEquation", &EquationSet::windZoneEquation, {VAR(h), VAR(sunAlt), VAR(temp)}, {"h", "sunAlt", "temp"}},
+    {"rad1Equation",
+     &EquationSet::rad1Equation,
+     {VAR(h), VAR(sunAlt), VAR(temp)},
+     {"h", "sunAlt", "temp"}},
+    {"rad2Equation",
+     &EquationSet::rad2Equation,
+     {VAR(h), VAR(sunAlt), VAR(temp)},
+     {"h", "sunAlt", "temp"}},
+    {"rad3Equation",
+     &EquationSet::rad3Equation,
+     {VAR(h), VAR(sunAlt), VAR(temp)},
+     {"h", "sunAlt", "temp"}},
+    {"rad4Equation",
+     &EquationSet::rad4Equation,
+     {VAR(h), VAR(sunAlt), VAR(temp)},
+     {"h", "sunAlt", "temp"}},
+    {"windZoneEquation",
+     &EquationSet::windZoneEquation,
+     {VAR(h), VAR(sunAlt), VAR(temp)},
+     {"h", "sunAlt", "temp"}},
     {"windSpeedEquation", &EquationSet::windSpeedEquation, {VAR(vx), VAR(vz)}, {"vx", "vz"}},
     {"tempErrorEquation", &EquationSet::tempErrorEquation, {VAR(h), VAR(temp)}, {"h", "temp"}},
     {"humErrorEquation", &EquationSet::humErrorEquation, {VAR(h), VAR(temp)}, {"h", "temp"}},
@@ -61,7 +99,8 @@ const FormulaRow formulaRows[] = {
     {"distErrorEquation", &EquationSet::distErrorEquation, {VAR(h), VAR(dist)}, {"h", "dist"}},
     {"vvErrorEquation", &EquationSet::vvErrorEquation, {VAR(h), VAR(dist)}, {"h", "dist"}},
     {"vhErrorEquation", &EquationSet::vhErrorEquation, {VAR(h), VAR(dist)}, {"h", "dist"}},
-    {"heightEquation", &EquationSet::heightEquation,
+    {"heightEquation",
+     &EquationSet::heightEquation,
      {VAR(dist), VAR(az), VAR(el), VAR(st_height), VAR(earth_radius), VAR(emi_refract)},
      {"dist", "az", "el", "st_height", "earth_radius", "emi_refract"}},
 };
@@ -74,8 +113,8 @@ Parser::settings_t expressionsOnly()
 {
     using Settings = Parser::settings_t;
     Settings settings;
-    for (auto control : {Settings::e_ctrl_for_loop, Settings::e_ctrl_while_loop, Settings::e_ctrl_repeat_loop,
-                         Settings::e_ctrl_return})
+    for (auto control : {Settings::e_ctrl_for_loop, Settings::e_ctrl_while_loop,
+                         Settings::e_ctrl_repeat_loop, Settings::e_ctrl_return})
         settings.disable_control_structure(control);
     settings.disable_local_vardef();
     return settings;
@@ -200,14 +239,38 @@ double EquationSet::value(Formula formula) const
     return m_compiled->expressions[formula].value();
 }
 
-bool EquationSet::setRadEquation() { return set(Rad); }
-bool EquationSet::setRadMulEquation() { return set(RadMul); }
-bool EquationSet::setRadActEquation() { return set(RadAct); }
-bool EquationSet::setStartHEquation() { return set(StartH); }
-bool EquationSet::setRad1Equation() { return set(Rad1); }
-bool EquationSet::setRad2Equation() { return set(Rad2); }
-bool EquationSet::setRad3Equation() { return set(Rad3); }
-bool EquationSet::setRad4Equation() { return set(Rad4); }
+bool EquationSet::setRadEquation()
+{
+    return set(Rad);
+}
+bool EquationSet::setRadMulEquation()
+{
+    return set(RadMul);
+}
+bool EquationSet::setRadActEquation()
+{
+    return set(RadAct);
+}
+bool EquationSet::setStartHEquation()
+{
+    return set(StartH);
+}
+bool EquationSet::setRad1Equation()
+{
+    return set(Rad1);
+}
+bool EquationSet::setRad2Equation()
+{
+    return set(Rad2);
+}
+bool EquationSet::setRad3Equation()
+{
+    return set(Rad3);
+}
+bool EquationSet::setRad4Equation()
+{
+    return set(Rad4);
+}
 
 bool EquationSet::setWindZoneEquation()
 {
@@ -227,13 +290,34 @@ bool EquationSet::setTempErrorEquation()
     return set(TempError);
 }
 
-bool EquationSet::setHumErrorEquation() { return set(HumError); }
-bool EquationSet::setAzErrorEquation() { return set(AzError); }
-bool EquationSet::setElevErrorEquation() { return set(ElevError); }
-bool EquationSet::setDistErrorEquation() { return set(DistError); }
-bool EquationSet::setVvErrorEquation() { return set(VvError); }
-bool EquationSet::setVhErrorEquation() { return set(VhError); }
-bool EquationSet::setHeightEquation() { return set(Height); }
+bool EquationSet::setHumErrorEquation()
+{
+    return set(HumError);
+}
+bool EquationSet::setAzErrorEquation()
+{
+    return set(AzError);
+}
+bool EquationSet::setElevErrorEquation()
+{
+    return set(ElevError);
+}
+bool EquationSet::setDistErrorEquation()
+{
+    return set(DistError);
+}
+bool EquationSet::setVvErrorEquation()
+{
+    return set(VvError);
+}
+bool EquationSet::setVhErrorEquation()
+{
+    return set(VhError);
+}
+bool EquationSet::setHeightEquation()
+{
+    return set(Height);
+}
 
 double EquationSet::evaluateRadCorrection(double h_, double sunAlt_, double temp_)
 {

@@ -69,7 +69,7 @@ public:
     // until the observer makes edits of their own.
     unsigned char saved_edits_declined = 0;
     std::int64_t launch_time = 0;
-    UserPrompts* progress_bar = nullptr;  // not owned; progress and questions go through it
+    UserPrompts* progress_bar = nullptr; // not owned; progress and questions go through it
 
     // --- samples, special points, interpolation and lookups (launch_info.cpp) ---
     void clear();
@@ -84,7 +84,8 @@ public:
     profile_level* level_at_time(float time) const;
     // Deletes every special point of one kind, as the observer's edit (saved and reapplied).
     void clear_special_points(int type);
-    static bool level_time_less(const std::unique_ptr<profile_level>& a, const std::unique_ptr<profile_level>& b);
+    static bool level_time_less(const std::unique_ptr<profile_level>& a,
+                                const std::unique_ptr<profile_level>& b);
 
     float slant_range_at(int k) const;
     float azimuth_at(int k) const;

@@ -34,10 +34,10 @@ public:
     // which then calls this once the profile has all its levels (standard surfaces included).
     void load_saved_edits();
 
-    bool quiet = false;                 // batch mode: no questions or warnings, no .sp2
-    bool saved_edits_later = false;     // load() leaves the saved edits to load_saved_edits()
-    bool auto_accept = false;           // read an existing .sp2 without asking
-    UserPrompts* progress_bar = nullptr;  // questions, warnings and progress; not owned, may be none
+    bool quiet = false;                  // batch mode: no questions or warnings, no .sp2
+    bool saved_edits_later = false;      // load() leaves the saved edits to load_saved_edits()
+    bool auto_accept = false;            // read an existing .sp2 without asking
+    UserPrompts* progress_bar = nullptr; // questions, warnings and progress; not owned, may be none
 
 private:
     void warn(const QString& text) const;

@@ -17,10 +17,11 @@
 namespace {
 
 const char* const attention_title = "! ВНИМАНИЕ !";
-const char* const cannot_send = "\nПрофили отображаются неверно\nТелеграмма не может быть отправлена";
+const char* const cannot_send =
+    "\nПрофили отображаются неверно\nТелеграмма не может быть отправлена";
 
 constexpr double pi = 3.14159265358979323846;
-constexpr float max_slant_range = 264000.0f;  // m
+constexpr float max_slant_range = 264000.0f; // m
 
 void set_progress(UserPrompts* prompts, int percent)
 {
@@ -38,7 +39,10 @@ bool too_fast(double diff, double dt, double limit)
     return diff / dt > limit;
 }
 
-bool finite3(float a, float b, float c) { return std::isfinite(a) && std::isfinite(b) && std::isfinite(c); }
+bool finite3(float a, float b, float c)
+{
+    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
+}
 
 void log_first_level(const launch_info& li)
 {
@@ -65,7 +69,8 @@ void calculate_pressure(std::vector<std::unique_ptr<profile_level>>& levels)
         const double t = b.temperature;
         const double e = 6.1078 * std::exp(17.2695 * t / (t + 237.3));
         const double w = 0.00378 * e * b.humidity;
-        b.pressure = static_cast<float>(std::exp(-0.0341632 * (b.height - a.height) / (t + 273.15)) * (a.pressure - w) + w);
+        b.pressure = static_cast<float>(
+            std::exp(-0.0341632 * (b.height - a.height) / (t + 273.15)) * (a.pressure - w) + w);
         b.table_pressure = b.pressure;
     }
 }
@@ -79,7 +84,8 @@ float launch_info::compute_sun_elevation(std::int64_t moment) const
 
 void launch_info::report_problem(const QString& title, const QString& text)
 {
-    Logger::instance()->log("Drosmin: %s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+    Logger::instance()->log("Drosmin: %s: %s\n", title.toUtf8().constData(),
+                            text.toUtf8().constData());
     for (const auto& p : problems)
         if (p.first == title && p.second == text)
             return;
@@ -92,7 +98,8 @@ void launch_info::show_problems()
         QString text;
         for (const auto& p : problems)
             text += (text.isEmpty() ? QString() : QString("\n\n")) + p.second;
-        progress_bar->warning(problems.size() == 1 ? problems.front().first : QString(attention_title), text);
+        progress_bar->warning(
+            problems.size() == 1 ? problems.front().first : QString(attention_title), text);
     }
     problems.clear();
 }
@@ -115,37 +122,43 @@ void launch_info::build_profile()
     gpm = settings::instance()->m_gpm ? 1 : 0;
 
     if (crd_points.size() < 8) {
-        report_problem(attention_title, QString("Координатных данных недостаточно для построения профиля") + cannot_send);
+        report_problem(attention_title,
+                       QString("Координатных данных недостаточно для построения профиля") +
+                           cannot_send);
         show_problems();
         return;
     }
     if (tu_points.size() < 8) {
-        report_problem(attention_title, QString("Метеорологических данных недостаточно для построения профиля") + cannot_send);
+        report_problem(attention_title,
+                       QString("Метеорологических данных недостаточно для построения профиля") +
+                           cannot_send);
         show_problems();
         return;
     }
     // The start moment dates the telegrams and places the Sun for the radiation correction. A
     // day the month does not have (31 April) is refused, not rolled over into the next month.
-    if (start_year < 1970 || !QDate(start_year, start_month, start_day).isValid()
-        || !QTime(start_hour, start_minute).isValid() || launch_time == -1) {
-        report_problem(attention_title, QString("Дата и время выпуска не заданы или неверны (%1-%2-%3 %4:%5)\n"
-                                                "Профиль не может быть построен\n"
-                                                "Телеграмма не может быть отправлена")
-                                            .arg(start_year)
-                                            .arg(start_month)
-                                            .arg(start_day)
-                                            .arg(start_hour)
-                                            .arg(start_minute));
+    if (start_year < 1970 || !QDate(start_year, start_month, start_day).isValid() ||
+        !QTime(start_hour, start_minute).isValid() || launch_time == -1) {
+        report_problem(attention_title,
+                       QString("Дата и время выпуска не заданы или неверны (%1-%2-%3 %4:%5)\n"
+                               "Профиль не может быть построен\n"
+                               "Телеграмма не может быть отправлена")
+                           .arg(start_year)
+                           .arg(start_month)
+                           .arg(start_day)
+                           .arg(start_hour)
+                           .arg(start_minute));
         show_problems();
         return;
     }
     // Every pressure of the profile is integrated from the ground pressure: without a plausible
     // one the profile would be wrong from the first level up.
     if (!std::isfinite(ground_pressure) || ground_pressure < 300.0f || ground_pressure > 1100.0f) {
-        report_problem(attention_title, QString("Приземное давление не задано или неверно (%1 гПа)\n"
-                                                "Профиль не может быть построен\n"
-                                                "Телеграмма не может быть отправлена")
-                                            .arg(QString::number(ground_pressure, 'g', 6)));
+        report_problem(attention_title,
+                       QString("Приземное давление не задано или неверно (%1 гПа)\n"
+                               "Профиль не может быть построен\n"
+                               "Телеграмма не может быть отправлена")
+                           .arg(QString::number(ground_pressure, 'g', 6)));
         show_problems();
         return;
     }
@@ -166,7 +179,9 @@ void launch_info::build_profile()
 
     filter_coordinates();
     if (levels.size() < 2) {
-        report_problem(attention_title, QString("Координатных данных недостаточно для построения профиля") + cannot_send);
+        report_problem(attention_title,
+                       QString("Координатных данных недостаточно для построения профиля") +
+                           cannot_send);
         show_problems();
         return;
     }
@@ -189,7 +204,8 @@ void launch_info::build_profile()
     log->log("Drosmin: calculate special points for wind velocity.\n");
     select_special_points(0, last, sp_kind_wind_speed, tropopause_pressure);
 
-    log->log("Drosmin: insert all meteo points with height calculation based on near coordinate points.\n");
+    log->log("Drosmin: insert all meteo points with height calculation based on near coordinate "
+             "points.\n");
     insert_meteo_points();
 
     set_progress(progress_bar, 57);
@@ -281,7 +297,8 @@ void launch_info::check_coordinate_points()
         const double dt = double(s.time) - p.time;
         bool bad = false;
         if (s.range > 500.0f)
-            bad = too_fast(std::fabs(double(s.range) - p.range), dt, formulas.evaluateDistError(hs, s.range));
+            bad = too_fast(std::fabs(double(s.range) - p.range), dt,
+                           formulas.evaluateDistError(hs, s.range));
         if (!bad && s.range > 2500.0f) {
             double d = std::fmod(std::fabs(double(s.azimuth) - p.azimuth), 2 * pi);
             if (d > pi)
@@ -308,7 +325,9 @@ void launch_info::check_telemetry_points()
     if (tu_points.empty())
         return;
     EquationSet& formulas = *EquationSet::instance();
-    const auto later_than = [](float t, const std::unique_ptr<crd_point>& c) { return t < c->time; };
+    const auto later_than = [](float t, const std::unique_ptr<crd_point>& c) {
+        return t < c->time;
+    };
     std::vector<std::unique_ptr<tu_point>> kept;
     kept.reserve(tu_points.size());
     kept.push_back(std::move(tu_points.front()));
@@ -319,12 +338,15 @@ void launch_info::check_telemetry_points()
 
         double h = 0;
         if (crd_points.size() > 1) {
-            const auto c = std::upper_bound(crd_points.begin() + 1, crd_points.end(), s.time, later_than);
+            const auto c =
+                std::upper_bound(crd_points.begin() + 1, crd_points.end(), s.time, later_than);
             if (c != crd_points.end() && finite3((*c)->range, (*c)->azimuth, (*c)->elevation))
                 h = formulas.evaluateHeight((*c)->range, (*c)->azimuth, (*c)->elevation, 0);
         }
-        const double lt = std::isnan(s.temperature) ? 0.0 : formulas.evaluateTempError(h, s.temperature);
-        const double lu = std::isnan(s.humidity) ? 0.0 : formulas.evaluateHumError(h, s.temperature);
+        const double lt =
+            std::isnan(s.temperature) ? 0.0 : formulas.evaluateTempError(h, s.temperature);
+        const double lu =
+            std::isnan(s.humidity) ? 0.0 : formulas.evaluateHumError(h, s.temperature);
 
         std::vector<std::unique_ptr<rejected_point>>* rejected = nullptr;
         float value = 0;
@@ -374,7 +396,8 @@ void launch_info::filter_coordinates()
 
         double z = -1;
         if (!std::isnan(l.range) && !std::isnan(l.elevation))
-            z = formulas.evaluateHeight(l.range, l.azimuth, l.elevation, station_height) - station_height;
+            z = formulas.evaluateHeight(l.range, l.azimuth, l.elevation, station_height) -
+                station_height;
         l.height = gpm ? geopotential(z, station_latitude) : static_cast<float>(z);
 
         const float hr = l.range * std::cos(l.elevation);
@@ -398,16 +421,19 @@ void launch_info::filter_coordinates()
         }
         const bool late = l.time > 100.0f;
         if (vh > vh_limit && late) {
-            log->log("Point %f not inserted because vh  is larger than allowed %f %f \n", l.time, vh, vv);
+            log->log("Point %f not inserted because vh  is larger than allowed %f %f \n", l.time,
+                     vh, vv);
         } else if (vv > vv_limit && late) {
-            log->log("Point %f not inserted because vv is larger than allowed %f %f \n", l.time, vh, vv);
+            log->log("Point %f not inserted because vv is larger than allowed %f %f \n", l.time, vh,
+                     vv);
         } else if ((vh < 0 || vv < 0) && late) {
             log->log("Point %f not inserted because vh or vv are below zero\n", l.time);
         } else if (levels.size() >= 3 && e->height >= l.height && late) {
             log->log("Point %f not inserted because it is falling point\n", l.time);
         } else if (l.height < reference_h) {
             log->log("Point %f not inserted because it is falling point 2\n", l.time);
-        } else if (too_fast(double(l.height) - reference_h, double(l.time) - reference_t, vv_limit)) {
+        } else if (too_fast(double(l.height) - reference_h, double(l.time) - reference_t,
+                            vv_limit)) {
             log->log("Point %f not inserted because it is flying very fast\n", l.time);
         } else {
             l.has_meteo = 0;

@@ -24,7 +24,8 @@ void log_first_level(const launch_info& launch, const char* label)
     if (launch.levels.empty())
         return;
     const profile_level& l = *launch.levels.front();
-    Logger::instance()->log("%s %f %f %f %f\n", label, l.time, l.wind_speed, l.azimuth, l.elevation);
+    Logger::instance()->log("%s %f %f %f %f\n", label, l.time, l.wind_speed, l.azimuth,
+                            l.elevation);
 }
 
 void report_progress(UserPrompts* prompts, int percent)
@@ -43,7 +44,7 @@ QString make(telegramm_abstract& telegram, QStringList& unwritten)
     return telegram.text;
 }
 
-}  // namespace
+} // namespace
 
 telegram_pass_result run_telegram_pass(launch_info& launch, UserPrompts* prompts)
 {
@@ -108,7 +109,7 @@ telegram_pass_result run_telegram_pass(launch_info& launch, UserPrompts* prompts
 
     log->log("Drosmin: processing SP telegramm\n");
     telegramm_sp sp(&launch);
-    make(sp, out.unwritten);  // the box shows the saved edits below, not this file
+    make(sp, out.unwritten); // the box shows the saved edits below, not this file
     log->log("Drosmin: processing SP telegramm\n");
     telegramm_sp2 sp2(&launch);
     out.sp = make(sp2, out.unwritten);

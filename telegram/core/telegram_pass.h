@@ -13,18 +13,18 @@ class UserPrompts;
 // window keeps what it showed before.
 struct telegram_pass_result {
     QString tae3;
-    QString kn04;     // with the layer messages appended when the settings ask for them
+    QString kn04; // with the layer messages appended when the settings ask for them
     QString layers;
     QString ground;
     std::optional<QString> pilot;
     std::optional<QString> sever;
     QString raw;
     QString prof;
-    QString prof_path;  // the profile file written, for the web post
-    QString sp;         // the saved special-point edits (they replace the list in the box)
+    QString prof_path; // the profile file written, for the web post
+    QString sp;        // the saved special-point edits (they replace the list in the box)
     std::optional<QString> ob;
     QString tae16;
-    QStringList unwritten;  // the files that could not be written, in the order of the pass
+    QStringList unwritten; // the files that could not be written, in the order of the pass
 };
 
 // Runs every encoder on a processed launch, in the order in which they hand data to each other,

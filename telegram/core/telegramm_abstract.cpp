@@ -32,9 +32,11 @@ void telegramm_abstract::wrap_groups(QString& groups)
     }
 }
 
-QString telegramm_abstract::make_file_name(const QString& launch_path, const QString& kind, const QString& suffix)
+QString telegramm_abstract::make_file_name(const QString& launch_path, const QString& kind,
+                                           const QString& suffix)
 {
-    const int name_start = std::max(launch_path.lastIndexOf('/'), launch_path.lastIndexOf('\\')) + 1;
+    const int name_start =
+        std::max(launch_path.lastIndexOf('/'), launch_path.lastIndexOf('\\')) + 1;
     const int dot = launch_path.lastIndexOf('.');
     QString base = launch_path;
     if (dot >= name_start)
@@ -62,7 +64,8 @@ bool telegramm_abstract::save_as(const QString& kind, QString* written)
             return true;
         }
     }
-    Logger::instance()->log("Drosmin: cannot write %s: %s", qUtf8Printable(name), qUtf8Printable(file.errorString()));
+    Logger::instance()->log("Drosmin: cannot write %s: %s", qUtf8Printable(name),
+                            qUtf8Printable(file.errorString()));
     return false;
 }
 
@@ -76,7 +79,7 @@ float cut_to_tenths(float x)
         x = std::isnan(x) ? 0.0f : std::copysign(rounding_limit, x);
     return static_cast<float>(static_cast<int>(x * 10.0f)) / 10.0f;
 }
-}
+} // namespace
 
 int telegramm_abstract::round_half_up(float x)
 {
@@ -122,7 +125,7 @@ QString kind_letters(bool t, bool u, bool d, bool v, const char* sep)
         s += QLatin1String(sep) + "V";
     return s;
 }
-}
+} // namespace
 
 QString telegramm_abstract::special_point_flags(const profile_level& l)
 {
@@ -134,7 +137,8 @@ QString telegramm_abstract::special_point_flags(const profile_level& l)
 
 QString telegramm_abstract::added_point_flags(const profile_level& l)
 {
-    return kind_letters(l.added_t && l.sp_t, l.added_u && l.sp_u, l.added_d && l.sp_d, l.added_v && l.sp_v, " ");
+    return kind_letters(l.added_t && l.sp_t, l.added_u && l.sp_u, l.added_d && l.sp_d,
+                        l.added_v && l.sp_v, " ");
 }
 
 QString telegramm_abstract::deleted_point_flags(const profile_level& l)

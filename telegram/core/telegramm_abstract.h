@@ -23,7 +23,8 @@ public:
     // The launch path up to and including the last '.' of its file name, then the kind and the
     // suffix. A file name without '.' gets one: "/arc/launch" gives "/arc/launch.KN04", as the
     // loader reads "/arc/launch.info".
-    static QString make_file_name(const QString& launch_path, const QString& kind, const QString& suffix);
+    static QString make_file_name(const QString& launch_path, const QString& kind,
+                                  const QString& suffix);
 
     // Both first cut the value to tenths toward zero in single precision; negative values are
     // therefore cut toward zero. round_half_up: 2.5 -> 3; round_half_even: 2.5 -> 2, 3.5 -> 4.
@@ -39,10 +40,10 @@ public:
     static QString deleted_point_flags(const profile_level& level);
     QString profile_marks(const profile_level& level);
 
-    launch_info* launch = nullptr;  // not owned
+    launch_info* launch = nullptr; // not owned
     QString text;
     QString path;
-    QString attempted_file;  // the file save() last tried to write
+    QString attempted_file; // the file save() last tried to write
     int tropopause_counter = 0;
     bool first_row = true;
     telegram_settings options = telegram_settings::current();

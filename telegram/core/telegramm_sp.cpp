@@ -17,7 +17,8 @@ void telegramm_sp::encode()
             continue;
         const QString marks = special_point_flags(*level);
         if (!marks.isEmpty())
-            text += QString::asprintf("%4d", column_format::whole_seconds(level->time)) + marks + "\r\n";
+            text += QString::asprintf("%4d", column_format::whole_seconds(level->time)) + marks +
+                    "\r\n";
     }
 }
 

@@ -21,8 +21,8 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPrintDialog>
@@ -70,7 +70,7 @@ QString launchBase(const QString& path)
     return telegramm_abstract::make_file_name(path, QString(), QString());
 }
 
-}  // namespace
+} // namespace
 
 FormMain::FormMain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui_FormMain>())
 {
@@ -108,10 +108,12 @@ FormMain::FormMain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
     }
     if (s->m_mergeDV) {
         removePage(ui->tabWidget, ui->tabWindVel);
-        ui->tabWidget->setTabText(ui->tabWidget->indexOf(ui->tabWindDir),
-                                  QCoreApplication::translate("FormMain", "Направление ветра/Скорость ветра"));
+        ui->tabWidget->setTabText(
+            ui->tabWidget->indexOf(ui->tabWindDir),
+            QCoreApplication::translate("FormMain", "Направление ветра/Скорость ветра"));
     }
-    const QString& termoTitle = s->m_mergeTU ? axis_titles::titleTempHumid : axis_titles::qualityTitles[0];
+    const QString& termoTitle =
+        s->m_mergeTU ? axis_titles::titleTempHumid : axis_titles::qualityTitles[0];
     ui->qwtPlotTermo->setAxisTitle(QwtPlot::xBottom, QwtText(termoTitle));
     ui->qwtPlotTermoZoom->setAxisTitle(QwtPlot::xBottom, QwtText(termoTitle));
     if (s->m_mergeTU)
@@ -122,8 +124,10 @@ FormMain::FormMain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
     progressBar->setVisible(s->progressBarVisible());
 
     connect(ui->text_kn04, SIGNAL(copyAvailable(bool)), this, SLOT(text_kn04_textSelected(bool)));
-    connect(ui->text_layers, SIGNAL(copyAvailable(bool)), this, SLOT(text_layers_textSelected(bool)));
-    connect(ui->text_ground, SIGNAL(copyAvailable(bool)), this, SLOT(text_ground_textSelected(bool)));
+    connect(ui->text_layers, SIGNAL(copyAvailable(bool)), this,
+            SLOT(text_layers_textSelected(bool)));
+    connect(ui->text_ground, SIGNAL(copyAvailable(bool)), this,
+            SLOT(text_ground_textSelected(bool)));
     connect(ui->text_pilot, SIGNAL(copyAvailable(bool)), this, SLOT(text_pilot_textSelected(bool)));
     connect(ui->text_prof, SIGNAL(copyAvailable(bool)), this, SLOT(text_prof_textSelected(bool)));
     connect(ui->text_tae3, SIGNAL(copyAvailable(bool)), this, SLOT(text_tae3_textSelected(bool)));
@@ -174,7 +178,8 @@ void FormMain::init()
     sondeLabel = new QLabel(this);
     statusBar()->addPermanentWidget(sondeLabel, 0);
     updateSondeLabel();
-    versionLabel = new QLabel(utf8("Версия ПО: ") + QString::asprintf("%01d.%02d.%02d", 1, 1, 33), this);
+    versionLabel =
+        new QLabel(utf8("Версия ПО: ") + QString::asprintf("%01d.%02d.%02d", 1, 1, 33), this);
     statusBar()->addPermanentWidget(versionLabel, 0);
     prompts = std::make_unique<UiPrompts>(this, progressBar);
 
@@ -236,8 +241,9 @@ void FormMain::init()
         connect(a.action, SIGNAL(triggered()), this, a.slot);
     connect(updateTimer, SIGNAL(timeout()), this, SLOT(updateTimerElapsed()));
 
-    for (QwtPlot* plot : {ui->qwtPlotTermo, ui->qwtPlotTermoZoom, ui->qwtPlotWater, ui->qwtPlotWaterZoom,
-                          ui->qwtPlotWindDir, ui->qwtPlotWindDirZoom, ui->qwtPlotWindSpeed, ui->qwtPlotWindSpeedZoom})
+    for (QwtPlot* plot : {ui->qwtPlotTermo, ui->qwtPlotTermoZoom, ui->qwtPlotWater,
+                          ui->qwtPlotWaterZoom, ui->qwtPlotWindDir, ui->qwtPlotWindDirZoom,
+                          ui->qwtPlotWindSpeed, ui->qwtPlotWindSpeedZoom})
         plot->setAxisTitle(QwtPlot::yLeft, QwtText(axis_titles::titleHeightKm));
     ui->qwtPlotWater->setAxisTitle(QwtPlot::xBottom, QwtText(axis_titles::qualityTitles[1]));
     ui->qwtPlotWaterZoom->setAxisTitle(QwtPlot::xBottom, QwtText(axis_titles::qualityTitles[1]));
@@ -342,7 +348,8 @@ void FormMain::flushLaunchData()
     // The main zoomers' drag windows are kept for the next drawing; every zoomer goes before the
     // curves it edits. One may be on the call stack, so it is switched off now and deleted later.
     Zoomer** mainZoomers[4] = {&zoomerTermo, &zoomerWater, &zoomerWindDir, &zoomerWindSpeed};
-    Zoomer** zoomZoomers[4] = {&zoomZoomerTermo, &zoomZoomerWater, &zoomZoomerWindDir, &zoomZoomerWindSpeed};
+    Zoomer** zoomZoomers[4] = {&zoomZoomerTermo, &zoomZoomerWater, &zoomZoomerWindDir,
+                               &zoomZoomerWindSpeed};
     for (int k = 0; k < 4; ++k) {
         if (Zoomer* zoomer = *mainZoomers[k]) {
             zoomOrigin[k] = zoomer->windowCentre();
@@ -360,8 +367,8 @@ void FormMain::flushLaunchData()
     humidErrCount = 0;
     log->log("Drosmin: Zoomers deleted.\n");
     for (QwtPlot* plot : {ui->plotCompare, ui->qwtPlotTermo, ui->qwtPlotWater, ui->qwtPlotWindDir,
-                          ui->qwtPlotWindSpeed, ui->qwtPlotTermoZoom, ui->qwtPlotWaterZoom, ui->qwtPlotWindDirZoom,
-                          ui->qwtPlotWindSpeedZoom, ui->qualityPlot}) {
+                          ui->qwtPlotWindSpeed, ui->qwtPlotTermoZoom, ui->qwtPlotWaterZoom,
+                          ui->qwtPlotWindDirZoom, ui->qwtPlotWindSpeedZoom, ui->qualityPlot}) {
         plot->detachItems(QwtPlotItem::Rtti_PlotItem, true);
         plot->replot();
     }
@@ -382,13 +389,15 @@ void FormMain::encode_date_time(QString mask)
     log->log("Drosmin: encode_date_time called for \n");
     log->log("%s", mask.toUtf8().constData());
     log->log("\n");
-    // Korvane on the station's old system hands over "folder\name.*": either separator ends the folder.
+    // Korvane on the station's old system hands over "folder\name.*": either separator ends the
+    // folder.
     mask.replace('/', '\\');
     const QByteArray name = mask.mid(mask.lastIndexOf('\\') + 1).toLocal8Bit();
     QString date, time;
     if (launchNaming == FormSelectLaunch::dotted_naming) {
         int day = 0, month = 0, year = 0, hour = 0, minute = 0;
-        if (std::sscanf(name.constData(), "%d.%d.%d-%d.%d.", &day, &month, &year, &hour, &minute) == 5) {
+        if (std::sscanf(name.constData(), "%d.%d.%d-%d.%d.", &day, &month, &year, &hour, &minute) ==
+            5) {
             date = QString::asprintf("%02d.%02d.%04d", day, month, year);
             time = QString::asprintf("%02d:%02d", hour, minute);
         }
@@ -424,7 +433,8 @@ void FormMain::process_data(QString mask)
         return;
     }
     ui->qualityReport->setPlainText(
-        utf8("Приземное давление ") + QString::asprintf("%.0f\n", double(launch->levels.front()->pressure)));
+        utf8("Приземное давление ") +
+        QString::asprintf("%.0f\n", double(launch->levels.front()->pressure)));
     makeTelegramms(0);
     editedLaunch = launch.get();
     qualityRepaint();
@@ -436,8 +446,9 @@ void FormMain::process_data(QString mask)
 
 void FormMain::clearTelegramTabs()
 {
-    for (QTextEdit* box : {ui->text_kn04, ui->text_tae3, ui->text_layers, ui->text_ground, ui->text_raw, ui->text_prof,
-                           ui->text_sp, ui->text_ob, ui->text_tae16, ui->text_pilot, ui->text_sever})
+    for (QTextEdit* box :
+         {ui->text_kn04, ui->text_tae3, ui->text_layers, ui->text_ground, ui->text_raw,
+          ui->text_prof, ui->text_sp, ui->text_ob, ui->text_tae16, ui->text_pilot, ui->text_sever})
         box->clear();
     profText.clear();
     profFilePath.clear();
@@ -480,8 +491,8 @@ void FormMain::reportUnwrittenFiles(const QStringList& files)
         names << QFileInfo(file).fileName();
     statusBar()->showMessage(utf8("Не записаны файлы: ") + names.join(", "));
     // One warning per pass; a batch run logs and counts it instead.
-    prompts->warning(utf8("Ошибка записи"),
-                     utf8("Не удалось записать на диск файлы:\n") + QDir::toNativeSeparators(files.join('\n')));
+    prompts->warning(utf8("Ошибка записи"), utf8("Не удалось записать на диск файлы:\n") +
+                                                QDir::toNativeSeparators(files.join('\n')));
 }
 
 // --- saving and printing ---
@@ -500,7 +511,7 @@ void FormMain::printTelegramm()
         const char* kind;
         QTextEdit* box;
     } boxes[] = {
-        {"KN4", ui->text_kn04}, {"TAE3", ui->text_tae3}, {"LAYER", ui->text_layers},
+        {"KN4", ui->text_kn04},      {"TAE3", ui->text_tae3}, {"LAYER", ui->text_layers},
         {"GROUND", ui->text_ground}, {"RAW", ui->text_raw},
     };
     QTextEdit* box = ui->text_kn04;
@@ -534,7 +545,8 @@ void FormMain::printTelegramm()
 
 void FormMain::copyTlgToDisk(QString ext, QString txt)
 {
-    const QString name = launchBase(currentLaunchPath) + ext + settings::instance()->m_filenamePrefix;
+    const QString name =
+        launchBase(currentLaunchPath) + ext + settings::instance()->m_filenamePrefix;
     QSaveFile file(name);
     bool written = file.open(QIODevice::WriteOnly);
     if (written) {
@@ -542,8 +554,10 @@ void FormMain::copyTlgToDisk(QString ext, QString txt)
         file.write(QTextCodec::codecForName("Windows-1251")->fromUnicode(txt));
         written = file.commit();
     }
-    Logger::instance()->log("Drosmin: %s %s\n", written ? "written" : "cannot write", name.toUtf8().constData());
-    prompts->warning(boxTitle, written ? utf8("Файл записан на диск") : utf8("Ошибка записи на диск"));
+    Logger::instance()->log("Drosmin: %s %s\n", written ? "written" : "cannot write",
+                            name.toUtf8().constData());
+    prompts->warning(boxTitle,
+                     written ? utf8("Файл записан на диск") : utf8("Ошибка записи на диск"));
 }
 
 // --- other programs and dialogs ---
@@ -564,7 +578,8 @@ void FormMain::launchBUFR()
         return;
     }
     // The launch's own file name: the archive may hold "NAME.INFO".
-    const QString info = old_info_loader::existing_sibling_path(currentLaunchPath, QStringLiteral("info"));
+    const QString info =
+        old_info_loader::existing_sibling_path(currentLaunchPath, QStringLiteral("info"));
     const int termcode = launch ? launch->termcode : 1;
     startProgram(s->m_bufrPath, {"/I", info, "/T", QString::number(termcode)});
 }
@@ -599,8 +614,8 @@ void FormMain::loadSetupProfile()
 
 void FormMain::saveSetupProfile()
 {
-    const QString path = QFileDialog::getSaveFileName(nullptr, utf8("Сохранить настройки"), QString(),
-                                                      utf8("Файлы настройки (*.xml)"));
+    const QString path = QFileDialog::getSaveFileName(nullptr, utf8("Сохранить настройки"),
+                                                      QString(), utf8("Файлы настройки (*.xml)"));
     if (!path.isEmpty())
         settings::instance()->saveConfig(path);
 }

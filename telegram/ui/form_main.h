@@ -90,7 +90,6 @@ public:
     // Draws the chosen quantity of the loaded (blue) and the comparison (red) launch.
     void drawCompareGraph();
 
-
 public slots:
     // --- form_main.cpp: construction, launch processing, saving and printing, other programs ---
     void init();
@@ -136,7 +135,7 @@ public slots:
     void redraw500mbCurve();
     void redrawMaxWindCurve();
     void redrawErrorCurves();
-    void qualityRepaint();  // form_main_quality.cpp
+    void qualityRepaint(); // form_main_quality.cpp
 
     // --- batch, auto-update, status, tables, comparison, small slots: declared by their files ---
     // form_main_batch.cpp: batch processing, auto-update, web post, status, page switches,
@@ -188,7 +187,6 @@ public slots:
     // form_main_compare.cpp: the comparison launch
     void selectCompareLaunch();
     void repaintCompareGraph();
-
 };
 
 // The one main window, for the zoomers and dialogs that reach it.

@@ -19,8 +19,9 @@ double beamHeight(double d, double el, double h0)
 TEST(EquationSetDefaults, WindZoneAndSpeed)
 {
     EquationSet eq;
-    const struct { double h, zone; } cases[] = {
-        {0, 200}, {5999, 200}, {6000, 400}, {13999, 400}, {14000, 800}, {30000, 800}};
+    const struct {
+        double h, zone;
+    } cases[] = {{0, 200}, {5999, 200}, {6000, 400}, {13999, 400}, {14000, 800}, {30000, 800}};
     for (const auto& c : cases) {
         EXPECT_EQ(eq.evaluateWindZone(c.h), c.zone) << c.h;
         EXPECT_EQ(eq.actZoneValue, c.zone);
@@ -50,9 +51,10 @@ TEST(EquationSetDefaults, HeightFollowsTheEffectiveEarthRadiusGeometry)
 {
     EquationSet eq;
     const double pi = std::acos(-1.0);
-    const struct { double d, el, h0; } cases[] = {
-        {0, 0.3, 150}, {1000, 0, 0}, {25000, 0.2, 187}, {80000, 0.05, 1200},
-        {150000, 0.01, 40}, {5000, pi / 2, 150}, {40000, 1.2, -28}};
+    const struct {
+        double d, el, h0;
+    } cases[] = {{0, 0.3, 150},      {1000, 0, 0},        {25000, 0.2, 187}, {80000, 0.05, 1200},
+                 {150000, 0.01, 40}, {5000, pi / 2, 150}, {40000, 1.2, -28}};
     for (const auto& c : cases)
         EXPECT_NEAR(eq.evaluateHeight(c.d, 0.7, c.el, c.h0), beamHeight(c.d, c.el, c.h0), 1e-5)
             << c.d << " " << c.el;
@@ -96,7 +98,11 @@ TEST(EquationSetFormulas, ExprtkSyntax)
 {
     EquationSet eq;
     // Equality is '=' as well as '==', never an assignment; 'and', 'or' and if() without a blank.
-    const struct { const char* text; double h; double expected; } cases[] = {
+    const struct {
+        const char* text;
+        double h;
+        double expected;
+    } cases[] = {
         {"if(h=6000, 1, 2)", 6000, 1},
         {"if(h=6000, 1, 2)", 5000, 2},
         {"if (h == 6000, 1, 2)", 6000, 1},

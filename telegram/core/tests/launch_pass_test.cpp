@@ -23,7 +23,10 @@ public:
         questions << title;
         return true;
     }
-    void warning(const QString& title, const QString& text) override { warnings << title + "|" + text; }
+    void warning(const QString& title, const QString& text) override
+    {
+        warnings << title + "|" + text;
+    }
     void progress(int percent) override { steps.push_back(percent); }
     QStringList questions, warnings;
     std::vector<int> steps;
@@ -48,7 +51,8 @@ QString generate(const QString& folder, const QStringList& extra)
     f.open(QIODevice::WriteOnly);
     QTextStream out(&f);
     for (int h = 0; h <= 34000; h += 500) {
-        const double t = h <= 11000 ? 15 - 0.0065 * h : (h <= 20000 ? -56.5 : -56.5 + 0.001 * (h - 20000));
+        const double t =
+            h <= 11000 ? 15 - 0.0065 * h : (h <= 20000 ? -56.5 : -56.5 + 0.001 * (h - 20000));
         out << h << ' ' << t << " 5 " << 5 + h / 1000 << " 250\n";
     }
     f.close();
@@ -95,7 +99,7 @@ TEST_F(LaunchPassTest, StandardSurfacesOfAStandardAtmosphereFlight)
         // which at 30 km puts the levels about 1.5 m below the geopotential of their height.
         EXPECT_NEAR(l->height, icao_height(l->pressure), 2.0 + 1e-4 * l->height) << l->pressure;
     }
-    EXPECT_EQ(surfaces, 15);  // 925 to 10 hPa; 1000 hPa lies below a station at 147 m
+    EXPECT_EQ(surfaces, 15); // 925 to 10 hPa; 1000 hPa lies below a station at 147 m
 
     // Levels less than a second apart were merged; the ends carry their special points.
     for (size_t i = 1; i < launch.levels.size(); ++i) {
@@ -113,8 +117,14 @@ TEST_F(LaunchPassTest, StandardSurfacesOfAStandardAtmosphereFlight)
 
 TEST_F(LaunchPassTest, MissingOrDamagedFilesGiveNoProfile)
 {
-    const struct { const char* remove; const char* truncate; } cases[] = {
-        {"launch.tu", nullptr}, {"launch.crd", nullptr}, {"launch.info", nullptr}, {nullptr, "launch.tu"},
+    const struct {
+        const char* remove;
+        const char* truncate;
+    } cases[] = {
+        {"launch.tu", nullptr},
+        {"launch.crd", nullptr},
+        {"launch.info", nullptr},
+        {nullptr, "launch.tu"},
     };
     for (const auto& c : cases) {
         for (bool quiet : {true, false}) {
@@ -123,7 +133,7 @@ TEST_F(LaunchPassTest, MissingOrDamagedFilesGiveNoProfile)
             if (c.remove)
                 QFile::remove(folder.path() + "/" + c.remove);
             if (c.truncate)
-                QFile(folder.path() + "/" + c.truncate).resize(40);  // a line and a half
+                QFile(folder.path() + "/" + c.truncate).resize(40); // a line and a half
             launch_info launch;
             prompt_recorder prompts;
             launch_pass_options options;
@@ -131,7 +141,8 @@ TEST_F(LaunchPassTest, MissingOrDamagedFilesGiveNoProfile)
             options.prompts = &prompts;
             EXPECT_FALSE(run_launch_pass(launch, path, options));
             EXPECT_EQ(launch.profile_ok, 0);
-            EXPECT_EQ(prompts.warnings.size(), quiet ? 0 : 1) << prompts.warnings.join("\n").toStdString();
+            EXPECT_EQ(prompts.warnings.size(), quiet ? 0 : 1)
+                << prompts.warnings.join("\n").toStdString();
             EXPECT_TRUE(prompts.questions.isEmpty());
         }
     }

@@ -17,7 +17,8 @@ void generate(const QString& folder)
     QProcess p;
     p.start(qEnvironmentVariable("STATION_BINARY_DIR") + "/tools/flightgen/flightgen",
             {"--folder", folder, "--name", "launch", "--duration", "900"});
-    ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+    ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0)
+        << p.readAllStandardError().toStdString();
     QFile::remove(folder + "/launch.truth.txt");
 }
 
@@ -31,9 +32,11 @@ TEST(TelegramPass, FilesThatCannotBeWrittenAreListed)
     launch_info launch;
     ASSERT_TRUE(run_launch_pass(launch, folder.filePath("launch.info"), launch_pass_options{}));
     const telegram_pass_result out = run_telegram_pass(launch);
-    EXPECT_EQ(out.unwritten, (QStringList{folder.filePath("launch.KN04"), folder.filePath("launch.sp")}));
+    EXPECT_EQ(out.unwritten,
+              (QStringList{folder.filePath("launch.KN04"), folder.filePath("launch.sp")}));
     EXPECT_FALSE(out.kn04.isEmpty());
-    for (const char* written : {"launch.TAE03", "launch.RAW", "launch.prof.1", "launch.GROUND", "launch.TAE16"})
+    for (const char* written :
+         {"launch.TAE03", "launch.RAW", "launch.prof.1", "launch.GROUND", "launch.TAE16"})
         EXPECT_TRUE(QFileInfo(folder.filePath(written)).isFile()) << written;
 }
 
@@ -51,4 +54,4 @@ TEST(TelegramPass, LaunchWithoutExtensionKeepsItsName)
     EXPECT_TRUE(files.contains("launch.KN04"));
 }
 
-}  // namespace
+} // namespace
