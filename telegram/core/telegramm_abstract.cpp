@@ -51,22 +51,28 @@ QString telegramm_abstract::file_name(const QString& kind) const
     return make_file_name(launch ? launch->path : QString(), kind, options.filename_suffix);
 }
 
-bool telegramm_abstract::save_as(const QString& kind, QString* written)
+bool telegramm_abstract::write_file(const QString& name, const QString& text)
 {
-    const QString name = file_name(kind);
-    attempted_file = name;
     QSaveFile file(name);
     if (file.open(QIODevice::WriteOnly)) {
         file.write(QTextCodec::codecForName("Windows-1251")->fromUnicode(text));
-        if (file.commit()) {
-            if (written)
-                *written = name;
+        if (file.commit())
             return true;
-        }
     }
     Logger::instance()->log("Drosmin: cannot write %s: %s", qUtf8Printable(name),
                             qUtf8Printable(file.errorString()));
     return false;
+}
+
+bool telegramm_abstract::save_as(const QString& kind, QString* written)
+{
+    const QString name = file_name(kind);
+    attempted_file = name;
+    if (!write_file(name, text))
+        return false;
+    if (written)
+        *written = name;
+    return true;
 }
 
 namespace {

@@ -29,6 +29,8 @@ public:
     // Both first cut the value to tenths toward zero in single precision; negative values are
     // therefore cut toward zero. round_half_up: 2.5 -> 3; round_half_even: 2.5 -> 2, 3.5 -> 4.
     static int round_half_up(float x);
+    // Writes `text` to `name` as CP1251, atomically; logs and returns false on failure.
+    static bool write_file(const QString& name, const QString& text);
     static int round_half_even(float x);
 
     // The synoptic hour of the launch: start date and hour, one hour on from minute 29.

@@ -29,9 +29,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
-#include <QSaveFile>
 #include <QStatusBar>
-#include <QTextCodec>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
@@ -547,13 +545,8 @@ void FormMain::copyTlgToDisk(QString ext, QString txt)
 {
     const QString name =
         launchBase(currentLaunchPath) + ext + settings::instance()->m_filenamePrefix;
-    QSaveFile file(name);
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written) {
-        txt.replace('\n', QLatin1String("\r\n"));
-        file.write(QTextCodec::codecForName("Windows-1251")->fromUnicode(txt));
-        written = file.commit();
-    }
+    const bool written =
+        telegramm_abstract::write_file(name, txt.replace('\n', QLatin1String("\r\n")));
     Logger::instance()->log("Drosmin: %s %s\n", written ? "written" : "cannot write",
                             name.toUtf8().constData());
     prompts->warning(boxTitle,

@@ -1,8 +1,8 @@
 #include "launch_info.h"
 #include "launch_pass.h"
 #include "settings.h"
+#include "support/prompt_recorder.h"
 #include "telegram_pass.h"
-#include "user_prompts.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +15,6 @@
 #include <cmath>
 
 namespace {
-
-class prompt_recorder : public UserPrompts {
-public:
-    bool question(const QString& title, const QString&) override
-    {
-        questions << title;
-        return true;
-    }
-    void warning(const QString& title, const QString& text) override
-    {
-        warnings << title + "|" + text;
-    }
-    void progress(int percent) override { steps.push_back(percent); }
-    QStringList questions, warnings;
-    std::vector<int> steps;
-};
 
 // Geopotential height of a pressure in the standard atmosphere (ICAO, to 32 km).
 double icao_height(double p)

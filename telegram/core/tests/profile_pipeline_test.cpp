@@ -3,7 +3,7 @@
 #include "settings.h"
 #include "sun_altitude.h"
 #include "support/flight_truth.h"
-#include "user_prompts.h"
+#include "support/prompt_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +21,6 @@
 namespace {
 
 constexpr double deg = M_PI / 180.0;
-
-class prompt_recorder : public UserPrompts {
-public:
-    bool question(const QString&, const QString&) override { return false; }
-    void warning(const QString& title, const QString& text) override
-    {
-        warnings << title + "|" + text;
-    }
-    void progress(int) override {}
-    QStringList warnings;
-};
 
 // The Sun's elevation without refraction by NOAA's solar calculator formulas (after Meeus:
 // mean longitude and anomaly, equation of centre, apparent longitude, obliquity, equation of

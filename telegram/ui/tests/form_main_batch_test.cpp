@@ -6,8 +6,8 @@
 #include "launch_pass.h"
 #include "settings.h"
 #include "setup_dialog.h"
+#include "support/prompt_recorder.h"
 #include "telegram_pass.h"
-#include "user_prompts.h"
 
 #include <gtest/gtest.h>
 
@@ -144,18 +144,6 @@ void chooseInChooser(FormSelectLaunch* chooser, const QString& date, const QStri
     });
 }
 
-// The observer of the tests: says yes to loading saved edits and notes every warning.
-class AnsweringPrompts : public UserPrompts {
-public:
-    bool question(const QString&, const QString&) override { return true; }
-    void warning(const QString& title, const QString& text) override
-    {
-        warnings << title + ": " + text;
-    }
-    void progress(int) override {}
-    QStringList warnings;
-};
-
 class FormMainBatchTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -165,7 +153,7 @@ protected:
         writeArchive(archive.path());
         QSettings("LESMO_METEO", "VOLSTRAND").setValue("/ARCHIVE_PATH", archive.path());
         window = std::make_unique<FormMain>();
-        window->prompts = std::make_unique<AnsweringPrompts>();
+        window->prompts = std::make_unique<prompt_recorder>();
     }
     void TearDown() override { window.reset(); }
 
@@ -248,12 +236,12 @@ TEST_F(FormMainBatchTest, AutoUpdateReloadsShownLaunchAndKeepsEditedText)
 
 // Notes each warning and, like an auto-update tick arriving while its box is open, asks the
 // window to reload.
-class TickingPrompts : public AnsweringPrompts {
+class TickingPrompts : public prompt_recorder {
 public:
     explicit TickingPrompts(FormMain& window) : window(window) {}
     void warning(const QString& title, const QString& text) override
     {
-        AnsweringPrompts::warning(title, text);
+        prompt_recorder::warning(title, text);
         window.autoUpdateTick();
     }
     FormMain& window;
@@ -272,7 +260,7 @@ TEST_F(FormMainBatchTest, UnwritableFilesAreNamedOnceAndNeverFreeTheLaunchInUse)
     EXPECT_EQ(window->batchLaunches, 3);
     EXPECT_EQ(window->batchWarnings.filter(".sp").size(), 3)
         << window->batchWarnings.join('\n').toStdString();
-    EXPECT_TRUE(static_cast<AnsweringPrompts*>(window->prompts.get())->warnings.isEmpty());
+    EXPECT_TRUE(static_cast<prompt_recorder*>(window->prompts.get())->warnings.isEmpty());
     ASSERT_TRUE(window->launch);
     // The launch left on screen answers to the window, not to the finished batch run.
     EXPECT_EQ(window->launch->progress_bar, window->prompts.get());
