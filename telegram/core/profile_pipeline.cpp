@@ -3,6 +3,7 @@
 #include "equation_set.h"
 #include "logger.h"
 #include "max_wind.h"
+#include "moist_air.h"
 #include "settings.h"
 #include "sun_altitude.h"
 #include "user_prompts.h"
@@ -67,10 +68,9 @@ void calculate_pressure(std::vector<std::unique_ptr<profile_level>>& levels)
         const profile_level& a = *levels[i - 1];
         profile_level& b = *levels[i];
         const double t = b.temperature;
-        const double e = 6.1078 * std::exp(17.2695 * t / (t + 237.3));
-        const double w = 0.00378 * e * b.humidity;
-        b.pressure = static_cast<float>(
-            std::exp(-0.0341632 * (b.height - a.height) / (t + 273.15)) * (a.pressure - w) + w);
+        const double w = 0.00378 * magnus_saturation_pressure(t) * b.humidity;
+        b.pressure =
+            static_cast<float>(hypsometric_factor(b.height - a.height, t) * (a.pressure - w) + w);
         b.table_pressure = b.pressure;
     }
 }
