@@ -115,6 +115,8 @@ public:
     // --- profile building and point filtering (profile_pipeline.cpp) ---
     void build_profile();
     float compute_sun_elevation(std::int64_t moment) const;
+    bool inputs_complete();
+    void put_ground_data_in_profile();
     void check_coordinate_points();
     void check_telemetry_points();
     void filter_coordinates();

@@ -121,44 +121,7 @@ void launch_info::build_profile()
 
     gpm = settings::instance()->m_gpm ? 1 : 0;
 
-    if (crd_points.size() < 8) {
-        report_problem(attention_title,
-                       QString("Координатных данных недостаточно для построения профиля") +
-                           cannot_send);
-        show_problems();
-        return;
-    }
-    if (tu_points.size() < 8) {
-        report_problem(attention_title,
-                       QString("Метеорологических данных недостаточно для построения профиля") +
-                           cannot_send);
-        show_problems();
-        return;
-    }
-    // The start moment dates the telegrams and places the Sun for the radiation correction. A
-    // day the month does not have (31 April) is refused, not rolled over into the next month.
-    if (start_year < 1970 || !QDate(start_year, start_month, start_day).isValid() ||
-        !QTime(start_hour, start_minute).isValid() || launch_time == -1) {
-        report_problem(attention_title,
-                       QString("Дата и время выпуска не заданы или неверны (%1-%2-%3 %4:%5)\n"
-                               "Профиль не может быть построен\n"
-                               "Телеграмма не может быть отправлена")
-                           .arg(start_year)
-                           .arg(start_month)
-                           .arg(start_day)
-                           .arg(start_hour)
-                           .arg(start_minute));
-        show_problems();
-        return;
-    }
-    // Every pressure of the profile is integrated from the ground pressure: without a plausible
-    // one the profile would be wrong from the first level up.
-    if (!std::isfinite(ground_pressure) || ground_pressure < 300.0f || ground_pressure > 1100.0f) {
-        report_problem(attention_title,
-                       QString("Приземное давление не задано или неверно (%1 гПа)\n"
-                               "Профиль не может быть построен\n"
-                               "Телеграмма не может быть отправлена")
-                           .arg(QString::number(ground_pressure, 'g', 6)));
+    if (!inputs_complete()) {
         show_problems();
         return;
     }
@@ -251,28 +214,7 @@ void launch_info::build_profile()
     max_wind_search(*this, 500.0f, 100.0f);
     max_wind_search(*this, 100.0f, 0.0f);
 
-    log->log("Drosmin: insertGroundDataToProf.\n");
-    for (auto& l : levels)
-        l->height += station_height;
-    levels.front()->wind_direction = ground_wind_direction;
-    levels.front()->wind_speed = ground_wind_speed;
-
-    // Low-level clean-up: a level below the last one kept under it is dropped.
-    {
-        const size_t end = std::min(levels.size(), size_t(20));
-        std::vector<std::unique_ptr<profile_level>> kept;
-        kept.reserve(levels.size());
-        kept.push_back(std::move(levels.front()));
-        float reference = kept.back()->height;
-        for (size_t i = 1; i < levels.size(); ++i) {
-            if (i < end && levels[i]->height < reference)
-                continue;
-            if (i < end)
-                reference = levels[i]->height;
-            kept.push_back(std::move(levels[i]));
-        }
-        levels = std::move(kept);
-    }
+    put_ground_data_in_profile();
 
     set_progress(progress_bar, 100);
     log->log("Drosmin: finished building profile.\n");
@@ -280,6 +222,77 @@ void launch_info::build_profile()
     show_problems();
     profile_ok = 1;
 }
+
+// The data the profile is built from: enough coordinate and telemetry samples, a start moment
+// and a plausible ground pressure. False, with the reason reported, when one is missing.
+bool launch_info::inputs_complete()
+{
+    if (crd_points.size() < 8) {
+        report_problem(attention_title,
+                       QString("Координатных данных недостаточно для построения профиля") +
+                           cannot_send);
+        return false;
+    }
+    if (tu_points.size() < 8) {
+        report_problem(attention_title,
+                       QString("Метеорологических данных недостаточно для построения профиля") +
+                           cannot_send);
+        return false;
+    }
+    // The start moment dates the telegrams and places the Sun for the radiation correction. A
+    // day the month does not have (31 April) is refused, not rolled over into the next month.
+    if (start_year < 1970 || !QDate(start_year, start_month, start_day).isValid() ||
+        !QTime(start_hour, start_minute).isValid() || launch_time == -1) {
+        report_problem(attention_title,
+                       QString("Дата и время выпуска не заданы или неверны (%1-%2-%3 %4:%5)\n"
+                               "Профиль не может быть построен\n"
+                               "Телеграмма не может быть отправлена")
+                           .arg(start_year)
+                           .arg(start_month)
+                           .arg(start_day)
+                           .arg(start_hour)
+                           .arg(start_minute));
+        return false;
+    }
+    // Every pressure of the profile is integrated from the ground pressure: without a plausible
+    // one the profile would be wrong from the first level up.
+    if (!std::isfinite(ground_pressure) || ground_pressure < 300.0f || ground_pressure > 1100.0f) {
+        report_problem(attention_title,
+                       QString("Приземное давление не задано или неверно (%1 гПа)\n"
+                               "Профиль не может быть построен\n"
+                               "Телеграмма не может быть отправлена")
+                           .arg(QString::number(ground_pressure, 'g', 6)));
+        return false;
+    }
+
+    return true;
+}
+
+// The station height and the ground wind go into the profile; a level below the last one kept
+// under it near the ground is dropped.
+void launch_info::put_ground_data_in_profile()
+{
+    Logger::instance()->log("Drosmin: insertGroundDataToProf.\n");
+    for (auto& l : levels)
+        l->height += station_height;
+    levels.front()->wind_direction = ground_wind_direction;
+    levels.front()->wind_speed = ground_wind_speed;
+
+    const size_t end = std::min(levels.size(), size_t(20));
+    std::vector<std::unique_ptr<profile_level>> kept;
+    kept.reserve(levels.size());
+    kept.push_back(std::move(levels.front()));
+    float reference = kept.back()->height;
+    for (size_t i = 1; i < levels.size(); ++i) {
+        if (i < end && levels[i]->height < reference)
+            continue;
+        if (i < end)
+            reference = levels[i]->height;
+        kept.push_back(std::move(levels[i]));
+    }
+    levels = std::move(kept);
+}
+
 
 void launch_info::check_coordinate_points()
 {
