@@ -24,7 +24,7 @@ class FormSelectLaunch;
 class RequestManager;
 class Zoomer;
 class launch_info;
-class sloy_options;
+struct sloy_options;
 class zolk_headings;
 
 // Drosmin's main window: owns the current launch, the comparison launch, the archive chooser,

@@ -453,8 +453,9 @@ TEST_F(FormMainBatchTest, PageSwitchesShowTheirPages)
     for (const auto& c : cases) {
         (window.get()->*c.slot)();
         EXPECT_EQ(window->ui->tabProfileView->currentIndex(), c.outer);
-        if (c.inner)
+        if (c.inner) {
             EXPECT_EQ((window->ui.get()->*c.inner)->currentIndex(), c.innerIndex);
+        }
     }
 }
 
@@ -506,8 +507,9 @@ TEST_F(FormMainBatchTest, ComparingLaunchWithItselfDrawsTwoEqualCurves)
         ASSERT_EQ(curves[0]->dataSize(), curves[1]->dataSize());
         for (size_t i = 0; i < curves[0]->dataSize(); ++i)
             ASSERT_EQ(curves[0]->sample(i), curves[1]->sample(i));
-        if (index == 6) // height against time: no point at time 0
+        if (index == 6) { // height against time: no point at time 0
             EXPECT_GT(curves[0]->sample(0).y(), 0.0);
+        }
     }
 }
 
