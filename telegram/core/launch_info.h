@@ -143,6 +143,10 @@ public:
     void calculate_isobars(bool no_100hpa_marks);
     // The same with the settings' override of the 100 hPa marks given.
     void calculate_isobars(bool no_100hpa_marks, bool override_100hpa);
+    // Its stages after the insertion of the surfaces.
+    void mark_dew_point_depressions();
+    void position_isobaric_levels();
+    void mark_100hpa_level(bool override_100hpa);
 
     // --- tropopauses (tropopause.cpp) ---
     void find_tropopauses();
