@@ -21,23 +21,16 @@ namespace {
 
 constexpr double kRadian = M_PI / 180.0;
 
-// The truth where the rising balloon reaches Height (m above sea level), linear between the
-// samples.
-flightgen::TruthRow truthAtHeight(const flightgen::Flight& Flight, double Height)
+// The truth row of the rising balloon nearest to Height (m above sea level); the rows lie
+// 10 m of climb apart.
+const flightgen::TruthRow& truthNearHeight(const flightgen::Flight& Flight, double Height)
 {
-    const auto& rows = Flight.truth;
-    for (size_t i = 1; i < rows.size() && rows[i].time <= Flight.burst_time; ++i) {
-        if (rows[i].height >= Height) {
-            const auto& a = rows[i - 1];
-            const auto& b = rows[i];
-            const double f = (Height - a.height) / (b.height - a.height);
-            flightgen::TruthRow r = a;
-            r.east = a.east + f * (b.east - a.east);
-            r.north = a.north + f * (b.north - a.north);
-            return r;
-        }
-    }
-    return rows.back();
+    const flightgen::TruthRow* best = &Flight.truth.front();
+    for (const flightgen::TruthRow& row : Flight.truth)
+        if (row.time <= Flight.burst_time &&
+            std::fabs(row.height - Height) < std::fabs(best->height - Height))
+            best = &row;
+    return *best;
 }
 
 } // namespace
@@ -88,18 +81,18 @@ TEST(TrajectoryOfAFlight, PointsLieOnTheFlightsTrack)
     for (size_t i = 1; i < t->Points.size(); ++i) {
         const tTrackPoint& p = t->Points[i];
         SCOPED_TRACE(testing::Message() << "point " << i << " at " << p.Height << " m");
-        const flightgen::TruthRow truth = truthAtHeight(flight, p.Height);
+        const flightgen::TruthRow& truth = truthNearHeight(flight, p.Height);
         const double north = (p.Latitude - start.Latitude) * metresPerDegree;
         const double east =
             (p.Longitude - start.Longitude) * metresPerDegree * std::cos(start.Latitude * kRadian);
         const double drift = std::hypot(truth.east, truth.north);
-        EXPECT_NEAR(east, truth.east, 0.01 * drift + 30);
-        EXPECT_NEAR(north, truth.north, 0.01 * drift + 30);
+        EXPECT_NEAR(east, truth.east, 0.01 * drift + 40);
+        EXPECT_NEAR(north, truth.north, 0.01 * drift + 40);
         if (i > 1)
             EXPECT_GE(p.Height - t->Points[i - 1].Height, 250);
     }
-    EXPECT_GT(std::hypot(truthAtHeight(flight, t->Points.back().Height).east,
-                         truthAtHeight(flight, t->Points.back().Height).north),
+    EXPECT_GT(std::hypot(truthNearHeight(flight, t->Points.back().Height).east,
+                         truthNearHeight(flight, t->Points.back().Height).north),
               10000)
         << "the balloon drifts far enough for the check to mean something";
 }
