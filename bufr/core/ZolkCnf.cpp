@@ -31,7 +31,7 @@ void ReadFM35(const TMyIniFile &Ini, TFM35Layout &L)
     const QString s = QStringLiteral("FM35");
     static const char parts[4] = {'A', 'B', 'C', 'D'};
     for (int i = 0; i < 4; ++i) {
-        const QString x(QLatin1Char(parts[i]));
+        const QString x{QLatin1Char(parts[i])};
         L.Head[i] = decoded(Ini, s, x + QStringLiteral("Head"), QString());
         L.OrgSecHead[i] = decoded(Ini, s, x + QStringLiteral("OrgSecHead"), QStringLiteral("TT") + x + x);
         L.SecHead[i] = decoded(Ini, s, x + QStringLiteral("SecHead"), QString());

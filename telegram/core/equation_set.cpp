@@ -9,6 +9,7 @@
 
 #include <array>
 #include <limits>
+#include <regex>
 
 namespace {
 
@@ -24,8 +25,24 @@ const char* const defaultHeightEquation =
 } // namespace
 
 enum EquationSet::Formula : int {
-    Rad, RadMul, RadAct, StartH, Rad1, Rad2, Rad3, Rad4, WindZone, WindSpeed,
-    TempError, HumError, AzError, ElevError, DistError, VvError, VhError, Height,
+    Rad,
+    RadMul,
+    RadAct,
+    StartH,
+    Rad1,
+    Rad2,
+    Rad3,
+    Rad4,
+    WindZone,
+    WindSpeed,
+    TempError,
+    HumError,
+    AzError,
+    ElevError,
+    DistError,
+    VvError,
+    VhError,
+    Height,
     FormulaCount
 };
 
@@ -41,17 +58,39 @@ struct FormulaRow {
 
 #define VAR(member) &EquationSet::member
 const FormulaRow formulaRows[] = {
-    {"radEquation", &EquationSet::radEquation,
+    {"radEquation",
+     &EquationSet::radEquation,
      {VAR(rad1), VAR(rad2), VAR(rad3), VAR(rad4), VAR(h), VAR(sunAlt), VAR(temp)},
      {"rad1", "rad2", "rad3", "rad4", "h", "sunAlt", "temp"}},
-    {"radMulEquation", &EquationSet::radMulEquation, {VAR(h), VAR(sunAlt), VAR(temp)}, {"h", "sunAlt", "temp"}},
-    {"radActEquation", &EquationSet::radActEquation, {VAR(h), VAR(sunAlt), VAR(temp)}, {"h", "sunAlt", "temp"}},
+    {"radMulEquation",
+     &EquationSet::radMulEquation,
+     {VAR(h), VAR(sunAlt), VAR(temp)},
+     {"h", "sunAlt", "temp"}},
+    {"radActEquation",
+     &EquationSet::radActEquation,
+     {VAR(h), VAR(sunAlt), VAR(temp)},
+     {"h", "sunAlt", "temp"}},
     {"startHEquation", &EquationSet::startHEquation, {VAR(sunAlt)}, {"sunAlt"}},
-    {"rad1Equation", &EquationSet::rad1Equation, {VAR(h), VAR(sunAlt), VAR(temp)}, {"h", "sunAlt", "temp"}},
-    {"rad2Equation", &EquationSet::rad2Equation, {VAR(h), VAR(sunAlt), VAR(temp)}, {"h", "sunAlt", "temp"}},
-    {"rad3Equation", &EquationSet::rad3Equation, {VAR(h), VAR(sunAlt), VAR(temp)}, {"h", "sunAlt", "temp"}},
-    {"rad4Equation", &EquationSet::rad4Equation, {VAR(h), VAR(sunAlt), VAR(temp)}, {"h", "sunAlt", "temp"}},
-    {"windZoneEquation", &EquationSet::windZoneEquation, {VAR(h), VAR(sunAlt), VAR(temp)}, {"h", "sunAlt", "temp"}},
+    {"rad1Equation",
+     &EquationSet::rad1Equation,
+     {VAR(h), VAR(sunAlt), VAR(temp)},
+     {"h", "sunAlt", "temp"}},
+    {"rad2Equation",
+     &EquationSet::rad2Equation,
+     {VAR(h), VAR(sunAlt), VAR(temp)},
+     {"h", "sunAlt", "temp"}},
+    {"rad3Equation",
+     &EquationSet::rad3Equation,
+     {VAR(h), VAR(sunAlt), VAR(temp)},
+     {"h", "sunAlt", "temp"}},
+    {"rad4Equation",
+     &EquationSet::rad4Equation,
+     {VAR(h), VAR(sunAlt), VAR(temp)},
+     {"h", "sunAlt", "temp"}},
+    {"windZoneEquation",
+     &EquationSet::windZoneEquation,
+     {VAR(h), VAR(sunAlt), VAR(temp)},
+     {"h", "sunAlt", "temp"}},
     {"windSpeedEquation", &EquationSet::windSpeedEquation, {VAR(vx), VAR(vz)}, {"vx", "vz"}},
     {"tempErrorEquation", &EquationSet::tempErrorEquation, {VAR(h), VAR(temp)}, {"h", "temp"}},
     {"humErrorEquation", &EquationSet::humErrorEquation, {VAR(h), VAR(temp)}, {"h", "temp"}},
@@ -60,15 +99,38 @@ const FormulaRow formulaRows[] = {
     {"distErrorEquation", &EquationSet::distErrorEquation, {VAR(h), VAR(dist)}, {"h", "dist"}},
     {"vvErrorEquation", &EquationSet::vvErrorEquation, {VAR(h), VAR(dist)}, {"h", "dist"}},
     {"vhErrorEquation", &EquationSet::vhErrorEquation, {VAR(h), VAR(dist)}, {"h", "dist"}},
-    {"heightEquation", &EquationSet::heightEquation,
+    {"heightEquation",
+     &EquationSet::heightEquation,
      {VAR(dist), VAR(az), VAR(el), VAR(st_height), VAR(earth_radius), VAR(emi_refract)},
      {"dist", "az", "el", "st_height", "earth_radius", "emi_refract"}},
 };
 #undef VAR
 static_assert(sizeof formulaRows / sizeof formulaRows[0] == 18, "one row per formula");
 
-std::string firstError(const Parser& parser)
+// Formulas are expressions, evaluated many times per launch: no loops, no early return and no
+// variable or vector definitions, which could run forever or allocate without bound.
+Parser::settings_t expressionsOnly()
 {
+    using Settings = Parser::settings_t;
+    Settings settings;
+    for (auto control : {Settings::e_ctrl_for_loop, Settings::e_ctrl_while_loop,
+                         Settings::e_ctrl_repeat_loop, Settings::e_ctrl_return})
+        settings.disable_control_structure(control);
+    settings.disable_local_vardef();
+    return settings;
+}
+
+bool namesAStatement(const std::string& text)
+{
+    static const std::regex statement(R"(\b(for|while|repeat|return|var)\b)");
+    return std::regex_search(text, statement);
+}
+
+std::string firstError(const Parser& parser, const std::string& text)
+{
+    if (namesAStatement(text))
+        return "Формула должна быть выражением: циклы (for, while, repeat), return и объявления "
+               "переменных (var) не допускаются";
     if (parser.error_count() == 0)
         return "unknown error";
     const auto error = parser.get_error(0);
@@ -78,7 +140,7 @@ std::string firstError(const Parser& parser)
 } // namespace
 
 struct EquationSet::Compiled {
-    Parser parser;
+    Parser parser{expressionsOnly()};
     std::array<SymbolTable, FormulaCount> tables;
     std::array<Expression, FormulaCount> expressions;
     std::array<std::string, FormulaCount> inForce; // the text each expression was compiled from
@@ -154,7 +216,7 @@ bool EquationSet::set(Formula formula)
         return true;
     }
 
-    const std::string error = firstError(m_compiled->parser);
+    const std::string error = firstError(m_compiled->parser, text);
     m_lastError = QString::fromStdString(error);
     Logger* log = Logger::instance();
     log->log("Drosmin: formula %s does not compile: %s", row.name, error.c_str());
@@ -177,14 +239,38 @@ double EquationSet::value(Formula formula) const
     return m_compiled->expressions[formula].value();
 }
 
-bool EquationSet::setRadEquation() { return set(Rad); }
-bool EquationSet::setRadMulEquation() { return set(RadMul); }
-bool EquationSet::setRadActEquation() { return set(RadAct); }
-bool EquationSet::setStartHEquation() { return set(StartH); }
-bool EquationSet::setRad1Equation() { return set(Rad1); }
-bool EquationSet::setRad2Equation() { return set(Rad2); }
-bool EquationSet::setRad3Equation() { return set(Rad3); }
-bool EquationSet::setRad4Equation() { return set(Rad4); }
+bool EquationSet::setRadEquation()
+{
+    return set(Rad);
+}
+bool EquationSet::setRadMulEquation()
+{
+    return set(RadMul);
+}
+bool EquationSet::setRadActEquation()
+{
+    return set(RadAct);
+}
+bool EquationSet::setStartHEquation()
+{
+    return set(StartH);
+}
+bool EquationSet::setRad1Equation()
+{
+    return set(Rad1);
+}
+bool EquationSet::setRad2Equation()
+{
+    return set(Rad2);
+}
+bool EquationSet::setRad3Equation()
+{
+    return set(Rad3);
+}
+bool EquationSet::setRad4Equation()
+{
+    return set(Rad4);
+}
 
 bool EquationSet::setWindZoneEquation()
 {
@@ -204,13 +290,34 @@ bool EquationSet::setTempErrorEquation()
     return set(TempError);
 }
 
-bool EquationSet::setHumErrorEquation() { return set(HumError); }
-bool EquationSet::setAzErrorEquation() { return set(AzError); }
-bool EquationSet::setElevErrorEquation() { return set(ElevError); }
-bool EquationSet::setDistErrorEquation() { return set(DistError); }
-bool EquationSet::setVvErrorEquation() { return set(VvError); }
-bool EquationSet::setVhErrorEquation() { return set(VhError); }
-bool EquationSet::setHeightEquation() { return set(Height); }
+bool EquationSet::setHumErrorEquation()
+{
+    return set(HumError);
+}
+bool EquationSet::setAzErrorEquation()
+{
+    return set(AzError);
+}
+bool EquationSet::setElevErrorEquation()
+{
+    return set(ElevError);
+}
+bool EquationSet::setDistErrorEquation()
+{
+    return set(DistError);
+}
+bool EquationSet::setVvErrorEquation()
+{
+    return set(VvError);
+}
+bool EquationSet::setVhErrorEquation()
+{
+    return set(VhError);
+}
+bool EquationSet::setHeightEquation()
+{
+    return set(Height);
+}
 
 double EquationSet::evaluateRadCorrection(double h_, double sunAlt_, double temp_)
 {
@@ -328,7 +435,7 @@ double EquationSet::evaluateText(const QString& text)
     expression.register_symbol_table(m_compiled->tables[Rad]);
     const std::string source = text.toUtf8().toStdString();
     if (!m_compiled->parser.compile(source, expression)) {
-        const std::string error = firstError(m_compiled->parser);
+        const std::string error = firstError(m_compiled->parser, source);
         m_lastError = QString::fromStdString(error);
         Logger::instance()->log("Drosmin: expression does not compile: %s", error.c_str());
         return std::numeric_limits<double>::quiet_NaN();

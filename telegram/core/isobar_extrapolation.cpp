@@ -2,17 +2,18 @@
 
 #include "launch_info.h"
 #include "logger.h"
+#include "moist_air.h"
 
 #include <cmath>
 
 float extrapolated_isobar_height(const profile_level& ground, float p)
 {
     const float tg = ground.temperature;
-    const float saturation = static_cast<float>(6.1078 * std::exp(17.2695 * tg / (tg + 237.3)));
+    const float saturation = static_cast<float>(magnus_saturation_pressure(tg));
     const float vapour = saturation * ground.humidity * 0.00378f;
     const float ratio = (p - vapour) / (ground.pressure - vapour);
     const float log_ratio = static_cast<float>(std::log(static_cast<double>(ratio)));
-    const float dz = static_cast<float>(log_ratio * (tg + 273.15) / -0.03416319936513901);
+    const float dz = static_cast<float>(hypsometric_climb(log_ratio, tg));
     return ground.height + dz;
 }
 
@@ -26,7 +27,8 @@ std::vector<extrapolated_isobar> missing_standard_isobars(const launch_info& lau
         return result;
     for (int i = 0; i < standard_isobar_count && standard_isobars[i] >= ground.pressure; ++i) {
         Logger::instance()->log("encoding missing isobar %d %f \n", i, standard_isobars[i]);
-        result.push_back({i, standard_isobars[i], extrapolated_isobar_height(ground, standard_isobars[i])});
+        result.push_back(
+            {i, standard_isobars[i], extrapolated_isobar_height(ground, standard_isobars[i])});
     }
     return result;
 }

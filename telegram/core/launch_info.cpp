@@ -6,12 +6,24 @@
 
 namespace {
 
-bool finite(float a, float b, float c) { return std::isfinite(a) && std::isfinite(b) && std::isfinite(c); }
+bool finite(float a, float b, float c)
+{
+    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
+}
 
 // Whether a level may serve as a neighbour when a field is interpolated.
-bool has_position(const profile_level& l) { return l.std_isobar == 0 && l.range != 0; }
-bool has_temperature(const profile_level& l) { return l.std_isobar == 0 && l.has_meteo != 0; }
-bool has_humidity(const profile_level& l) { return l.std_isobar == 0 && l.range == 0; }
+bool has_position(const profile_level& l)
+{
+    return l.std_isobar == 0 && l.range != 0;
+}
+bool has_temperature(const profile_level& l)
+{
+    return l.std_isobar == 0 && l.has_meteo != 0;
+}
+bool has_humidity(const profile_level& l)
+{
+    return l.std_isobar == 0 && l.range == 0;
+}
 
 // The special-point mark, the added mark and the deleted mark of one kind on a level.
 struct kind_marks {
@@ -23,11 +35,20 @@ struct kind_marks {
 bool marks_of(profile_level& l, int type, kind_marks& m)
 {
     switch (type) {
-    case sp_kind_temperature: m = {&l.sp_t, &l.added_t, &l.deleted_t}; return true;
-    case sp_kind_humidity: m = {&l.sp_u, &l.added_u, &l.deleted_u}; return true;
-    case sp_kind_wind_direction: m = {&l.sp_d, &l.added_d, &l.deleted_d}; return true;
-    case sp_kind_wind_speed: m = {&l.sp_v, &l.added_v, &l.deleted_v}; return true;
-    default: return false;
+    case sp_kind_temperature:
+        m = {&l.sp_t, &l.added_t, &l.deleted_t};
+        return true;
+    case sp_kind_humidity:
+        m = {&l.sp_u, &l.added_u, &l.deleted_u};
+        return true;
+    case sp_kind_wind_direction:
+        m = {&l.sp_d, &l.added_d, &l.deleted_d};
+        return true;
+    case sp_kind_wind_speed:
+        m = {&l.sp_v, &l.added_v, &l.deleted_v};
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -35,7 +56,8 @@ bool marks_of(profile_level& l, int type, kind_marks& m)
 // neighbours. The first level is never an earlier neighbour except for the second level,
 // which has no other. Equal neighbour times give the earlier neighbour's value.
 template <typename Field, typename Valid>
-float interpolate(const std::vector<std::unique_ptr<profile_level>>& levels, int k, Field field, Valid valid)
+float interpolate(const std::vector<std::unique_ptr<profile_level>>& levels, int k, Field field,
+                  Valid valid)
 {
     const int n = static_cast<int>(levels.size());
     if (k < 0 || k >= n)
@@ -92,8 +114,8 @@ namespace {
 
 // Shared rule of the two coordinate lists: samples only in non-decreasing time order, and a
 // zero range at the start stored as 1 m (the ground position).
-void append_crd(std::vector<std::unique_ptr<crd_point>>& list, float& last_time, float time, float range,
-                float azimuth, float elevation)
+void append_crd(std::vector<std::unique_ptr<crd_point>>& list, float& last_time, float time,
+                float range, float azimuth, float elevation)
 {
     if (!finite(time, range, azimuth) || !std::isfinite(elevation) || time < last_time)
         return;
@@ -106,7 +128,8 @@ void append_crd(std::vector<std::unique_ptr<crd_point>>& list, float& last_time,
     list.push_back(std::move(p));
 }
 
-void append_tu(std::vector<std::unique_ptr<tu_point>>& list, float time, float temperature, float humidity)
+void append_tu(std::vector<std::unique_ptr<tu_point>>& list, float time, float temperature,
+               float humidity)
 {
     if (!finite(time, temperature, humidity))
         return;
@@ -141,18 +164,39 @@ void launch_info::add_raw_tu_point(float time, float temperature, float humidity
     append_tu(raw_tu_points, time, temperature, humidity);
 }
 
+void launch_info::clear_special_points(int type)
+{
+    for (const auto& l : levels) {
+        kind_marks m;
+        if (!marks_of(*l, type, m))
+            return;
+        if (*m.special || *m.added) {
+            *m.special = 0;
+            *m.added = 0;
+            *m.deleted = 1;
+        }
+    }
+}
+
+profile_level* launch_info::level_at_time(float time) const
+{
+    profile_level* nearest = nullptr;
+    for (const auto& l : levels)
+        if (std::fabs(l->time - time) < 1.0f &&
+            (!nearest || std::fabs(l->time - time) < std::fabs(nearest->time - time)))
+            nearest = l.get();
+    return nearest;
+}
+
 void launch_info::add_special_point(float time, int type)
 {
     if (levels.empty())
         return;
-    profile_level* target = levels.front().get();
-    for (const auto& l : levels) {
-        if (std::fabs(l->time - time) < 1.0f) {
-            Logger::instance()->log("%f\n", time);
-            target = l.get();
-            break;
-        }
-    }
+    profile_level* target = level_at_time(time);
+    if (target)
+        Logger::instance()->log("%f\n", time);
+    else
+        target = levels.front().get();
     kind_marks m;
     if (!marks_of(*target, type, m))
         return;
@@ -163,69 +207,74 @@ void launch_info::add_special_point(float time, int type)
 
 void launch_info::delete_special_point(float time, int type)
 {
-    for (const auto& l : levels) {
-        Logger::instance()->log("lol %f\n", l->time);
-        if (std::fabs(l->time - time) < 1.0f) {
-            Logger::instance()->log("hi %f\n", l->time);
-            kind_marks m;
-            if (!marks_of(*l, type, m))
-                return;
-            *m.deleted = 1;
-            *m.added = 0;
-            *m.special = 0;
-            return;
-        }
-    }
+    profile_level* target = level_at_time(time);
+    kind_marks m;
+    if (!target || !marks_of(*target, type, m))
+        return;
+    Logger::instance()->log("hi %f\n", target->time);
+    *m.deleted = 1;
+    *m.added = 0;
+    *m.special = 0;
 }
 
-bool launch_info::level_time_less(const std::unique_ptr<profile_level>& a, const std::unique_ptr<profile_level>& b)
+bool launch_info::level_time_less(const std::unique_ptr<profile_level>& a,
+                                  const std::unique_ptr<profile_level>& b)
 {
     return a->time < b->time;
 }
 
 float launch_info::slant_range_at(int k) const
 {
-    return interpolate(levels, k, [](const profile_level& l) { return l.range; }, has_position);
+    return interpolate(
+        levels, k, [](const profile_level& l) { return l.range; }, has_position);
 }
 
 float launch_info::azimuth_at(int k) const
 {
-    return interpolate(levels, k, [](const profile_level& l) { return l.azimuth; }, has_position);
+    return interpolate(
+        levels, k, [](const profile_level& l) { return l.azimuth; }, has_position);
 }
 
 float launch_info::elevation_at(int k) const
 {
-    return interpolate(levels, k, [](const profile_level& l) { return l.elevation; }, has_position);
+    return interpolate(
+        levels, k, [](const profile_level& l) { return l.elevation; }, has_position);
 }
 
 float launch_info::height_at(int k) const
 {
-    return interpolate(levels, k, [](const profile_level& l) { return l.height; }, has_position);
+    return interpolate(
+        levels, k, [](const profile_level& l) { return l.height; }, has_position);
 }
 
 float launch_info::x_at(int k) const
 {
-    return interpolate(levels, k, [](const profile_level& l) { return l.x; }, has_position);
+    return interpolate(
+        levels, k, [](const profile_level& l) { return l.x; }, has_position);
 }
 
 float launch_info::z_at(int k) const
 {
-    return interpolate(levels, k, [](const profile_level& l) { return l.z; }, has_position);
+    return interpolate(
+        levels, k, [](const profile_level& l) { return l.z; }, has_position);
 }
 
 float launch_info::pressure_at(int k) const
 {
-    return interpolate(levels, k, [](const profile_level& l) { return l.pressure; }, has_position);
+    return interpolate(
+        levels, k, [](const profile_level& l) { return l.pressure; }, has_position);
 }
 
 float launch_info::temperature_at(int k) const
 {
-    return interpolate(levels, k, [](const profile_level& l) { return l.temperature; }, has_temperature);
+    return interpolate(
+        levels, k, [](const profile_level& l) { return l.temperature; }, has_temperature);
 }
 
 float launch_info::humidity_at(int k) const
 {
-    return interpolate(levels, k, [](const profile_level& l) { return l.humidity; }, has_humidity);
+    return interpolate(
+        levels, k, [](const profile_level& l) { return l.humidity; }, has_humidity);
 }
 
 float launch_info::height_at_pressure(float p) const
@@ -325,21 +374,29 @@ void launch_info::mark_end_special_points()
 {
     if (levels.empty())
         return;
+    // A mark the observer deleted stays deleted, at the ends too.
+    const auto mark = [](unsigned char& special, unsigned char deleted) {
+        if (!deleted)
+            special = 1;
+    };
     profile_level& first = *levels.front();
-    first.sp_t = first.sp_u = first.sp_d = first.sp_v = 1;
-    levels.back()->sp_t = 1;
-    levels.back()->sp_u = 1;
+    mark(first.sp_t, first.deleted_t);
+    mark(first.sp_u, first.deleted_u);
+    mark(first.sp_d, first.deleted_d);
+    mark(first.sp_v, first.deleted_v);
+    mark(levels.back()->sp_t, levels.back()->deleted_t);
+    mark(levels.back()->sp_u, levels.back()->deleted_u);
 
     bool direction_done = false;
     bool speed_done = false;
     for (std::size_t i = levels.size() - 1; i >= 1 && !(direction_done && speed_done); --i) {
         profile_level& l = *levels[i];
         if (!direction_done && l.wind_direction > -1.0f) {
-            l.sp_d = 1;
+            mark(l.sp_d, l.deleted_d);
             direction_done = true;
         }
         if (!speed_done && l.wind_speed > -1.0f) {
-            l.sp_v = 1;
+            mark(l.sp_v, l.deleted_v);
             speed_done = true;
         }
     }

@@ -69,7 +69,7 @@ public:
     // until the observer makes edits of their own.
     unsigned char saved_edits_declined = 0;
     std::int64_t launch_time = 0;
-    UserPrompts* progress_bar = nullptr;  // not owned; progress and questions go through it
+    UserPrompts* progress_bar = nullptr; // not owned; progress and questions go through it
 
     // --- samples, special points, interpolation and lookups (launch_info.cpp) ---
     void clear();
@@ -77,9 +77,15 @@ public:
     void add_raw_crd_point(float time, float range, float azimuth, float elevation);
     void add_tu_point(float time, float temperature, float humidity);
     void add_raw_tu_point(float time, float temperature, float humidity);
+    // The observer's edits, on the level nearest the time within a second (adding falls back to
+    // the first level).
     void add_special_point(float time, int type);
     void delete_special_point(float time, int type);
-    static bool level_time_less(const std::unique_ptr<profile_level>& a, const std::unique_ptr<profile_level>& b);
+    profile_level* level_at_time(float time) const;
+    // Deletes every special point of one kind, as the observer's edit (saved and reapplied).
+    void clear_special_points(int type);
+    static bool level_time_less(const std::unique_ptr<profile_level>& a,
+                                const std::unique_ptr<profile_level>& b);
 
     float slant_range_at(int k) const;
     float azimuth_at(int k) const;
@@ -109,6 +115,8 @@ public:
     // --- profile building and point filtering (profile_pipeline.cpp) ---
     void build_profile();
     float compute_sun_elevation(std::int64_t moment) const;
+    bool inputs_complete();
+    void put_ground_data_in_profile();
     void check_coordinate_points();
     void check_telemetry_points();
     void filter_coordinates();
@@ -135,6 +143,10 @@ public:
     void calculate_isobars(bool no_100hpa_marks);
     // The same with the settings' override of the 100 hPa marks given.
     void calculate_isobars(bool no_100hpa_marks, bool override_100hpa);
+    // Its stages after the insertion of the surfaces.
+    void mark_dew_point_depressions();
+    void position_isobaric_levels();
+    void mark_100hpa_level(bool override_100hpa);
 
     // --- tropopauses (tropopause.cpp) ---
     void find_tropopauses();

@@ -20,6 +20,7 @@ bool run_launch_pass(launch_info& launch, const QString& path, const launch_pass
     loader.quiet = options.quiet;
     loader.auto_accept = options.auto_accept;
     loader.progress_bar = options.prompts;
+    loader.saved_edits_later = true;
     loader.load();
     if (options.prompts)
         options.prompts->progress(25);
@@ -36,6 +37,8 @@ bool run_launch_pass(launch_info& launch, const QString& path, const launch_pass
     log->log("Drosmin: Ground Water deficit: %f\n", launch.levels.front()->dew_point_depression);
     launch.merge_duplicate_levels();
     log->log("Drosmin: begin press %f\n", launch.levels.front()->pressure);
+    // The observer's edits go on the levels as the telegrams see them, standard surfaces included.
+    loader.load_saved_edits();
 
     launch.mark_end_special_points();
     launch.show_problems();

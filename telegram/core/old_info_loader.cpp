@@ -4,6 +4,7 @@
 #include "launch_info.h"
 #include "logger.h"
 #include "settings.h"
+#include "telegramm_abstract.h"
 #include "user_prompts.h"
 
 #include <QDate>
@@ -25,7 +26,10 @@ namespace {
 // Malformed lines logged one by one per file; the rest are only counted.
 constexpr int logged_bad_lines = 10;
 
-QByteArray local(const QString& text) { return text.toLocal8Bit(); }
+QByteArray local(const QString& text)
+{
+    return text.toLocal8Bit();
+}
 
 // A launch file as lines of text. `ended` tells whether the last line has its line end:
 // a launch may be reloaded while the radar software is still writing it.
@@ -84,13 +88,14 @@ public:
     ~bad_lines()
     {
         if (count > logged_bad_lines)
-            Logger::instance()->log("Drosmin: %s file %s: %d malformed lines skipped in all\n", kind,
-                                    path.constData(), count);
+            Logger::instance()->log("Drosmin: %s file %s: %d malformed lines skipped in all\n",
+                                    kind, path.constData(), count);
     }
     void report(int line, const char* what)
     {
         if (++count <= logged_bad_lines)
-            Logger::instance()->log("Drosmin: %s file %s line %d: %s\n", kind, path.constData(), line, what);
+            Logger::instance()->log("Drosmin: %s file %s line %d: %s\n", kind, path.constData(),
+                                    line, what);
     }
 
 private:
@@ -99,11 +104,35 @@ private:
     int count = 0;
 };
 
+// Bounds beyond which a launch file's value is no measurement: such a sample is dropped (it
+// would cut the flight short or overflow the whole-number conversions further on).
+constexpr float max_sample_time = 1.0e6f;  // s, more than ten days of flight
+constexpr float max_sample_range = 1.0e7f; // m
+constexpr float max_angle = 1.0e6f;        // radians or degrees, however often turned
+
+const char* implausible_crd(const float* r)
+{
+    if (std::fabs(r[0]) > max_sample_time)
+        return "time out of range, sample skipped";
+    if (std::fabs(r[1]) > max_sample_range)
+        return "range out of range, sample skipped";
+    if (std::fabs(r[2]) > max_angle || std::fabs(r[3]) > max_angle)
+        return "angle out of range, sample skipped";
+    return nullptr;
+}
+
+const char* implausible_tu(const float* r)
+{
+    return std::fabs(r[0]) > max_sample_time ? "time out of range, sample skipped" : nullptr;
+}
+
 // Parses records of `width` numbers, one or more per line. Lines that are empty, or comments
 // starting with "//" when `comments` is set, are skipped; a line whose tokens are not whole
-// records of numbers is logged and skipped; a last line without its line end is not used.
+// records of numbers is logged and skipped; a last line without its line end is not used. A
+// record that `implausible` names a reason for is logged and skipped.
 template <typename Sink>
-void read_records(const char* kind, const QString& path, const text_file& file, int width, bool comments, Sink sink)
+void read_records(const char* kind, const QString& path, const text_file& file, int width,
+                  bool comments, const char* (*implausible)(const float*), Sink sink)
 {
     bad_lines bad(kind, path);
     for (int i = 0; i < file.lines.size(); ++i) {
@@ -111,8 +140,8 @@ void read_records(const char* kind, const QString& path, const text_file& file, 
         if (tokens.isEmpty() || (comments && tokens.front().startsWith(QLatin1String("//"))))
             continue;
         if (i == file.lines.size() - 1 && !file.ended) {
-            Logger::instance()->log("Drosmin: %s file %s line %d has no line end and is not used\n", kind,
-                                    local(path).constData(), i + 1);
+            Logger::instance()->log("Drosmin: %s file %s line %d has no line end and is not used\n",
+                                    kind, local(path).constData(), i + 1);
             break;
         }
         if (tokens.size() % width != 0) {
@@ -127,8 +156,12 @@ void read_records(const char* kind, const QString& path, const text_file& file, 
             bad.report(i + 1, "not a number, line skipped");
             continue;
         }
-        for (std::size_t j = 0; j < values.size(); j += width)
-            sink(&values[j]);
+        for (std::size_t j = 0; j < values.size(); j += width) {
+            if (const char* reason = implausible(&values[j]))
+                bad.report(i + 1, reason);
+            else
+                sink(&values[j]);
+        }
     }
 }
 
@@ -144,7 +177,8 @@ public:
             line = i + 1;
             const QStringList tokens = tokens_of(file.lines[i]);
             for (int j = 0; j < tokens.size(); j += 2) {
-                Logger::instance()->log("Drosmin: Processing INFO file token: %s \n", local(tokens[j]).constData());
+                Logger::instance()->log("Drosmin: Processing INFO file token: %s \n",
+                                        local(tokens[j]).constData());
                 if (j + 1 < tokens.size())
                     store(tokens[j], tokens[j + 1]);
                 else if (known(tokens[j]))
@@ -157,39 +191,77 @@ public:
 private:
     static bool known(const QString& key)
     {
-        static const QStringList keys = {
-            "StationSynopticIndex:", "StationLongitude:", "StationLattitude:", "StationHeightAboveSeaLevel:",
-            "OnGroundPressure:", "OnGroundWindDirection:", "OnGroundWindVelocity:", "OnGroundHumidityError:",
-            "OnGroundTemperatureError:", "SondeTDeltaAtSetup:", "SondeUDeltaAtSetup:", "SondeTDeltaAtLaunch:",
-            "SondeUDeltaAtLaunch:", "StartYear:", "StartMonth:", "StartDay:", "StartHour:", "StartMinute:",
-            "termcode:", "NebulosityCode:", "RadioZondType:", "ZondL616Type:"};
+        static const QStringList keys = {"StationSynopticIndex:",
+                                         "StationLongitude:",
+                                         "StationLattitude:",
+                                         "StationHeightAboveSeaLevel:",
+                                         "OnGroundPressure:",
+                                         "OnGroundWindDirection:",
+                                         "OnGroundWindVelocity:",
+                                         "OnGroundHumidityError:",
+                                         "OnGroundTemperatureError:",
+                                         "SondeTDeltaAtSetup:",
+                                         "SondeUDeltaAtSetup:",
+                                         "SondeTDeltaAtLaunch:",
+                                         "SondeUDeltaAtLaunch:",
+                                         "StartYear:",
+                                         "StartMonth:",
+                                         "StartDay:",
+                                         "StartHour:",
+                                         "StartMinute:",
+                                         "termcode:",
+                                         "NebulosityCode:",
+                                         "RadioZondType:",
+                                         "ZondL616Type:"};
         return keys.contains(key);
     }
 
     void store(const QString& key, const QString& value)
     {
-        if (key == QLatin1String("StationSynopticIndex:")) integer(key, value, t.station_index);
-        else if (key == QLatin1String("StationLongitude:")) real(key, value, t.station_longitude);
-        else if (key == QLatin1String("StationLattitude:")) real(key, value, t.station_latitude);
-        else if (key == QLatin1String("StationHeightAboveSeaLevel:")) integer(key, value, t.station_height);
-        else if (key == QLatin1String("OnGroundPressure:")) ground_pressure(key, value);
-        else if (key == QLatin1String("OnGroundWindDirection:")) real(key, value, t.ground_wind_direction);
-        else if (key == QLatin1String("OnGroundWindVelocity:")) real(key, value, t.ground_wind_speed);
-        else if (key == QLatin1String("OnGroundHumidityError:")) real(key, value, t.ground_humidity_error);
-        else if (key == QLatin1String("OnGroundTemperatureError:")) real(key, value, t.ground_temperature_error);
-        else if (key == QLatin1String("SondeTDeltaAtSetup:")) real(key, value, t.sonde_t_delta_setup);
-        else if (key == QLatin1String("SondeUDeltaAtSetup:")) real(key, value, t.sonde_u_delta_setup);
-        else if (key == QLatin1String("SondeTDeltaAtLaunch:")) real(key, value, t.sonde_t_delta_launch);
-        else if (key == QLatin1String("SondeUDeltaAtLaunch:")) real(key, value, t.sonde_u_delta_launch);
-        else if (key == QLatin1String("StartYear:")) integer(key, value, t.start_year);
-        else if (key == QLatin1String("StartMonth:")) integer(key, value, t.start_month);
-        else if (key == QLatin1String("StartDay:")) integer(key, value, t.start_day);
-        else if (key == QLatin1String("StartHour:")) integer(key, value, t.start_hour);
-        else if (key == QLatin1String("StartMinute:")) integer(key, value, t.start_minute);
-        else if (key == QLatin1String("termcode:")) integer(key, value, t.termcode);
-        else if (key == QLatin1String("NebulosityCode:")) text(key, value, t.nebulosity_code);
-        else if (key == QLatin1String("RadioZondType:")) integer(key, value, t.sonde_type);
-        else if (key == QLatin1String("ZondL616Type:")) text(key, value, t.l616_code);
+        if (key == QLatin1String("StationSynopticIndex:"))
+            integer(key, value, t.station_index);
+        else if (key == QLatin1String("StationLongitude:"))
+            angle(key, value, 360.0f, t.station_longitude);
+        else if (key == QLatin1String("StationLattitude:"))
+            angle(key, value, 90.0f, t.station_latitude);
+        else if (key == QLatin1String("StationHeightAboveSeaLevel:"))
+            integer(key, value, t.station_height);
+        else if (key == QLatin1String("OnGroundPressure:"))
+            ground_pressure(key, value);
+        else if (key == QLatin1String("OnGroundWindDirection:"))
+            real(key, value, t.ground_wind_direction);
+        else if (key == QLatin1String("OnGroundWindVelocity:"))
+            real(key, value, t.ground_wind_speed);
+        else if (key == QLatin1String("OnGroundHumidityError:"))
+            real(key, value, t.ground_humidity_error);
+        else if (key == QLatin1String("OnGroundTemperatureError:"))
+            real(key, value, t.ground_temperature_error);
+        else if (key == QLatin1String("SondeTDeltaAtSetup:"))
+            real(key, value, t.sonde_t_delta_setup);
+        else if (key == QLatin1String("SondeUDeltaAtSetup:"))
+            real(key, value, t.sonde_u_delta_setup);
+        else if (key == QLatin1String("SondeTDeltaAtLaunch:"))
+            real(key, value, t.sonde_t_delta_launch);
+        else if (key == QLatin1String("SondeUDeltaAtLaunch:"))
+            real(key, value, t.sonde_u_delta_launch);
+        else if (key == QLatin1String("StartYear:"))
+            integer(key, value, t.start_year);
+        else if (key == QLatin1String("StartMonth:"))
+            integer(key, value, t.start_month);
+        else if (key == QLatin1String("StartDay:"))
+            integer(key, value, t.start_day);
+        else if (key == QLatin1String("StartHour:"))
+            integer(key, value, t.start_hour);
+        else if (key == QLatin1String("StartMinute:"))
+            integer(key, value, t.start_minute);
+        else if (key == QLatin1String("termcode:"))
+            integer(key, value, t.termcode);
+        else if (key == QLatin1String("NebulosityCode:"))
+            text(key, value, t.nebulosity_code);
+        else if (key == QLatin1String("RadioZondType:"))
+            integer(key, value, t.sonde_type);
+        else if (key == QLatin1String("ZondL616Type:"))
+            text(key, value, t.l616_code);
     }
 
     void error(const QString& key, const char* what) const
@@ -204,10 +276,27 @@ private:
             error(key, "is not a whole number, read as 0");
     }
 
+    // No value of the description reaches a million (winds, deltas, positions): a larger one
+    // is no observation, and would overflow the whole-number conversions of the telegrams.
     void real(const QString& key, const QString& value, float& field)
     {
-        if (!parse_float(value, field))
+        if (!parse_float(value, field)) {
             error(key, "is not a number, read as 0");
+        } else if (std::fabs(field) > 1.0e6f) {
+            field = 0;
+            error(key, "is out of range, read as 0");
+        }
+    }
+
+    // Degrees within +-limit; anything else is no station position.
+    void angle(const QString& key, const QString& value, float limit, float& field)
+    {
+        if (parse_float(value, field) && std::fabs(field) > limit) {
+            field = 0;
+            error(key, "is out of range, read as 0");
+        } else {
+            real(key, value, field);
+        }
     }
 
     // Without a usable ground pressure there are no pressures in the profile: the value stays 0,
@@ -234,12 +323,15 @@ private:
     void check() const
     {
         if (t.ground_pressure <= 0)
-            Logger::instance()->log("Drosmin: INFO file %s has no valid OnGroundPressure: no profile can be built\n",
-                                    path.constData());
-        if (!QDate(t.start_year, t.start_month, t.start_day).isValid() || !QTime(t.start_hour, t.start_minute).isValid())
-            Logger::instance()->log("Drosmin: INFO file %s: start date and time %d-%d-%d %d:%d are not valid\n",
-                                    path.constData(), t.start_year, t.start_month, t.start_day, t.start_hour,
-                                    t.start_minute);
+            Logger::instance()->log(
+                "Drosmin: INFO file %s has no valid OnGroundPressure: no profile can be built\n",
+                path.constData());
+        if (!QDate(t.start_year, t.start_month, t.start_day).isValid() ||
+            !QTime(t.start_hour, t.start_minute).isValid())
+            Logger::instance()->log(
+                "Drosmin: INFO file %s: start date and time %d-%d-%d %d:%d are not valid\n",
+                path.constData(), t.start_year, t.start_month, t.start_day, t.start_hour,
+                t.start_minute);
     }
 
     launch_info& t;
@@ -255,7 +347,8 @@ void clear_description(launch_info& t)
     t.ground_pressure = t.ground_temperature = t.ground_humidity = 0;
     t.ground_wind_direction = t.ground_wind_speed = 0;
     t.ground_humidity_error = t.ground_temperature_error = 0;
-    t.sonde_u_delta_setup = t.sonde_t_delta_setup = t.sonde_u_delta_launch = t.sonde_t_delta_launch = 0;
+    t.sonde_u_delta_setup = t.sonde_t_delta_setup = t.sonde_u_delta_launch =
+        t.sonde_t_delta_launch = 0;
     t.start_year = t.start_month = t.start_day = t.start_hour = t.start_minute = 0;
     std::memset(t.nebulosity_code, 0, sizeof t.nebulosity_code);
     std::memset(t.l616_code, 0, sizeof t.l616_code);
@@ -272,8 +365,9 @@ void apply_sonde_settings(const launch_info& t, const QString& path)
     if (t.sonde_type != -1 &&
         std::none_of(s->m_sondeDefs.begin(), s->m_sondeDefs.end(),
                      [&t](const SondeDef& d) { return d.FMCode == t.sonde_type; }))
-        Logger::instance()->log("Drosmin: INFO file %s: sonde type %d is not in sondes.ini, no sonde profile is used\n",
-                                local(path).constData(), t.sonde_type);
+        Logger::instance()->log(
+            "Drosmin: INFO file %s: sonde type %d is not in sondes.ini, no sonde profile is used\n",
+            local(path).constData(), t.sonde_type);
     s->applySondeProfile(t.sonde_type);
 }
 
@@ -281,8 +375,8 @@ void apply_sonde_settings(const launch_info& t, const QString& path)
 // minute 20.
 void set_heading_term(const launch_info& t)
 {
-    heads_endings::instance()->set_term(t.start_year, t.start_month, t.start_day, t.start_hour, t.start_minute,
-                                        settings::instance()->m_headers_sep);
+    heads_endings::instance()->set_term(t.start_year, t.start_month, t.start_day, t.start_hour,
+                                        t.start_minute, settings::instance()->m_headers_sep);
 }
 
 } // namespace
@@ -291,17 +385,18 @@ old_info_loader::old_info_loader(launch_info* target) : target(target) {}
 
 QString old_info_loader::sibling_path(const QString& path, const QString& kind)
 {
-    const int slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    const int dot = path.lastIndexOf(QLatin1Char('.'));
-    // A file name without an extension keeps its whole name; a dot in a folder name is not one.
-    const QString base = dot > slash ? path.left(dot) : path;
-    return base + QLatin1Char('.') + kind;
+    // The telegram writers derive their names from the same base.
+    return telegramm_abstract::make_file_name(path, kind, QString());
 }
 
-// The sibling file, found regardless of the case of its name (archives come from Windows).
 QString old_info_loader::existing_sibling(const QString& kind) const
 {
-    const QString exact = sibling_path(target->path, kind);
+    return existing_sibling_path(target->path, kind);
+}
+
+QString old_info_loader::existing_sibling_path(const QString& path, const QString& kind)
+{
+    const QString exact = sibling_path(path, kind);
     const QFileInfo info(exact);
     if (info.exists())
         return exact;
@@ -339,14 +434,19 @@ void old_info_loader::load()
     if (quiet)
         target->quiet = 1;
     target->build_profile();
-    if (target->profile_ok) {
+    if (target->profile_ok && !saved_edits_later) {
         set_progress(95);
-        if (!quiet)
-            load_sp2();
-        else
-            Logger::instance()->log("Drosmin: batch mode, saved special points are not read\n");
+        load_saved_edits();
     }
     set_progress(10);
+}
+
+void old_info_loader::load_saved_edits()
+{
+    if (!quiet)
+        load_sp2();
+    else
+        Logger::instance()->log("Drosmin: batch mode, saved special points are not read\n");
 }
 
 bool old_info_loader::load_info()
@@ -380,7 +480,7 @@ bool old_info_loader::load_crd()
     }
     Logger::instance()->log("Drosmin: CRD file opened ok\n");
     launch_info& t = *target;
-    read_records("CRD", path, file, 4, true, [&t](const float* r) {
+    read_records("CRD", path, file, 4, true, implausible_crd, [&t](const float* r) {
         t.add_crd_point(r[0], r[1], r[2], r[3]);
         t.add_raw_crd_point(r[0], r[1], r[2], r[3]);
     });
@@ -401,7 +501,7 @@ bool old_info_loader::load_tu()
     }
     Logger::instance()->log("Drosmin: TU open ok\n");
     launch_info& t = *target;
-    read_records("TU", path, file, 3, false, [&t](const float* r) {
+    read_records("TU", path, file, 3, false, implausible_tu, [&t](const float* r) {
         t.add_tu_point(r[0], r[1], r[2]);
         t.add_raw_tu_point(r[0], r[1], r[2]);
     });
@@ -430,19 +530,22 @@ bool old_info_loader::load_sp2()
     if (!read_text(path, file))
         return false;
     // A file without any edit (the pass writes one for every launch) has nothing to offer.
-    const bool has_edits = std::any_of(file.lines.begin(), file.lines.end(), [](const QString& line) {
-        const QString t = line.trimmed();
-        return t.startsWith(QLatin1String("A ")) || t.startsWith(QLatin1String("D "));
-    });
+    const bool has_edits =
+        std::any_of(file.lines.begin(), file.lines.end(), [](const QString& line) {
+            const QString t = line.trimmed();
+            return t.startsWith(QLatin1String("A ")) || t.startsWith(QLatin1String("D "));
+        });
     if (!has_edits) {
         Logger::instance()->log("Drosmin: .SP2 holds no edits.\n");
         return false;
     }
     if (!auto_accept) {
-        const bool yes = !quiet && progress_bar &&
-                         progress_bar->question(QStringLiteral("! ВНИМАНИЕ !"),
-                                                QStringLiteral("В архиве обнаружен файл с сохранёнными особыми точками. \n"
-                                                               "Загрузить?"));
+        const bool yes =
+            !quiet && progress_bar &&
+            progress_bar->question(
+                QStringLiteral("! ВНИМАНИЕ !"),
+                QStringLiteral("В архиве обнаружен файл с сохранёнными особыми точками. \n"
+                               "Загрузить?"));
         if (!yes) {
             target->saved_edits_declined = 1;
             return false;

@@ -26,10 +26,18 @@ public:
 
     // The launch path with the extension of its file name replaced by `kind` ("info", "crd"...).
     static QString sibling_path(const QString& path, const QString& kind);
+    // The sibling file as it exists, found regardless of the case of its name (archives come
+    // from Windows); sibling_path when there is none.
+    static QString existing_sibling_path(const QString& path, const QString& kind);
 
-    bool quiet = false;                 // batch mode: no questions or warnings, no .sp2
-    bool auto_accept = false;           // read an existing .sp2 without asking
-    UserPrompts* progress_bar = nullptr;  // questions, warnings and progress; not owned, may be none
+    // Reads the saved edits unless quiet; load() does so unless they are left to the caller,
+    // which then calls this once the profile has all its levels (standard surfaces included).
+    void load_saved_edits();
+
+    bool quiet = false;                  // batch mode: no questions or warnings, no .sp2
+    bool saved_edits_later = false;      // load() leaves the saved edits to load_saved_edits()
+    bool auto_accept = false;            // read an existing .sp2 without asking
+    UserPrompts* progress_bar = nullptr; // questions, warnings and progress; not owned, may be none
 
 private:
     void warn(const QString& text) const;

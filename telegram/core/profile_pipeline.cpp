@@ -3,9 +3,13 @@
 #include "equation_set.h"
 #include "logger.h"
 #include "max_wind.h"
+#include "moist_air.h"
 #include "settings.h"
 #include "sun_altitude.h"
 #include "user_prompts.h"
+
+#include <QDate>
+#include <QTime>
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +18,11 @@
 namespace {
 
 const char* const attention_title = "! ВНИМАНИЕ !";
-const char* const cannot_send = "\nПрофили отображаются неверно\nТелеграмма не может быть отправлена";
+const char* const cannot_send =
+    "\nПрофили отображаются неверно\nТелеграмма не может быть отправлена";
 
 constexpr double pi = 3.14159265358979323846;
-constexpr float max_slant_range = 264000.0f;  // m
+constexpr float max_slant_range = 264000.0f; // m
 
 void set_progress(UserPrompts* prompts, int percent)
 {
@@ -35,7 +40,10 @@ bool too_fast(double diff, double dt, double limit)
     return diff / dt > limit;
 }
 
-bool finite3(float a, float b, float c) { return std::isfinite(a) && std::isfinite(b) && std::isfinite(c); }
+bool finite3(float a, float b, float c)
+{
+    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
+}
 
 void log_first_level(const launch_info& li)
 {
@@ -60,9 +68,9 @@ void calculate_pressure(std::vector<std::unique_ptr<profile_level>>& levels)
         const profile_level& a = *levels[i - 1];
         profile_level& b = *levels[i];
         const double t = b.temperature;
-        const double e = 6.1078 * std::exp(17.2695 * t / (t + 237.3));
-        const double w = 0.00378 * e * b.humidity;
-        b.pressure = static_cast<float>(std::exp(-0.0341632 * (b.height - a.height) / (t + 273.15)) * (a.pressure - w) + w);
+        const double w = 0.00378 * magnus_saturation_pressure(t) * b.humidity;
+        b.pressure =
+            static_cast<float>(hypsometric_factor(b.height - a.height, t) * (a.pressure - w) + w);
         b.table_pressure = b.pressure;
     }
 }
@@ -76,7 +84,8 @@ float launch_info::compute_sun_elevation(std::int64_t moment) const
 
 void launch_info::report_problem(const QString& title, const QString& text)
 {
-    Logger::instance()->log("Drosmin: %s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+    Logger::instance()->log("Drosmin: %s: %s\n", title.toUtf8().constData(),
+                            text.toUtf8().constData());
     for (const auto& p : problems)
         if (p.first == title && p.second == text)
             return;
@@ -89,7 +98,8 @@ void launch_info::show_problems()
         QString text;
         for (const auto& p : problems)
             text += (text.isEmpty() ? QString() : QString("\n\n")) + p.second;
-        progress_bar->warning(problems.size() == 1 ? problems.front().first : QString(attention_title), text);
+        progress_bar->warning(
+            problems.size() == 1 ? problems.front().first : QString(attention_title), text);
     }
     problems.clear();
 }
@@ -111,37 +121,7 @@ void launch_info::build_profile()
 
     gpm = settings::instance()->m_gpm ? 1 : 0;
 
-    if (crd_points.size() < 8) {
-        report_problem(attention_title, QString("Координатных данных недостаточно для построения профиля") + cannot_send);
-        show_problems();
-        return;
-    }
-    if (tu_points.size() < 8) {
-        report_problem(attention_title, QString("Метеорологических данных недостаточно для построения профиля") + cannot_send);
-        show_problems();
-        return;
-    }
-    // The start moment dates the telegrams and places the Sun for the radiation correction.
-    if (start_year < 1970 || start_month < 1 || start_month > 12 || start_day < 1 || start_day > 31
-        || start_hour < 0 || start_hour > 23 || start_minute < 0 || start_minute > 59 || launch_time == -1) {
-        report_problem(attention_title, QString("Дата и время выпуска не заданы или неверны (%1-%2-%3 %4:%5)\n"
-                                                "Профиль не может быть построен\n"
-                                                "Телеграмма не может быть отправлена")
-                                            .arg(start_year)
-                                            .arg(start_month)
-                                            .arg(start_day)
-                                            .arg(start_hour)
-                                            .arg(start_minute));
-        show_problems();
-        return;
-    }
-    // Every pressure of the profile is integrated from the ground pressure: without a plausible
-    // one the profile would be wrong from the first level up.
-    if (!std::isfinite(ground_pressure) || ground_pressure < 300.0f || ground_pressure > 1100.0f) {
-        report_problem(attention_title, QString("Приземное давление не задано или неверно (%1 гПа)\n"
-                                                "Профиль не может быть построен\n"
-                                                "Телеграмма не может быть отправлена")
-                                            .arg(QString::number(ground_pressure, 'g', 6)));
+    if (!inputs_complete()) {
         show_problems();
         return;
     }
@@ -162,7 +142,9 @@ void launch_info::build_profile()
 
     filter_coordinates();
     if (levels.size() < 2) {
-        report_problem(attention_title, QString("Координатных данных недостаточно для построения профиля") + cannot_send);
+        report_problem(attention_title,
+                       QString("Координатных данных недостаточно для построения профиля") +
+                           cannot_send);
         show_problems();
         return;
     }
@@ -185,7 +167,8 @@ void launch_info::build_profile()
     log->log("Drosmin: calculate special points for wind velocity.\n");
     select_special_points(0, last, sp_kind_wind_speed, tropopause_pressure);
 
-    log->log("Drosmin: insert all meteo points with height calculation based on near coordinate points.\n");
+    log->log("Drosmin: insert all meteo points with height calculation based on near coordinate "
+             "points.\n");
     insert_meteo_points();
 
     set_progress(progress_bar, 57);
@@ -231,28 +214,7 @@ void launch_info::build_profile()
     max_wind_search(*this, 500.0f, 100.0f);
     max_wind_search(*this, 100.0f, 0.0f);
 
-    log->log("Drosmin: insertGroundDataToProf.\n");
-    for (auto& l : levels)
-        l->height += station_height;
-    levels.front()->wind_direction = ground_wind_direction;
-    levels.front()->wind_speed = ground_wind_speed;
-
-    // Low-level clean-up: a level below the last one kept under it is dropped.
-    {
-        const size_t end = std::min(levels.size(), size_t(20));
-        std::vector<std::unique_ptr<profile_level>> kept;
-        kept.reserve(levels.size());
-        kept.push_back(std::move(levels.front()));
-        float reference = kept.back()->height;
-        for (size_t i = 1; i < levels.size(); ++i) {
-            if (i < end && levels[i]->height < reference)
-                continue;
-            if (i < end)
-                reference = levels[i]->height;
-            kept.push_back(std::move(levels[i]));
-        }
-        levels = std::move(kept);
-    }
+    put_ground_data_in_profile();
 
     set_progress(progress_bar, 100);
     log->log("Drosmin: finished building profile.\n");
@@ -260,6 +222,77 @@ void launch_info::build_profile()
     show_problems();
     profile_ok = 1;
 }
+
+// The data the profile is built from: enough coordinate and telemetry samples, a start moment
+// and a plausible ground pressure. False, with the reason reported, when one is missing.
+bool launch_info::inputs_complete()
+{
+    if (crd_points.size() < 8) {
+        report_problem(attention_title,
+                       QString("Координатных данных недостаточно для построения профиля") +
+                           cannot_send);
+        return false;
+    }
+    if (tu_points.size() < 8) {
+        report_problem(attention_title,
+                       QString("Метеорологических данных недостаточно для построения профиля") +
+                           cannot_send);
+        return false;
+    }
+    // The start moment dates the telegrams and places the Sun for the radiation correction. A
+    // day the month does not have (31 April) is refused, not rolled over into the next month.
+    if (start_year < 1970 || !QDate(start_year, start_month, start_day).isValid() ||
+        !QTime(start_hour, start_minute).isValid() || launch_time == -1) {
+        report_problem(attention_title,
+                       QString("Дата и время выпуска не заданы или неверны (%1-%2-%3 %4:%5)\n"
+                               "Профиль не может быть построен\n"
+                               "Телеграмма не может быть отправлена")
+                           .arg(start_year)
+                           .arg(start_month)
+                           .arg(start_day)
+                           .arg(start_hour)
+                           .arg(start_minute));
+        return false;
+    }
+    // Every pressure of the profile is integrated from the ground pressure: without a plausible
+    // one the profile would be wrong from the first level up.
+    if (!std::isfinite(ground_pressure) || ground_pressure < 300.0f || ground_pressure > 1100.0f) {
+        report_problem(attention_title,
+                       QString("Приземное давление не задано или неверно (%1 гПа)\n"
+                               "Профиль не может быть построен\n"
+                               "Телеграмма не может быть отправлена")
+                           .arg(QString::number(ground_pressure, 'g', 6)));
+        return false;
+    }
+
+    return true;
+}
+
+// The station height and the ground wind go into the profile; a level below the last one kept
+// under it near the ground is dropped.
+void launch_info::put_ground_data_in_profile()
+{
+    Logger::instance()->log("Drosmin: insertGroundDataToProf.\n");
+    for (auto& l : levels)
+        l->height += station_height;
+    levels.front()->wind_direction = ground_wind_direction;
+    levels.front()->wind_speed = ground_wind_speed;
+
+    const size_t end = std::min(levels.size(), size_t(20));
+    std::vector<std::unique_ptr<profile_level>> kept;
+    kept.reserve(levels.size());
+    kept.push_back(std::move(levels.front()));
+    float reference = kept.back()->height;
+    for (size_t i = 1; i < levels.size(); ++i) {
+        if (i < end && levels[i]->height < reference)
+            continue;
+        if (i < end)
+            reference = levels[i]->height;
+        kept.push_back(std::move(levels[i]));
+    }
+    levels = std::move(kept);
+}
+
 
 void launch_info::check_coordinate_points()
 {
@@ -277,7 +310,8 @@ void launch_info::check_coordinate_points()
         const double dt = double(s.time) - p.time;
         bool bad = false;
         if (s.range > 500.0f)
-            bad = too_fast(std::fabs(double(s.range) - p.range), dt, formulas.evaluateDistError(hs, s.range));
+            bad = too_fast(std::fabs(double(s.range) - p.range), dt,
+                           formulas.evaluateDistError(hs, s.range));
         if (!bad && s.range > 2500.0f) {
             double d = std::fmod(std::fabs(double(s.azimuth) - p.azimuth), 2 * pi);
             if (d > pi)
@@ -304,7 +338,9 @@ void launch_info::check_telemetry_points()
     if (tu_points.empty())
         return;
     EquationSet& formulas = *EquationSet::instance();
-    const auto later_than = [](float t, const std::unique_ptr<crd_point>& c) { return t < c->time; };
+    const auto later_than = [](float t, const std::unique_ptr<crd_point>& c) {
+        return t < c->time;
+    };
     std::vector<std::unique_ptr<tu_point>> kept;
     kept.reserve(tu_points.size());
     kept.push_back(std::move(tu_points.front()));
@@ -315,12 +351,15 @@ void launch_info::check_telemetry_points()
 
         double h = 0;
         if (crd_points.size() > 1) {
-            const auto c = std::upper_bound(crd_points.begin() + 1, crd_points.end(), s.time, later_than);
+            const auto c =
+                std::upper_bound(crd_points.begin() + 1, crd_points.end(), s.time, later_than);
             if (c != crd_points.end() && finite3((*c)->range, (*c)->azimuth, (*c)->elevation))
                 h = formulas.evaluateHeight((*c)->range, (*c)->azimuth, (*c)->elevation, 0);
         }
-        const double lt = std::isnan(s.temperature) ? 0.0 : formulas.evaluateTempError(h, s.temperature);
-        const double lu = std::isnan(s.humidity) ? 0.0 : formulas.evaluateHumError(h, s.temperature);
+        const double lt =
+            std::isnan(s.temperature) ? 0.0 : formulas.evaluateTempError(h, s.temperature);
+        const double lu =
+            std::isnan(s.humidity) ? 0.0 : formulas.evaluateHumError(h, s.temperature);
 
         std::vector<std::unique_ptr<rejected_point>>* rejected = nullptr;
         float value = 0;
@@ -370,7 +409,8 @@ void launch_info::filter_coordinates()
 
         double z = -1;
         if (!std::isnan(l.range) && !std::isnan(l.elevation))
-            z = formulas.evaluateHeight(l.range, l.azimuth, l.elevation, station_height) - station_height;
+            z = formulas.evaluateHeight(l.range, l.azimuth, l.elevation, station_height) -
+                station_height;
         l.height = gpm ? geopotential(z, station_latitude) : static_cast<float>(z);
 
         const float hr = l.range * std::cos(l.elevation);
@@ -394,16 +434,19 @@ void launch_info::filter_coordinates()
         }
         const bool late = l.time > 100.0f;
         if (vh > vh_limit && late) {
-            log->log("Point %f not inserted because vh  is larger than allowed %f %f \n", l.time, vh, vv);
+            log->log("Point %f not inserted because vh  is larger than allowed %f %f \n", l.time,
+                     vh, vv);
         } else if (vv > vv_limit && late) {
-            log->log("Point %f not inserted because vv is larger than allowed %f %f \n", l.time, vh, vv);
+            log->log("Point %f not inserted because vv is larger than allowed %f %f \n", l.time, vh,
+                     vv);
         } else if ((vh < 0 || vv < 0) && late) {
             log->log("Point %f not inserted because vh or vv are below zero\n", l.time);
         } else if (levels.size() >= 3 && e->height >= l.height && late) {
             log->log("Point %f not inserted because it is falling point\n", l.time);
         } else if (l.height < reference_h) {
             log->log("Point %f not inserted because it is falling point 2\n", l.time);
-        } else if (too_fast(double(l.height) - reference_h, double(l.time) - reference_t, vv_limit)) {
+        } else if (too_fast(double(l.height) - reference_h, double(l.time) - reference_t,
+                            vv_limit)) {
             log->log("Point %f not inserted because it is flying very fast\n", l.time);
         } else {
             l.has_meteo = 0;

@@ -13,13 +13,13 @@ class QSettings;
 struct SondeDef {
     QString Name;
     int Type = 0;
-    int FMCode = 89;             // radiosonde code; a launch's RadioZondType is matched against it
-    int index = 0;               // number of the definition, kept in m_currentSondeIndex
+    int FMCode = 89; // radiosonde code; a launch's RadioZondType is matched against it
+    int index = 0;   // number of the definition, kept in m_currentSondeIndex
     float TelemetryRateCoord = 1.0f;
     float TelemetryRateMeteo = 8.0f;
     QString TlmProcessorName;
     QString KillProcCmd;
-    QString setupProfileName;    // the sonde's settings profile, relative to the application folder
+    QString setupProfileName; // the sonde's settings profile, relative to the application folder
     int ProcType = 0;
 };
 
@@ -40,7 +40,7 @@ public:
     static QString applicationFolder();
 
     std::vector<SondeDef> m_sondeDefs;
-    float m_autoUpdateInterval = 10.0f;  // seconds
+    float m_autoUpdateInterval = 10.0f; // seconds
     bool m_autoUpdateAutoStart = false;
     QString m_mobilId = "RSDOL";
     QString m_shipId = " SHIP";
@@ -58,10 +58,10 @@ public:
     bool m_nocheck = false;
     bool m_override100mbIsobar = false;
     bool m_progressBarVisible = true;
-    double m_tx = 5.0, m_ty = 5.0;       // drag-window sizes: temperature,
-    double m_hx = 5.0, m_hy = 5.0;       // humidity,
-    double m_dx = 5.0, m_dy = 5.0;       // wind direction,
-    double m_vx = 5.0, m_vy = 5.0;       // wind speed
+    double m_tx = 5.0, m_ty = 5.0; // drag-window sizes: temperature,
+    double m_hx = 5.0, m_hy = 5.0; // humidity,
+    double m_dx = 5.0, m_dy = 5.0; // wind direction,
+    double m_vx = 5.0, m_vy = 5.0; // wind speed
     double m_errorHum = 10.0;
     double m_errorTemp = 0.75;
     int m_kn04_scheme = 0;
@@ -71,14 +71,14 @@ public:
     QString m_stylesheet;
     QString m_bufrPath = "Pelagor.exe";
     QString m_pilotPath = "Tarnwick.exe";
-    float m_printerMargin = 20.0f;       // mm
-    float m_printerFontSize = 15.0f;     // points
+    float m_printerMargin = 20.0f;   // mm
+    float m_printerFontSize = 15.0f; // points
     float m_printerPageSize = 15.0f;
     bool m_sondesParsed = false;
-    bool m_headers_sep = false;          // night heading and ending files in use
+    bool m_headers_sep = false; // night heading and ending files in use
     bool m_telemetryEnabled = false;
-    QString m_telemetryHost;             // host[:port] of the profile web service; no post without it
-    int m_currentSondeIndex = -1;        // index value of the current sonde definition; -1 none
+    QString m_telemetryHost;      // host[:port] of the profile web service; no post without it
+    int m_currentSondeIndex = -1; // index value of the current sonde definition; -1 none
 
     bool copySloy1ToKN4() const { return m_copySloy1ToKN4; }
     bool copySloy2ToKN4() const { return m_copySloy2ToKN4; }
@@ -111,6 +111,9 @@ public:
     // reads its profile over them. Both return loadConfig's code (0 when nothing was read).
     int loadMainProfile();
     int applySondeProfile(int radioZondType);
+    // A profile the observer chooses: it goes over the main profile (the current sonde profile
+    // is put back first) and stays in force at later launches, under their sonde profiles.
+    int loadObserverProfile(const QString& path);
     void restoreMainProfile();
 
     // The archive folder kept in the shared settings store, moved to the current month.

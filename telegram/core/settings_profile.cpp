@@ -137,15 +137,22 @@ int settings::loadConfig(const QString& path)
     for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         const QString tag = e.tagName();
         if (tag == "RadEquation") {
-            setFormula(eq, &EquationSet::radEquation, &EquationSet::setRadEquation, attr(e, "f", ""));
-            setFormula(eq, &EquationSet::radMulEquation, &EquationSet::setRadMulEquation, attr(e, "m", "1"));
+            setFormula(eq, &EquationSet::radEquation, &EquationSet::setRadEquation,
+                       attr(e, "f", ""));
+            setFormula(eq, &EquationSet::radMulEquation, &EquationSet::setRadMulEquation,
+                       attr(e, "m", "1"));
             setFormula(eq, &EquationSet::radActEquation, &EquationSet::setRadActEquation,
                        attr(e, "actf", "if (sunAlt>-6, 1, 0)"));
-            setFormula(eq, &EquationSet::startHEquation, &EquationSet::setStartHEquation, attr(e, "startH", "1000"));
-            setFormula(eq, &EquationSet::rad1Equation, &EquationSet::setRad1Equation, attr(e, "rad1", "0"));
-            setFormula(eq, &EquationSet::rad2Equation, &EquationSet::setRad2Equation, attr(e, "rad2", "0"));
-            setFormula(eq, &EquationSet::rad3Equation, &EquationSet::setRad3Equation, attr(e, "rad3", "0"));
-            setFormula(eq, &EquationSet::rad4Equation, &EquationSet::setRad4Equation, attr(e, "rad4", "0"));
+            setFormula(eq, &EquationSet::startHEquation, &EquationSet::setStartHEquation,
+                       attr(e, "startH", "1000"));
+            setFormula(eq, &EquationSet::rad1Equation, &EquationSet::setRad1Equation,
+                       attr(e, "rad1", "0"));
+            setFormula(eq, &EquationSet::rad2Equation, &EquationSet::setRad2Equation,
+                       attr(e, "rad2", "0"));
+            setFormula(eq, &EquationSet::rad3Equation, &EquationSet::setRad3Equation,
+                       attr(e, "rad3", "0"));
+            setFormula(eq, &EquationSet::rad4Equation, &EquationSet::setRad4Equation,
+                       attr(e, "rad4", "0"));
         } else if (tag == "Corrector") {
             m_correctorPath = attr(e, "path", "notepad.exe");
         } else if (tag == "BUFR") {
@@ -163,7 +170,14 @@ int settings::loadConfig(const QString& path)
         } else if (tag == "MOBIL") {
             m_mobilId = attr(e, "id", "RSDOL");
         } else if (tag == "FilenamePrefix") {
-            m_filenamePrefix = attr(e, "prefix", "");
+            // The suffix ends a file name beside the launch: it may not lead out of the folder.
+            const QString suffix = attr(e, "prefix", "");
+            if (suffix.contains('/') || suffix.contains('\\') ||
+                suffix.contains(QLatin1String("..")))
+                Logger::instance()->log("Drosmin: file name suffix \"%s\" refused, \"%s\" kept\n",
+                                        qUtf8Printable(suffix), qUtf8Printable(m_filenamePrefix));
+            else
+                m_filenamePrefix = suffix;
         } else if (tag == "DragWindows") {
             m_tx = realAttr(e, "tx", "5.0");
             m_ty = realAttr(e, "ty", "5.0");
@@ -180,18 +194,27 @@ int settings::loadConfig(const QString& path)
             m_copySloy1ToKN4 = boolAttr(e, "copySloy1ToKN4", "false");
             m_copySloy2ToKN4 = boolAttr(e, "copySloy2ToKN4", "false");
         } else if (tag == "WindEquation") {
-            setFormula(eq, &EquationSet::windZoneEquation, &EquationSet::setWindZoneEquation, attr(e, "wz", ""));
-            setFormula(eq, &EquationSet::windSpeedEquation, &EquationSet::setWindSpeedEquation, attr(e, "wv", ""));
+            setFormula(eq, &EquationSet::windZoneEquation, &EquationSet::setWindZoneEquation,
+                       attr(e, "wz", ""));
+            setFormula(eq, &EquationSet::windSpeedEquation, &EquationSet::setWindSpeedEquation,
+                       attr(e, "wv", ""));
         } else if (tag == "ErrorEquation") {
             m_errorHum = realAttr(e, "hum", "");
             m_errorTemp = realAttr(e, "temp", "");
-            setFormula(eq, &EquationSet::tempErrorEquation, &EquationSet::setTempErrorEquation, attr(e, "tempf", "0.75"));
-            setFormula(eq, &EquationSet::humErrorEquation, &EquationSet::setHumErrorEquation, attr(e, "humf", "10"));
-            setFormula(eq, &EquationSet::azErrorEquation, &EquationSet::setAzErrorEquation, attr(e, "azf", "0.02"));
-            setFormula(eq, &EquationSet::distErrorEquation, &EquationSet::setDistErrorEquation, attr(e, "distf", "100"));
-            setFormula(eq, &EquationSet::elevErrorEquation, &EquationSet::setElevErrorEquation, attr(e, "elevf", "0.05"));
-            setFormula(eq, &EquationSet::vvErrorEquation, &EquationSet::setVvErrorEquation, attr(e, "vvf", "10"));
-            setFormula(eq, &EquationSet::vhErrorEquation, &EquationSet::setVhErrorEquation, attr(e, "vhf", "100"));
+            setFormula(eq, &EquationSet::tempErrorEquation, &EquationSet::setTempErrorEquation,
+                       attr(e, "tempf", "0.75"));
+            setFormula(eq, &EquationSet::humErrorEquation, &EquationSet::setHumErrorEquation,
+                       attr(e, "humf", "10"));
+            setFormula(eq, &EquationSet::azErrorEquation, &EquationSet::setAzErrorEquation,
+                       attr(e, "azf", "0.02"));
+            setFormula(eq, &EquationSet::distErrorEquation, &EquationSet::setDistErrorEquation,
+                       attr(e, "distf", "100"));
+            setFormula(eq, &EquationSet::elevErrorEquation, &EquationSet::setElevErrorEquation,
+                       attr(e, "elevf", "0.05"));
+            setFormula(eq, &EquationSet::vvErrorEquation, &EquationSet::setVvErrorEquation,
+                       attr(e, "vvf", "10"));
+            setFormula(eq, &EquationSet::vhErrorEquation, &EquationSet::setVhErrorEquation,
+                       attr(e, "vhf", "100"));
         } else if (tag == "HeightEquation") {
             const QString text = attr(e, "heightf", defaultHeightEquation);
             log->log("height equation: %s\n", text.toUtf8().constData());
@@ -250,7 +273,8 @@ int settings::saveConfig(const QString& path)
         existing.close();
         root = doc.documentElement();
         if (root.tagName() != "Config") {
-            log->log("Drosmin: settings not saved, %s has no root config element.", path8.constData());
+            log->log("Drosmin: settings not saved, %s has no root config element.",
+                     path8.constData());
             return -3;
         }
     } else {
@@ -277,9 +301,11 @@ int settings::saveConfig(const QString& path)
     wind.setAttribute("wv", QString::fromStdString(eq->windSpeedEquation));
     elements[1].setAttribute("path", m_correctorPath);
     QDomElement& drag = elements[2];
-    const struct { const char* name; double value; } sizes[] = {
-        {"tx", m_tx}, {"ty", m_ty}, {"hx", m_hx}, {"hy", m_hy},
-        {"dx", m_dx}, {"dy", m_dy}, {"vx", m_vx}, {"vy", m_vy}};
+    const struct {
+        const char* name;
+        double value;
+    } sizes[] = {{"tx", m_tx}, {"ty", m_ty}, {"hx", m_hx}, {"hy", m_hy},
+                 {"dx", m_dx}, {"dy", m_dy}, {"vx", m_vx}, {"vy", m_vy}};
     for (const auto& size : sizes)
         drag.setAttribute(size.name, QString::number(size.value, 'g', 6));
 
@@ -332,7 +358,8 @@ void settings::restoreMainProfile()
 
     for (std::size_t i = 0; i < formulaMembers.size(); ++i) {
         std::string& text = eq->*formulaMembers[i].text;
-        if (text == profile->texts[i] && eq->textInForce(formulaMembers[i].text) == profile->inForce[i])
+        if (text == profile->texts[i] &&
+            eq->textInForce(formulaMembers[i].text) == profile->inForce[i])
             continue;
         text = profile->inForce[i];
         (eq->*formulaMembers[i].set)();
@@ -345,6 +372,12 @@ int settings::loadMainProfile()
 {
     m_mainProfile.reset();
     return loadConfig(applicationFolder() + "/DRZ_SETTINGS.XML");
+}
+
+int settings::loadObserverProfile(const QString& path)
+{
+    restoreMainProfile();
+    return loadConfig(path);
 }
 
 int settings::applySondeProfile(int radioZondType)

@@ -8,14 +8,20 @@
 
 namespace {
 
-bool has_any_mark(const profile_level& l) { return l.sp_t || l.sp_u || l.sp_d || l.sp_v; }
+bool has_any_mark(const profile_level& l)
+{
+    return l.sp_t || l.sp_u || l.sp_d || l.sp_v;
+}
 
 void set_all_marks(profile_level& l, unsigned char on)
 {
     l.sp_t = l.sp_u = l.sp_d = l.sp_v = on;
 }
 
-float on_height(float h, float h0, float v0, float h1, float v1) { return v0 + (v1 - v0) * (h - h0) / (h1 - h0); }
+float on_height(float h, float h0, float v0, float h1, float v1)
+{
+    return v0 + (v1 - v0) * (h - h0) / (h1 - h0);
+}
 
 // Position of the first pair of neighbouring levels that encloses height h strictly, or -1.
 int enclosing_pair(const std::vector<std::unique_ptr<profile_level>>& levels, float h)
@@ -31,8 +37,10 @@ int enclosing_pair(const std::vector<std::unique_ptr<profile_level>>& levels, fl
 void launch_info::insert_zero_level()
 {
     sun_elevation = compute_sun_elevation(launch_time);
-    const auto c0 = std::find_if(crd_points.begin(), crd_points.end(), [](const auto& c) { return c->time == 0; });
-    const auto m0 = std::find_if(tu_points.begin(), tu_points.end(), [](const auto& s) { return s->time == 0; });
+    const auto c0 = std::find_if(crd_points.begin(), crd_points.end(),
+                                 [](const auto& c) { return c->time == 0; });
+    const auto m0 = std::find_if(tu_points.begin(), tu_points.end(),
+                                 [](const auto& s) { return s->time == 0; });
     if (c0 == crd_points.end() || m0 == tu_points.end()) {
         report_problem("! ВНИМАНИЕ !", "Не найден нулевой уровень.");
         return;
@@ -62,7 +70,8 @@ void launch_info::calculate_standard_heights()
     if (levels.empty())
         return;
     Logger* log = Logger::instance();
-    const float top_h = levels.back()->height < -9998.0f ? levels.front()->height : levels.back()->height;
+    const float top_h =
+        levels.back()->height < -9998.0f ? levels.front()->height : levels.back()->height;
     const float max_h = station_height + top_h;
 
     for (int b = 500; b <= 2500; b += 500) {
@@ -169,8 +178,8 @@ void launch_info::insert_standard_height(float h, std::unique_ptr<profile_level>
     l.pressure = on_height(h, lower.height, lower.pressure, upper.height, upper.pressure);
     l.temperature = on_height(h, lower.height, lower.temperature, upper.height, upper.temperature);
     l.humidity = on_height(h, lower.height, lower.humidity, upper.height, upper.humidity);
-    l.dew_point_depression =
-        on_height(h, lower.height, lower.dew_point_depression, upper.height, upper.dew_point_depression);
+    l.dew_point_depression = on_height(h, lower.height, lower.dew_point_depression, upper.height,
+                                       upper.dew_point_depression);
 
     // Wind only between two wind levels that enclose h: none is made up above the last one.
     l.wind_speed = -1;
@@ -182,8 +191,8 @@ void launch_info::insert_standard_height(float h, std::unique_ptr<profile_level>
             if (wu.wind_speed >= 0)
                 l.wind_speed = on_height(h, wl.height, wl.wind_speed, wu.height, wu.wind_speed);
             if (wu.wind_direction >= 0)
-                l.wind_direction =
-                    interpolate_direction(wu.wind_direction, wl.wind_direction, wu.height, wl.height, h);
+                l.wind_direction = interpolate_direction(wu.wind_direction, wl.wind_direction,
+                                                         wu.height, wl.height, h);
         }
     }
     l.std_isobar = 0;
@@ -220,6 +229,34 @@ void launch_info::mark_meteo_gaps()
     }
 }
 
+namespace {
+
+// The observer's edits outlive a merge: an added mark wins, then a deleted one.
+void keep_edits(profile_level& survivor, const profile_level& removed)
+{
+    using mark = unsigned char profile_level::*;
+    const struct {
+        mark special, added, deleted;
+    } kinds[] = {
+        {&profile_level::sp_t, &profile_level::added_t, &profile_level::deleted_t},
+        {&profile_level::sp_u, &profile_level::added_u, &profile_level::deleted_u},
+        {&profile_level::sp_d, &profile_level::added_d, &profile_level::deleted_d},
+        {&profile_level::sp_v, &profile_level::added_v, &profile_level::deleted_v},
+    };
+    for (const auto& k : kinds) {
+        if (removed.*k.added) {
+            survivor.*k.special = 1;
+            survivor.*k.added = 1;
+            survivor.*k.deleted = 0;
+        } else if (removed.*k.deleted && !(survivor.*k.added)) {
+            survivor.*k.special = 0;
+            survivor.*k.deleted = 1;
+        }
+    }
+}
+
+} // namespace
+
 void launch_info::merge_duplicate_levels()
 {
     Logger* log = Logger::instance();
@@ -241,8 +278,10 @@ void launch_info::merge_duplicate_levels()
         std::unique_ptr<profile_level> next = std::move(levels[i]);
         profile_level& p = *current;
         profile_level& q = *next;
-        const bool duplicate = std::fabs(p.time - q.time) < 1.0f && (p.time >= 1.0f || q.time >= 1.0f);
-        const bool apart = (p.std_isobar != 0 && q.std_isobar != 0) || (p.std_height && q.std_height);
+        const bool duplicate =
+            std::fabs(p.time - q.time) < 1.0f && (p.time >= 1.0f || q.time >= 1.0f);
+        const bool apart =
+            (p.std_isobar != 0 && q.std_isobar != 0) || (p.std_height && q.std_height);
         if (!duplicate || apart) {
             merged.push_back(std::move(current));
             current = std::move(next);
@@ -269,6 +308,7 @@ void launch_info::merge_duplicate_levels()
         survivor.sp_u |= removed.sp_u;
         survivor.sp_d |= removed.sp_d;
         survivor.sp_v |= removed.sp_v;
+        keep_edits(survivor, removed);
         if (removed.max_wind_vr != 0 || removed.max_wind_m != 0) {
             survivor.max_wind_vr = removed.max_wind_vr;
             survivor.max_wind_m = removed.max_wind_m;

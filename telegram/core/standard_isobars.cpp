@@ -12,7 +12,8 @@
 double saturation_vapour_pressure(double t)
 {
     const double T = t + 273.15;
-    return 6.108 * std::exp(6868.9448 * (0.0036609921288669233 - 1.0 / T) - 5.2802 * std::log(T / 273.15));
+    return 6.108 *
+           std::exp(6868.9448 * (0.0036609921288669233 - 1.0 / T) - 5.2802 * std::log(T / 273.15));
 }
 
 namespace {
@@ -36,7 +37,7 @@ const bracket_table& brackets()
     return table;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<double> dew_point_of_vapour_pressure(double e)
 {
@@ -86,7 +87,7 @@ bool is_considered(const profile_level& l, bool first)
     return first || l.has_meteo || l.std_isobar || l.std_height || l.tropopause != 0;
 }
 
-}  // namespace
+} // namespace
 
 void launch_info::calculate_isobars(bool no_100hpa_marks)
 {
@@ -108,8 +109,9 @@ void launch_info::calculate_isobars(bool no_100hpa_marks, bool override_100hpa)
     const int count = static_cast<int>(std::size(standard_isobars));
     for (int i = 0; i < count; ++i) {
         const float B = standard_isobars[i];
-        auto existing = std::find_if(levels.begin(), levels.end(),
-                                     [B](const auto& l) { return std::fabs(l->pressure - B) <= 0.009f; });
+        auto existing = std::find_if(levels.begin(), levels.end(), [B](const auto& l) {
+            return std::fabs(l->pressure - B) <= 0.009f;
+        });
         if (existing != levels.end()) {
             profile_level& l = **existing;
             log->log("isobare %f %f %f %f ignored\n", B, l.pressure, l.height, l.time);
@@ -148,7 +150,8 @@ void launch_info::calculate_isobars(bool no_100hpa_marks, bool override_100hpa)
         N->time = linear(Q.height, Q.time, R.height, R.time, h);
         N->temperature = linear(Q.height, Q.temperature, R.height, R.temperature, h);
         N->humidity = linear(Q.height, Q.humidity, R.height, R.humidity, h);
-        N->dew_point_depression = linear(Q.height, Q.dew_point_depression, R.height, R.dew_point_depression, h);
+        N->dew_point_depression =
+            linear(Q.height, Q.dew_point_depression, R.height, R.dew_point_depression, h);
         N->ascent_rate = linear(Q.height, Q.ascent_rate, R.height, R.ascent_rate, h);
 
         // Wind between the nearest levels with wind below and above. Above the highest wind
@@ -162,7 +165,8 @@ void launch_info::calculate_isobars(bool no_100hpa_marks, bool override_100hpa)
         const profile_level& Wl = *levels[wl];
         const profile_level& Wu = *levels[wu];
         if (has_wind(Wu) && has_wind(Wl)) {
-            N->wind_direction = interpolate_direction(Wu.wind_direction, Wl.wind_direction, Wu.height, Wl.height, h);
+            N->wind_direction = interpolate_direction(Wu.wind_direction, Wl.wind_direction,
+                                                      Wu.height, Wl.height, h);
             N->wind_speed = linear(Wl.height, Wl.wind_speed, Wu.height, Wu.wind_speed, h);
         } else {
             N->wind_direction = -1;
@@ -194,8 +198,19 @@ void launch_info::calculate_isobars(bool no_100hpa_marks, bool override_100hpa)
 
     std::stable_sort(levels.begin(), levels.end(), level_time_less);
 
-    // Dew-point depression; the lowest and the highest level of each saturated run become
-    // humidity special points.
+    mark_dew_point_depressions();
+    position_isobaric_levels();
+    mark_100hpa_level(override_100hpa);
+
+    const profile_level& first = *levels.front();
+    log->log("ffirst level isob %f %f %f %f\n", first.time, first.height, first.pressure,
+             first.elevation);
+}
+
+// Dew-point depression; the lowest and the highest level of each saturated run become
+// humidity special points.
+void launch_info::mark_dew_point_depressions()
+{
     bool was_saturated = false;
     profile_level* last_saturated = nullptr;
     for (std::size_t k = 0; k < levels.size(); ++k) {
@@ -221,16 +236,22 @@ void launch_info::calculate_isobars(bool no_100hpa_marks, bool override_100hpa)
             was_saturated = false;
         }
     }
+}
 
-    // Isobaric levels without a slant range take their position from the profile.
+// Isobaric levels without a slant range take their position from the profile.
+void launch_info::position_isobaric_levels()
+{
     for (std::size_t k = 1; k < levels.size(); ++k) {
         const profile_level& l = *levels[k];
         if (l.std_isobar == 0 || l.time == 0 || l.range != 0)
             continue;
         interpolate_position(static_cast<int>(k), true);
     }
+}
 
-    // The 100 hPa level is a temperature special point unless one lies just below it.
+// The 100 hPa level is a temperature special point unless one lies just below it.
+void launch_info::mark_100hpa_level(bool override_100hpa)
+{
     profile_level* e100 = nullptr;
     bool t_below = false;
     for (std::size_t k = 0; k < levels.size(); ++k) {
@@ -247,6 +268,4 @@ void launch_info::calculate_isobars(bool no_100hpa_marks, bool override_100hpa)
             e100->sp_d = 1;
         }
     }
-    const profile_level& first = *levels.front();
-    log->log("ffirst level isob %f %f %f %f\n", first.time, first.height, first.pressure, first.elevation);
 }

@@ -32,11 +32,17 @@ void telegramm_abstract::wrap_groups(QString& groups)
     }
 }
 
-QString telegramm_abstract::make_file_name(const QString& launch_path, const QString& kind, const QString& suffix)
+QString telegramm_abstract::make_file_name(const QString& launch_path, const QString& kind,
+                                           const QString& suffix)
 {
-    const int name_start = std::max(launch_path.lastIndexOf('/'), launch_path.lastIndexOf('\\')) + 1;
+    const int name_start =
+        std::max(launch_path.lastIndexOf('/'), launch_path.lastIndexOf('\\')) + 1;
     const int dot = launch_path.lastIndexOf('.');
-    const QString base = dot >= name_start ? launch_path.left(dot + 1) : launch_path.left(name_start);
+    QString base = launch_path;
+    if (dot >= name_start)
+        base.truncate(dot + 1);
+    else if (name_start < launch_path.size())
+        base += '.';
     return base + kind + suffix;
 }
 
@@ -45,20 +51,28 @@ QString telegramm_abstract::file_name(const QString& kind) const
     return make_file_name(launch ? launch->path : QString(), kind, options.filename_suffix);
 }
 
-bool telegramm_abstract::save_as(const QString& kind, QString* written) const
+bool telegramm_abstract::write_file(const QString& name, const QString& text)
 {
-    const QString name = file_name(kind);
     QSaveFile file(name);
     if (file.open(QIODevice::WriteOnly)) {
         file.write(QTextCodec::codecForName("Windows-1251")->fromUnicode(text));
-        if (file.commit()) {
-            if (written)
-                *written = name;
+        if (file.commit())
             return true;
-        }
     }
-    Logger::instance()->log("Drosmin: cannot write %s: %s", qUtf8Printable(name), qUtf8Printable(file.errorString()));
+    Logger::instance()->log("Drosmin: cannot write %s: %s", qUtf8Printable(name),
+                            qUtf8Printable(file.errorString()));
     return false;
+}
+
+bool telegramm_abstract::save_as(const QString& kind, QString* written)
+{
+    const QString name = file_name(kind);
+    attempted_file = name;
+    if (!write_file(name, text))
+        return false;
+    if (written)
+        *written = name;
+    return true;
 }
 
 namespace {
@@ -71,7 +85,7 @@ float cut_to_tenths(float x)
         x = std::isnan(x) ? 0.0f : std::copysign(rounding_limit, x);
     return static_cast<float>(static_cast<int>(x * 10.0f)) / 10.0f;
 }
-}
+} // namespace
 
 int telegramm_abstract::round_half_up(float x)
 {
@@ -117,7 +131,7 @@ QString kind_letters(bool t, bool u, bool d, bool v, const char* sep)
         s += QLatin1String(sep) + "V";
     return s;
 }
-}
+} // namespace
 
 QString telegramm_abstract::special_point_flags(const profile_level& l)
 {
@@ -129,7 +143,8 @@ QString telegramm_abstract::special_point_flags(const profile_level& l)
 
 QString telegramm_abstract::added_point_flags(const profile_level& l)
 {
-    return kind_letters(l.added_t && l.sp_t, l.added_u && l.sp_u, l.added_d && l.sp_d, l.added_v && l.sp_v, " ");
+    return kind_letters(l.added_t && l.sp_t, l.added_u && l.sp_u, l.added_d && l.sp_d,
+                        l.added_v && l.sp_v, " ");
 }
 
 QString telegramm_abstract::deleted_point_flags(const profile_level& l)

@@ -11,20 +11,41 @@
 #include <cstdlib>
 
 namespace {
-int ru(float x) { return telegramm_abstract::round_half_up(x); }
-int re(float x) { return telegramm_abstract::round_half_even(x); }
+int ru(float x)
+{
+    return telegramm_abstract::round_half_up(x);
+}
+int re(float x)
+{
+    return telegramm_abstract::round_half_even(x);
+}
 
 const char* const scheme_letters[4] = {"TT", "UU", "XX", "II"};
 const char* const part_letters[4] = {"AA ", "BB ", "CC ", "DD "};
 
-bool has_wind(const profile_level& l) { return l.wind_speed >= 0 && l.wind_direction >= 0; }
+bool has_wind(const profile_level& l)
+{
+    return l.wind_speed >= 0 && l.wind_direction >= 0;
+}
 
 // Pressure to whole hPa and to tenths, rounded half up to tenths first.
-int whole_hpa(float p) { return re(static_cast<float>(ru(10.0f * p)) / 10.0f); }
-int tenths_hpa(float p) { return re(static_cast<float>(ru(10.0f * p))); }
+int whole_hpa(float p)
+{
+    return re(static_cast<float>(ru(10.0f * p)) / 10.0f);
+}
+int tenths_hpa(float p)
+{
+    return re(static_cast<float>(ru(10.0f * p)));
+}
 
-QString fmt(const char* format, int a) { return QString::asprintf(format, a); }
-QString fmt(const char* format, int a, int b) { return QString::asprintf(format, a, b); }
+QString fmt(const char* format, int a)
+{
+    return QString::asprintf(format, a);
+}
+QString fmt(const char* format, int a, int b)
+{
+    return QString::asprintf(format, a, b);
+}
 
 // Cloud group of section 41414: five figures or slashes (NhCLhCMCH).
 bool is_cloud_group(const QString& s)
@@ -36,9 +57,10 @@ bool is_cloud_group(const QString& s)
             return false;
     return true;
 }
-}
+} // namespace
 
-telegramm_kn04::telegramm_kn04(launch_info* l, int scheme_, int knots_) : scheme(scheme_), knots(knots_)
+telegramm_kn04::telegramm_kn04(launch_info* l, int scheme_, int knots_)
+    : scheme(scheme_), knots(knots_)
 {
     set_launch(l);
 }
@@ -212,7 +234,8 @@ void telegramm_kn04::append_marsden()
     const float lat = launch->station_latitude;
     const float lon = launch->station_longitude;
     part_text += fmt(" %03d", marsden_square(lat, lon));
-    part_text += fmt("%01d%01d", static_cast<int>(std::fabs(lat)) % 10, static_cast<int>(std::fabs(lon)) % 10);
+    part_text += fmt("%01d%01d", static_cast<int>(std::fabs(lat)) % 10,
+                     static_cast<int>(std::fabs(lon)) % 10);
 }
 
 void telegramm_kn04::append_mobil_height()
@@ -297,7 +320,9 @@ QString telegramm_kn04::height_code(float p, float h)
 
 QString telegramm_kn04::pressure_code(float p, bool tenths) const
 {
-    return fmt("%03d", (tenths ? tenths_hpa(p) : whole_hpa(p)) % 1000);
+    // Parts C and D hold levels above 100 hPa in tenths: a pressure that rounds up to 100.0 hPa
+    // is coded 99.9 rather than wrapping to "000".
+    return fmt("%03d", tenths ? std::min(tenths_hpa(p), 999) : whole_hpa(p) % 1000);
 }
 
 void telegramm_kn04::append_temperature(const profile_level& l)
@@ -321,16 +346,23 @@ void telegramm_kn04::append_wind(const profile_level& l)
 void telegramm_kn04::append_standard_surfaces(float a, float b)
 {
     const profile_level& ground = *launch->levels.front();
+    // A surface at the ground (the same pressure to the tenth) is the ground level itself and is
+    // reported with its values; only the surfaces below it are extrapolated.
+    const auto at_ground = [&ground](float p) { return std::fabs(p - ground.pressure) < 0.05f; };
     const std::vector<extrapolated_isobar> missing =
         a >= 1000.0f ? missing_standard_isobars(*launch) : std::vector<extrapolated_isobar>();
     int first_above = 0;
-    while (first_above < standard_isobar_count && standard_isobars[first_above] >= ground.pressure)
+    while (first_above < standard_isobar_count &&
+           standard_isobars[first_above] >= ground.pressure &&
+           !at_ground(standard_isobars[first_above]))
         ++first_above;
     if (first_above == standard_isobar_count)
         return;
     const float above = standard_isobars[first_above];
     if (above >= b && above <= a) {
         for (const extrapolated_isobar& m : missing) {
+            if (m.index >= first_above)
+                break;
             part_text += ' ' + isobar_code(m.pressure);
             part_text += ground.no_meteo ? QString("///") : height_code(m.pressure, m.height);
             part_text += " /////";
@@ -344,12 +376,10 @@ void telegramm_kn04::append_standard_surfaces(float a, float b)
             continue;
         if (p < b)
             break;
-        const profile_level* level = nullptr;
-        for (const auto& l : launch->levels)
-            if (l->std_isobar && std::fabs(l->pressure - p) < 0.01f) {
-                level = l.get();
-                break;
-            }
+        const profile_level* level = at_ground(p) ? &ground : nullptr;
+        for (auto l = launch->levels.begin(); !level && l != launch->levels.end(); ++l)
+            if ((*l)->std_isobar && std::fabs((*l)->pressure - p) < 0.01f)
+                level = l->get();
         if (!level)
             continue;
         part_text += ' ' + isobar_code(p);
@@ -372,7 +402,8 @@ void telegramm_kn04::append_tropopauses(bool part_c)
     bool any = false;
     for (const auto& l : launch->levels) {
         const float p = l->pressure;
-        if (l->tropopause <= 0 || (part_c ? (p >= 100.0f || p < 10.0f) : (p < 100.0f || p > 1000.0f)))
+        if (l->tropopause <= 0 ||
+            (part_c ? (p >= 100.0f || p < 10.0f) : (p < 100.0f || p > 1000.0f)))
             continue;
         any = true;
         part_text += " 88" + pressure_code(p, part_c);
@@ -431,7 +462,9 @@ void telegramm_kn04::append_max_winds(bool part_c)
     for (int n = 0; n < (part_c ? 3 : 2); ++n)
         add(look_max_wind(a, b, n, false));
     std::stable_sort(found.begin(), found.end(),
-                     [](const profile_level* x, const profile_level* y) { return x->wind_speed > y->wind_speed; });
+                     [](const profile_level* x, const profile_level* y) {
+                         return x->wind_speed > y->wind_speed;
+                     });
     const profile_level* top = top_wind_level(true);
     for (const profile_level* l : found) {
         const bool tenths = l->pressure < 100.0f;
@@ -549,14 +582,19 @@ void telegramm_kn04::encode_part_b()
 
     // The sonde type of the launch is left as it is; only the code takes 88 for an unknown one.
     const int sonde = launch->sonde_type;
-    part_text += " 31313 5" + (sonde < 0 ? QString("88") : sonde > 99 ? QString("//") : fmt("%02d", sonde)) + "03";
+    part_text += " 31313 5" +
+                 (sonde < 0    ? QString("88")
+                  : sonde > 99 ? QString("//")
+                               : fmt("%02d", sonde)) +
+                 "03";
     part_text += fmt(" 8%02d%02d", launch->start_hour, launch->start_minute);
 
     const QString cloud = QString::fromLatin1(launch->nebulosity_code).trimmed();
     if (is_cloud_group(cloud))
         part_text += " 41414 " + cloud;
     else
-        Logger::instance()->log("Drosmin: KN4 cloud code \"%s\" is not a group, 41414 left out.", qUtf8Printable(cloud));
+        Logger::instance()->log("Drosmin: KN4 cloud code \"%s\" is not a group, 41414 left out.",
+                                qUtf8Printable(cloud));
     const QString l616 = QString::fromLatin1(launch->l616_code);
     if (!l616.isEmpty() && !l616.startsWith('/'))
         part_text += " 61616 " + l616;
@@ -567,7 +605,7 @@ void telegramm_kn04::encode_part_c()
 {
     const auto& levels = launch->levels;
     last_pressure = levels.back()->pressure;
-    highest_isobar = FLT_MAX;  // no marked surface: nothing above 100 hPa to report
+    highest_isobar = FLT_MAX; // no marked surface: nothing above 100 hPa to report
     for (std::size_t i = levels.size(); i-- > 1;)
         if (levels[i]->std_isobar) {
             highest_isobar = levels[i]->pressure;

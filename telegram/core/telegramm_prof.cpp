@@ -1,5 +1,6 @@
 #include "telegramm_prof.h"
 
+#include "angles.h"
 #include "column_format.h"
 #include "command_line_flags.h"
 #include "isobar_extrapolation.h"
@@ -17,18 +18,13 @@ namespace {
 
 const char* const crlf = "\r\n";
 
-float degrees(float radians)
-{
-    return radians * 180.0f / 3.1415927f;
-}
-
 // Wind direction and speed of -1 mean "no wind".
 bool no_wind(float value)
 {
     return std::fabs(value + 1.0f) < 0.005f;
 }
 
-}  // namespace
+} // namespace
 
 const char* const telegramm_prof::column_line =
     "   t      d     h       P      E      A      D     V      T  U   TD  SP";
@@ -49,19 +45,28 @@ void telegramm_prof::encode_header()
         text += "Местное время выпуска : " + time.toString("hh:mm") + crlf;
         text += "Время выпуска по ВСВ : " + time.toString("hh:mm") + crlf;
     }
-    text += QStringLiteral("Код облачности : %1").arg(column_format::station_text(l.nebulosity_code)) + crlf;
+    text +=
+        QStringLiteral("Код облачности : %1").arg(column_format::station_text(l.nebulosity_code)) +
+        crlf;
     text += QStringLiteral("Код радиозонда : %1").arg(l.sonde_type) + crlf;
-    text += QStringLiteral("Приземная ошибка температуры : %1 ГРАД.").arg(QString::number(l.ground_temperature_error, 'g', 6)) + crlf;
-    text += QStringLiteral("Приземная ошибка влажности   : %1 %").arg(QString::number(l.ground_humidity_error, 'g', 6)) + crlf;
-    text += QStringLiteral("Версия ПО обработки: %1 ").arg(QString::asprintf(" %01d.%02d.%02d", 1, 1, 33)) + crlf;
+    text += QStringLiteral("Приземная ошибка температуры : %1 ГРАД.")
+                .arg(QString::number(l.ground_temperature_error, 'g', 6)) +
+            crlf;
+    text += QStringLiteral("Приземная ошибка влажности   : %1 %")
+                .arg(QString::number(l.ground_humidity_error, 'g', 6)) +
+            crlf;
+    text += QStringLiteral("Версия ПО обработки: %1 ")
+                .arg(QString::asprintf(" %01d.%02d.%02d", 1, 1, 33)) +
+            crlf;
     text += QLatin1String(column_line) + crlf;
 }
 
 QString telegramm_prof::extrapolated_row(float height, float pressure)
 {
-    return QStringLiteral("   0") + missing(1, "//////") + field(height, 1, 5, 0) + field(pressure, 1, 7, 2) +
-           missing(1, "//////") + missing(1, "//////") + missing(1, "////// /////") + missing(1, "//////") +
-           missing(1, "//") + missing(1, "////") + " " + crlf;
+    return QStringLiteral("   0") + missing(1, "//////") + field(height, 1, 5, 0) +
+           field(pressure, 1, 7, 2) + missing(1, "//////") + missing(1, "//////") +
+           missing(1, "////// /////") + missing(1, "//////") + missing(1, "//") +
+           missing(1, "////") + " " + crlf;
 }
 
 QString telegramm_prof::level_row(int k)
@@ -80,17 +85,19 @@ QString telegramm_prof::level_row(int k)
     const float pressure = own ? lv.pressure : launch->pressure_at(k);
 
     if (lv.no_meteo) {
-        row += missing(1, "//////") + field(height, 1, 5, 0) + field(pressure, 1, 7, 2) + missing(1, "//////") +
-               missing(1, "//////") + missing(1, "////// /////") + missing(1, "////// //") + missing(1, "////");
+        row += missing(1, "//////") + field(height, 1, 5, 0) + field(pressure, 1, 7, 2) +
+               missing(1, "//////") + missing(1, "//////") + missing(1, "////// /////") +
+               missing(1, "////// //") + missing(1, "////");
         return row + crlf;
     }
-    row += field(range, 1, 6, 0) + field(height, 1, 5, 0) + field(pressure, 1, 7, 2) + field(elevation, 1, 6, 2) +
-           field(azimuth, 1, 6, 2);
+    row += field(range, 1, 6, 0) + field(height, 1, 5, 0) + field(pressure, 1, 7, 2) +
+           field(elevation, 1, 6, 2) + field(azimuth, 1, 6, 2);
     if (no_wind(lv.wind_direction) || no_wind(lv.wind_speed))
         row += missing(1, "////// /////");
     else
         row += field(lv.wind_direction, 1, 6, 2) + field(lv.wind_speed, 1, 5, 2);
-    row += field(lv.temperature, 1, 6, 2) + field(lv.humidity, 1, 2, 0) + field(lv.dew_point_depression, 1, 4, 1);
+    row += field(lv.temperature, 1, 6, 2) + field(lv.humidity, 1, 2, 0) +
+           field(lv.dew_point_depression, 1, 4, 1);
     return row + " " + profile_marks(lv) + crlf;
 }
 

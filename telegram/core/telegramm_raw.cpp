@@ -1,5 +1,6 @@
 #include "telegramm_raw.h"
 
+#include "angles.h"
 #include "column_format.h"
 #include "launch_info.h"
 
@@ -13,12 +14,7 @@ namespace {
 
 const char* const crlf = "\r\n";
 
-float degrees(float radians)
-{
-    return radians * 180.0f / 3.1415927f;
-}
-
-}  // namespace
+} // namespace
 
 telegramm_raw::telegramm_raw(launch_info* l)
 {
@@ -36,13 +32,16 @@ void telegramm_raw::encode_header()
     const QDate date(l.start_year, l.start_month, l.start_day);
     const QTime time(l.start_hour, l.start_minute);
     if (date.isValid() && time.isValid())
-        text += "ИСХОДНЫЕ ДАННЫЕ ЗОНДИРОВАНИЯ ЗА " + date.toString("dd.MM.yyyy") + " " + time.toString("hh:mm") + "\n";
+        text += "ИСХОДНЫЕ ДАННЫЕ ЗОНДИРОВАНИЯ ЗА " + date.toString("dd.MM.yyyy") + " " +
+                time.toString("hh:mm") + "\n";
     text += "ПРИЗЕМНЫЙ ВЕТЕР (D V) : " + column_format::fixed(l.ground_wind_direction, 3, 0) + " " +
             column_format::fixed(l.ground_wind_speed, 2, 0) + crlf;
     text += "ПРИЗЕМНОЕ ДАВЛЕНИЕ : " + column_format::fixed(l.ground_pressure, 6, 1) + crlf;
     text += QStringLiteral("РАСПОЛОЖЕНИЕ СТАНЦИИ : ") + crlf;
-    text += QString::asprintf("    ШИРОТА : %3d ДОЛГОТА : %3d", static_cast<int>(l.station_latitude),
-                              static_cast<int>(l.station_longitude)) + crlf;
+    text +=
+        QString::asprintf("    ШИРОТА : %3d ДОЛГОТА : %3d", static_cast<int>(l.station_latitude),
+                          static_cast<int>(l.station_longitude)) +
+        crlf;
     text += QString::asprintf("    ВЫСОТА НАД УРОВНЕМ МОРЯ : %5d", l.station_height) + crlf;
     text += QString::asprintf("СИНОПТИЧЕСКИЙ ИНДЕКС СТАНЦИИ : %5d", l.station_index) + crlf;
     text += QStringLiteral("КОД ОБЛАЧНОСТИ : ") + crlf;
@@ -59,8 +58,8 @@ QString telegramm_raw::level_row(int k) const
     const bool own = lv.range != 0.0f;
     row += field(own ? lv.height : launch->height_at(k), 1, 5, 0);
     if (lv.no_meteo)
-        return row + missing(1, "//////") + missing(1, "//////") + missing(1, "//////") + missing(1, "/////") +
-               missing(1, "//") + crlf;
+        return row + missing(1, "//////") + missing(1, "//////") + missing(1, "//////") +
+               missing(1, "/////") + missing(1, "//") + crlf;
     row += field(own ? lv.range : launch->slant_range_at(k), 1, 6, 0);
     row += field(degrees(own ? lv.elevation : launch->elevation_at(k)), 1, 6, 2);
     row += field(degrees(own ? lv.azimuth : launch->azimuth_at(k)), 1, 6, 2);

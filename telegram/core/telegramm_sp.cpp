@@ -2,7 +2,6 @@
 
 #include "column_format.h"
 #include "launch_info.h"
-#include "user_prompts.h"
 
 telegramm_sp::telegramm_sp(launch_info* l)
 {
@@ -18,20 +17,12 @@ void telegramm_sp::encode()
             continue;
         const QString marks = special_point_flags(*level);
         if (!marks.isEmpty())
-            text += QString::asprintf("%4d", column_format::whole_seconds(level->time)) + marks + "\r\n";
+            text += QString::asprintf("%4d", column_format::whole_seconds(level->time)) + marks +
+                    "\r\n";
     }
 }
 
 bool telegramm_sp::save()
 {
-    if (save_as(QStringLiteral("sp")))
-        return true;
-    report_sp_file_error(launch);
-    return false;
-}
-
-void report_sp_file_error(const launch_info* launch)
-{
-    if (launch && !launch->quiet && launch->progress_bar)
-        launch->progress_bar->warning(QStringLiteral("Error"), QStringLiteral("SP file open error!"));
+    return save_as(QStringLiteral("sp"));
 }

@@ -10,9 +10,5 @@ public:
     explicit telegramm_sp(launch_info* l);
 
     void encode() override;
-    // A file that cannot be written is reported to the observer ("SP file open error!").
     bool save() override;
 };
-
-// Reports that a special-point file could not be written, unless the run is quiet.
-void report_sp_file_error(const launch_info* launch);

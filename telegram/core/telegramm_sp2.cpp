@@ -2,7 +2,6 @@
 
 #include "launch_info.h"
 #include "logger.h"
-#include "telegramm_sp.h"
 
 #include <charconv>
 
@@ -13,11 +12,12 @@ namespace {
 QString exact_time(float time)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, time, std::chars_format::fixed);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, time, std::chars_format::fixed);
     return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
 }
 
-}  // namespace
+} // namespace
 
 telegramm_sp2::telegramm_sp2(launch_info* l)
 {
@@ -51,12 +51,10 @@ bool telegramm_sp2::save()
         return true;
     }
     if (launch->saved_edits_declined && text.isEmpty()) {
-        Logger::instance()->log("Drosmin: saved special points not loaded, left as they are in %s\n",
-                                qUtf8Printable(file_name(QStringLiteral("sp2"))));
+        Logger::instance()->log(
+            "Drosmin: saved special points not loaded, left as they are in %s\n",
+            qUtf8Printable(file_name(QStringLiteral("sp2"))));
         return true;
     }
-    if (save_as(QStringLiteral("sp2")))
-        return true;
-    report_sp_file_error(launch);
-    return false;
+    return save_as(QStringLiteral("sp2"));
 }

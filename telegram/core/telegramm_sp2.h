@@ -14,6 +14,5 @@ public:
     void encode() override;
     // Writes the edits; without edits the file is emptied, so cleared edits stay cleared. In a
     // quiet (batch) run the saved edits were never read in, so the file is left as it is.
-    // A failure is reported ("SP file open error!").
     bool save() override;
 };

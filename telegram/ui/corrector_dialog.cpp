@@ -10,12 +10,14 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include <qwt_plot.h>
 
@@ -54,7 +56,8 @@ QGroupBox* fieldGroup(const char* title, std::initializer_list<Field> rows, QWid
     return box;
 }
 
-QTableWidget* table(const char* name, const QStringList& headers, std::initializer_list<int> widths, QWidget* parent)
+QTableWidget* table(const char* name, const QStringList& headers, std::initializer_list<int> widths,
+                    QWidget* parent)
 {
     auto* t = new QTableWidget(0, headers.size(), parent);
     t->setObjectName(name);
@@ -62,9 +65,12 @@ QTableWidget* table(const char* name, const QStringList& headers, std::initializ
     t->horizontalHeader()->setStyleSheet(headerStyle);
     t->verticalHeader()->setStyleSheet(headerStyle);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // At least as wide as the header's caption in the font in use.
     int c = 0;
-    for (int w : widths)
-        t->setColumnWidth(c++, w);
+    for (int w : widths) {
+        t->setColumnWidth(c, std::max(w, t->horizontalHeader()->sectionSizeHint(c)));
+        ++c;
+    }
     return t;
 }
 
@@ -111,10 +117,13 @@ corrector::corrector(QWidget* parent) : QDialog(parent)
                                    {"", "edtHour", &edtHour},
                                    {"", "edtMin", &edtMin}},
                                   tab_6));
-    initial->addWidget(fieldGroup("Предполетная проверка",
-                                  {{"Температура", "edtDt0", &edtDt0}, {"Влажность", "edtDu0", &edtDu0}}, tab_6));
+    initial->addWidget(
+        fieldGroup("Предполетная проверка",
+                   {{"Температура", "edtDt0", &edtDt0}, {"Влажность", "edtDu0", &edtDu0}}, tab_6));
     initial->addWidget(fieldGroup("Место выпуска",
-                                  {{"Дальн. ", "edtSR0", &edtSR0}, {"Аз.", "edtAz0", &edtAz0}, {"Уг. места", "edtEt0", &edtEt0}},
+                                  {{"Дальн. ", "edtSR0", &edtSR0},
+                                   {"Аз.", "edtAz0", &edtAz0},
+                                   {"Уг. места", "edtEt0", &edtEt0}},
                                   tab_6));
     auto* checks = new QHBoxLayout;
     cbxInfoMod = new QCheckBox(QStringLiteral("info"), tab_6);
@@ -129,7 +138,8 @@ corrector::corrector(QWidget* parent) : QDialog(parent)
     initial->addLayout(checks);
     tabWidget->addTab(tab_6, QString::fromUtf8("Начальные данные"));
 
-    auto plotTab = [this](const char* tabName, const char* plotName, const char* title, QwtPlot** plot) {
+    auto plotTab = [this](const char* tabName, const char* plotName, const char* title,
+                          QwtPlot** plot) {
         auto* tab = new QWidget;
         tab->setObjectName(tabName);
         auto* layout = new QVBoxLayout(tab);
@@ -148,8 +158,8 @@ corrector::corrector(QWidget* parent) : QDialog(parent)
     tab_3->setObjectName("tab_3");
     auto* crdLayout = new QVBoxLayout(tab_3);
     lbxCRD = table("lbxCRD",
-                   {QString::fromUtf8("Время"), QString::fromUtf8("Дальность"), QString::fromUtf8("Азимут"),
-                    QString::fromUtf8("Угол места")},
+                   {QString::fromUtf8("Время"), QString::fromUtf8("Дальность"),
+                    QString::fromUtf8("Азимут"), QString::fromUtf8("Угол места")},
                    {70, 60, 60, 60}, tab_3);
     toggleButton = new QPushButton(QStringLiteral("Toggle"), tab_3);
     toggleButton->setObjectName("toggleButton");
@@ -160,7 +170,8 @@ corrector::corrector(QWidget* parent) : QDialog(parent)
     tab_4->setObjectName("tab_4");
     auto* tuLayout = new QVBoxLayout(tab_4);
     lbxTLM = table("lbxTLM",
-                   {QString::fromUtf8("Время"), QString::fromUtf8("Температура"), QString::fromUtf8("Влажность")},
+                   {QString::fromUtf8("Время"), QString::fromUtf8("Температура"),
+                    QString::fromUtf8("Влажность")},
                    {70, 60, 60}, tab_4);
     tuLayout->addWidget(lbxTLM);
     tabWidget_2->addTab(tab_4, QStringLiteral("TU"));
@@ -168,7 +179,8 @@ corrector::corrector(QWidget* parent) : QDialog(parent)
     horizontalLayout->addWidget(tabWidget);
     horizontalLayout->addWidget(tabWidget_2);
 
-    buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
+    buttonBox =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
     buttonBox->setObjectName("buttonBox");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(horizontalLayoutWidget);
@@ -193,7 +205,8 @@ void corrector::fillInitialData()
     edtU0->setText(g6(l.ground_humidity));
     edtD0->setText(g6(l.ground_wind_direction));
     edtV0->setText(g6(l.ground_wind_speed));
-    edtClouds->setText(QString::fromLatin1(l.nebulosity_code, int(qstrnlen(l.nebulosity_code, sizeof l.nebulosity_code))));
+    edtClouds->setText(QString::fromLatin1(
+        l.nebulosity_code, int(qstrnlen(l.nebulosity_code, sizeof l.nebulosity_code))));
     edtRaRa->setText(QString::number(l.sonde_type));
     edtDay->setText(QString::number(l.start_day));
     edtMonth->setText(QString::number(l.start_month));
@@ -209,7 +222,8 @@ void corrector::fillCoordinateTable()
     if (!launch)
         return;
     lbxCRD->setRowCount(int(launch->crd_points.size()));
-    Logger::instance()->log("Horizontal header:%p\n", static_cast<void*>(lbxCRD->horizontalHeaderItem(0)));
+    Logger::instance()->log("Horizontal header:%p\n",
+                            static_cast<void*>(lbxCRD->horizontalHeaderItem(0)));
     int row = 0;
     for (const auto& p : launch->crd_points) {
         lbxCRD->setItem(row, 0, new QTableWidgetItem(fixed(p->time, 0)));

@@ -14,6 +14,7 @@ class Form2 : public QDialog {
 public:
     explicit Form2(QWidget* parent = nullptr);
 
+    using QDialog::done; // done(int) closes the dialog as in any other
     bool done() const { return m_done; }
 
     QLabel* forceSelectSondeLabel;

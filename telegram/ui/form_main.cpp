@@ -7,6 +7,7 @@
 #include "launch_info.h"
 #include "launch_pass.h"
 #include "logger.h"
+#include "old_info_loader.h"
 #include "request_manager.h"
 #include "settings.h"
 #include "telegram_pass.h"
@@ -20,6 +21,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -27,9 +29,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
-#include <QSaveFile>
 #include <QStatusBar>
-#include <QTextCodec>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
@@ -68,7 +68,7 @@ QString launchBase(const QString& path)
     return telegramm_abstract::make_file_name(path, QString(), QString());
 }
 
-}  // namespace
+} // namespace
 
 FormMain::FormMain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui_FormMain>())
 {
@@ -106,10 +106,12 @@ FormMain::FormMain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
     }
     if (s->m_mergeDV) {
         removePage(ui->tabWidget, ui->tabWindVel);
-        ui->tabWidget->setTabText(ui->tabWidget->indexOf(ui->tabWindDir),
-                                  QCoreApplication::translate("FormMain", "Направление ветра/Скорость ветра"));
+        ui->tabWidget->setTabText(
+            ui->tabWidget->indexOf(ui->tabWindDir),
+            QCoreApplication::translate("FormMain", "Направление ветра/Скорость ветра"));
     }
-    const QString& termoTitle = s->m_mergeTU ? axis_titles::titleTempHumid : axis_titles::qualityTitles[0];
+    const QString& termoTitle =
+        s->m_mergeTU ? axis_titles::titleTempHumid : axis_titles::qualityTitles[0];
     ui->qwtPlotTermo->setAxisTitle(QwtPlot::xBottom, QwtText(termoTitle));
     ui->qwtPlotTermoZoom->setAxisTitle(QwtPlot::xBottom, QwtText(termoTitle));
     if (s->m_mergeTU)
@@ -120,8 +122,10 @@ FormMain::FormMain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
     progressBar->setVisible(s->progressBarVisible());
 
     connect(ui->text_kn04, SIGNAL(copyAvailable(bool)), this, SLOT(text_kn04_textSelected(bool)));
-    connect(ui->text_layers, SIGNAL(copyAvailable(bool)), this, SLOT(text_layers_textSelected(bool)));
-    connect(ui->text_ground, SIGNAL(copyAvailable(bool)), this, SLOT(text_ground_textSelected(bool)));
+    connect(ui->text_layers, SIGNAL(copyAvailable(bool)), this,
+            SLOT(text_layers_textSelected(bool)));
+    connect(ui->text_ground, SIGNAL(copyAvailable(bool)), this,
+            SLOT(text_ground_textSelected(bool)));
     connect(ui->text_pilot, SIGNAL(copyAvailable(bool)), this, SLOT(text_pilot_textSelected(bool)));
     connect(ui->text_prof, SIGNAL(copyAvailable(bool)), this, SLOT(text_prof_textSelected(bool)));
     connect(ui->text_tae3, SIGNAL(copyAvailable(bool)), this, SLOT(text_tae3_textSelected(bool)));
@@ -172,7 +176,8 @@ void FormMain::init()
     sondeLabel = new QLabel(this);
     statusBar()->addPermanentWidget(sondeLabel, 0);
     updateSondeLabel();
-    versionLabel = new QLabel(utf8("Версия ПО: ") + QString::asprintf("%01d.%02d.%02d", 1, 1, 33), this);
+    versionLabel =
+        new QLabel(utf8("Версия ПО: ") + QString::asprintf("%01d.%02d.%02d", 1, 1, 33), this);
     statusBar()->addPermanentWidget(versionLabel, 0);
     prompts = std::make_unique<UiPrompts>(this, progressBar);
 
@@ -234,8 +239,9 @@ void FormMain::init()
         connect(a.action, SIGNAL(triggered()), this, a.slot);
     connect(updateTimer, SIGNAL(timeout()), this, SLOT(updateTimerElapsed()));
 
-    for (QwtPlot* plot : {ui->qwtPlotTermo, ui->qwtPlotTermoZoom, ui->qwtPlotWater, ui->qwtPlotWaterZoom,
-                          ui->qwtPlotWindDir, ui->qwtPlotWindDirZoom, ui->qwtPlotWindSpeed, ui->qwtPlotWindSpeedZoom})
+    for (QwtPlot* plot : {ui->qwtPlotTermo, ui->qwtPlotTermoZoom, ui->qwtPlotWater,
+                          ui->qwtPlotWaterZoom, ui->qwtPlotWindDir, ui->qwtPlotWindDirZoom,
+                          ui->qwtPlotWindSpeed, ui->qwtPlotWindSpeedZoom})
         plot->setAxisTitle(QwtPlot::yLeft, QwtText(axis_titles::titleHeightKm));
     ui->qwtPlotWater->setAxisTitle(QwtPlot::xBottom, QwtText(axis_titles::qualityTitles[1]));
     ui->qwtPlotWaterZoom->setAxisTitle(QwtPlot::xBottom, QwtText(axis_titles::qualityTitles[1]));
@@ -297,10 +303,12 @@ void FormMain::select_launch()
     if (path.isEmpty() || processing)
         return;
     launchNaming = launchChooser->namingScheme;
-    resetZoomWindows();
     log->log("Drosmin: QDialog::Accepted.\n");
     if (launch)
         flushLaunchData();
+    // After the flush, which keeps the drag windows: a chosen launch opens them at the sizes
+    // of the settings.
+    resetZoomWindows();
     log->log("Drosmin: getting launch file.\n");
     currentLaunchPath = path;
 
@@ -338,7 +346,8 @@ void FormMain::flushLaunchData()
     // The main zoomers' drag windows are kept for the next drawing; every zoomer goes before the
     // curves it edits. One may be on the call stack, so it is switched off now and deleted later.
     Zoomer** mainZoomers[4] = {&zoomerTermo, &zoomerWater, &zoomerWindDir, &zoomerWindSpeed};
-    Zoomer** zoomZoomers[4] = {&zoomZoomerTermo, &zoomZoomerWater, &zoomZoomerWindDir, &zoomZoomerWindSpeed};
+    Zoomer** zoomZoomers[4] = {&zoomZoomerTermo, &zoomZoomerWater, &zoomZoomerWindDir,
+                               &zoomZoomerWindSpeed};
     for (int k = 0; k < 4; ++k) {
         if (Zoomer* zoomer = *mainZoomers[k]) {
             zoomOrigin[k] = zoomer->windowCentre();
@@ -356,8 +365,8 @@ void FormMain::flushLaunchData()
     humidErrCount = 0;
     log->log("Drosmin: Zoomers deleted.\n");
     for (QwtPlot* plot : {ui->plotCompare, ui->qwtPlotTermo, ui->qwtPlotWater, ui->qwtPlotWindDir,
-                          ui->qwtPlotWindSpeed, ui->qwtPlotTermoZoom, ui->qwtPlotWaterZoom, ui->qwtPlotWindDirZoom,
-                          ui->qwtPlotWindSpeedZoom, ui->qualityPlot}) {
+                          ui->qwtPlotWindSpeed, ui->qwtPlotTermoZoom, ui->qwtPlotWaterZoom,
+                          ui->qwtPlotWindDirZoom, ui->qwtPlotWindSpeedZoom, ui->qualityPlot}) {
         plot->detachItems(QwtPlotItem::Rtti_PlotItem, true);
         plot->replot();
     }
@@ -378,13 +387,15 @@ void FormMain::encode_date_time(QString mask)
     log->log("Drosmin: encode_date_time called for \n");
     log->log("%s", mask.toUtf8().constData());
     log->log("\n");
-    // Korvane on the station's old system hands over "folder\name.*": either separator ends the folder.
+    // Korvane on the station's old system hands over "folder\name.*": either separator ends the
+    // folder.
     mask.replace('/', '\\');
     const QByteArray name = mask.mid(mask.lastIndexOf('\\') + 1).toLocal8Bit();
     QString date, time;
     if (launchNaming == FormSelectLaunch::dotted_naming) {
         int day = 0, month = 0, year = 0, hour = 0, minute = 0;
-        if (std::sscanf(name.constData(), "%d.%d.%d-%d.%d.", &day, &month, &year, &hour, &minute) == 5) {
+        if (std::sscanf(name.constData(), "%d.%d.%d-%d.%d.", &day, &month, &year, &hour, &minute) ==
+            5) {
             date = QString::asprintf("%02d.%02d.%04d", day, month, year);
             time = QString::asprintf("%02d:%02d", hour, minute);
         }
@@ -420,7 +431,8 @@ void FormMain::process_data(QString mask)
         return;
     }
     ui->qualityReport->setPlainText(
-        utf8("Приземное давление ") + QString::asprintf("%.0f\n", double(launch->levels.front()->pressure)));
+        utf8("Приземное давление ") +
+        QString::asprintf("%.0f\n", double(launch->levels.front()->pressure)));
     makeTelegramms(0);
     editedLaunch = launch.get();
     qualityRepaint();
@@ -432,8 +444,9 @@ void FormMain::process_data(QString mask)
 
 void FormMain::clearTelegramTabs()
 {
-    for (QTextEdit* box : {ui->text_kn04, ui->text_tae3, ui->text_layers, ui->text_ground, ui->text_raw, ui->text_prof,
-                           ui->text_sp, ui->text_ob, ui->text_tae16, ui->text_pilot, ui->text_sever})
+    for (QTextEdit* box :
+         {ui->text_kn04, ui->text_tae3, ui->text_layers, ui->text_ground, ui->text_raw,
+          ui->text_prof, ui->text_sp, ui->text_ob, ui->text_tae16, ui->text_pilot, ui->text_sever})
         box->clear();
     profText.clear();
     profFilePath.clear();
@@ -443,6 +456,9 @@ void FormMain::makeTelegramms(int)
 {
     if (!launch)
         return;
+    // A graph edit runs the pass too: the launch must outlive any message box it shows.
+    const bool wasProcessing = processing;
+    processing = true;
     const telegram_pass_result texts = run_telegram_pass(*launch, prompts.get());
     ui->text_tae3->setPlainText(texts.tae3);
     ui->text_kn04->setPlainText(texts.kn04);
@@ -460,6 +476,21 @@ void FormMain::makeTelegramms(int)
     if (texts.ob)
         ui->text_ob->setPlainText(*texts.ob);
     ui->text_tae16->setPlainText(texts.tae16);
+    reportUnwrittenFiles(texts.unwritten);
+    processing = wasProcessing;
+}
+
+void FormMain::reportUnwrittenFiles(const QStringList& files)
+{
+    if (files.isEmpty())
+        return;
+    QStringList names;
+    for (const QString& file : files)
+        names << QFileInfo(file).fileName();
+    statusBar()->showMessage(utf8("Не записаны файлы: ") + names.join(", "));
+    // One warning per pass; a batch run logs and counts it instead.
+    prompts->warning(utf8("Ошибка записи"), utf8("Не удалось записать на диск файлы:\n") +
+                                                QDir::toNativeSeparators(files.join('\n')));
 }
 
 // --- saving and printing ---
@@ -478,7 +509,7 @@ void FormMain::printTelegramm()
         const char* kind;
         QTextEdit* box;
     } boxes[] = {
-        {"KN4", ui->text_kn04}, {"TAE3", ui->text_tae3}, {"LAYER", ui->text_layers},
+        {"KN4", ui->text_kn04},      {"TAE3", ui->text_tae3}, {"LAYER", ui->text_layers},
         {"GROUND", ui->text_ground}, {"RAW", ui->text_raw},
     };
     QTextEdit* box = ui->text_kn04;
@@ -512,16 +543,14 @@ void FormMain::printTelegramm()
 
 void FormMain::copyTlgToDisk(QString ext, QString txt)
 {
-    const QString name = launchBase(currentLaunchPath) + ext + settings::instance()->m_filenamePrefix;
-    QSaveFile file(name);
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written) {
-        txt.replace('\n', QLatin1String("\r\n"));
-        file.write(QTextCodec::codecForName("Windows-1251")->fromUnicode(txt));
-        written = file.commit();
-    }
-    Logger::instance()->log("Drosmin: %s %s\n", written ? "written" : "cannot write", name.toUtf8().constData());
-    prompts->warning(boxTitle, written ? utf8("Файл записан на диск") : utf8("Ошибка записи на диск"));
+    const QString name =
+        launchBase(currentLaunchPath) + ext + settings::instance()->m_filenamePrefix;
+    const bool written =
+        telegramm_abstract::write_file(name, txt.replace('\n', QLatin1String("\r\n")));
+    Logger::instance()->log("Drosmin: %s %s\n", written ? "written" : "cannot write",
+                            name.toUtf8().constData());
+    prompts->warning(boxTitle,
+                     written ? utf8("Файл записан на диск") : utf8("Ошибка записи на диск"));
 }
 
 // --- other programs and dialogs ---
@@ -541,7 +570,9 @@ void FormMain::launchBUFR()
         startProgram(s->m_bufrPath, {});
         return;
     }
-    const QString info = launchBase(currentLaunchPath) + "info";
+    // The launch's own file name: the archive may hold "NAME.INFO".
+    const QString info =
+        old_info_loader::existing_sibling_path(currentLaunchPath, QStringLiteral("info"));
     const int termcode = launch ? launch->termcode : 1;
     startProgram(s->m_bufrPath, {"/I", info, "/T", QString::number(termcode)});
 }
@@ -571,13 +602,13 @@ void FormMain::loadSetupProfile()
     const QString path = QFileDialog::getOpenFileName(nullptr, utf8("Открыть настройки"), QString(),
                                                       utf8("Файлы настройки (*.xml)"));
     if (!path.isEmpty())
-        settings::instance()->loadConfig(path);
+        settings::instance()->loadObserverProfile(path);
 }
 
 void FormMain::saveSetupProfile()
 {
-    const QString path = QFileDialog::getSaveFileName(nullptr, utf8("Сохранить настройки"), QString(),
-                                                      utf8("Файлы настройки (*.xml)"));
+    const QString path = QFileDialog::getSaveFileName(nullptr, utf8("Сохранить настройки"),
+                                                      QString(), utf8("Файлы настройки (*.xml)"));
     if (!path.isEmpty())
         settings::instance()->saveConfig(path);
 }

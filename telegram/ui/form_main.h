@@ -24,7 +24,7 @@ class FormSelectLaunch;
 class RequestManager;
 class Zoomer;
 class launch_info;
-class sloy_options;
+struct sloy_options;
 class zolk_headings;
 
 // Drosmin's main window: owns the current launch, the comparison launch, the archive chooser,
@@ -90,7 +90,6 @@ public:
     // Draws the chosen quantity of the loaded (blue) and the comparison (red) launch.
     void drawCompareGraph();
 
-
 public slots:
     // --- form_main.cpp: construction, launch processing, saving and printing, other programs ---
     void init();
@@ -120,6 +119,8 @@ private:
     // Encodes, processes and draws the launch at currentLaunchPath.
     void loadCurrentLaunch();
     void startProgram(const QString& program, const QStringList& arguments);
+    // Names the telegram files a pass could not write: status bar and one warning.
+    void reportUnwrittenFiles(const QStringList& files);
 
 public slots:
     // --- graphs (form_main_graphs.cpp and the graph files): declared by the graph code ---
@@ -134,7 +135,7 @@ public slots:
     void redraw500mbCurve();
     void redrawMaxWindCurve();
     void redrawErrorCurves();
-    void qualityRepaint();  // form_main_quality.cpp
+    void qualityRepaint(); // form_main_quality.cpp
 
     // --- batch, auto-update, status, tables, comparison, small slots: declared by their files ---
     // form_main_batch.cpp: batch processing, auto-update, web post, status, page switches,
@@ -186,7 +187,6 @@ public slots:
     // form_main_compare.cpp: the comparison launch
     void selectCompareLaunch();
     void repaintCompareGraph();
-
 };
 
 // The one main window, for the zoomers and dialogs that reach it.

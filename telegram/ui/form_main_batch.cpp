@@ -1,6 +1,6 @@
-// FormMain: the small dialogs, processing the whole archive folder, the auto-update timer, the profile web post,
-// the status-bar texts, the corridor switch, the page switches, the plain-text clipboard and
-// the source-data window.
+// FormMain: the small dialogs, processing the whole archive folder, the auto-update timer, the
+// profile web post, the status-bar texts, the corridor switch, the page switches, the plain-text
+// clipboard and the source-data window.
 #include "form_main.h"
 
 #include "calculator.h"
@@ -41,7 +41,8 @@ public:
     BatchPrompts(UserPrompts* shown, QStringList& warnings) : shown(shown), warnings(warnings) {}
     bool question(const QString& title, const QString& text) override
     {
-        Logger::instance()->log("Drosmin: batch: \"%s\" answered yes\n", qUtf8Printable(text.simplified()));
+        Logger::instance()->log("Drosmin: batch: \"%s\" answered yes\n",
+                                qUtf8Printable(text.simplified()));
         (void)title;
         return true;
     }
@@ -85,11 +86,11 @@ void FormMain::openBatchProcessingWindow()
         launchChooser->fillTimeList(date);
         launchNaming = launchChooser->namingScheme;
         const QStringList times = launchChooser->times;
-        resetZoomWindows();
         for (const QString& time : times) {
             log->log("Drosmin: Batch processing timeStr: %s\n", qUtf8Printable(time));
             if (launch)
                 flushLaunchData();
+            resetZoomWindows();
             currentLaunchPath = launchChooser->launchPathForTime(time);
             if (currentLaunchPath.isEmpty()) {
                 complete = false;
@@ -112,9 +113,14 @@ void FormMain::openBatchProcessingWindow()
             break;
     }
     prompts = std::move(shown);
-    QString summary = QString::fromUtf8("Пакетная обработка: обработано выпусков: %1").arg(batchLaunches);
+    // The launch left on screen answers to the window again, not to the batch's prompts.
+    if (launch)
+        launch->progress_bar = prompts.get();
+    QString summary =
+        QString::fromUtf8("Пакетная обработка: обработано выпусков: %1").arg(batchLaunches);
     if (!batchWarnings.isEmpty())
-        summary += QString::fromUtf8(", предупреждений: %1 (см. log.txt)").arg(batchWarnings.size());
+        summary +=
+            QString::fromUtf8(", предупреждений: %1 (см. log.txt)").arg(batchWarnings.size());
     statusBar()->showMessage(summary);
     if (complete)
         updateSondeLabel();
@@ -123,7 +129,8 @@ void FormMain::openBatchProcessingWindow()
 void FormMain::processNetworkTelemetry()
 {
     QFile file(profFilePath);
-    if (!requestManager || !launch || profFilePath.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!requestManager || !launch || profFilePath.isEmpty() ||
+        !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     file.close();
     const QString url = RequestManager::serviceUrl(settings::instance()->m_telemetryHost);
@@ -139,7 +146,8 @@ void FormMain::promptUpdateInterval()
     bool accepted = false;
     const QString text = QInputDialog::getText(
         this, QString::fromUtf8("Выбрать интервал обновления(автоподгрузки изменений) телеграммы"),
-        QString::fromUtf8("Интервал обновления(секунды):"), QLineEdit::Normal, QStringLiteral("10.0"), &accepted);
+        QString::fromUtf8("Интервал обновления(секунды):"), QLineEdit::Normal,
+        QStringLiteral("10.0"), &accepted);
     bool number = false;
     const double seconds = text.toDouble(&number);
     if (!accepted || text.isEmpty() || !number)
@@ -147,8 +155,9 @@ void FormMain::promptUpdateInterval()
     // Below a second the reload would run back to back and rewrite the files without pause;
     // beyond a day the timer's millisecond count would overflow.
     if (!(seconds >= 1.0 && seconds <= 86400.0)) {
-        QMessageBox::warning(this, QStringLiteral("Volstrand"),
-                             QString::fromUtf8("Интервал обновления должен быть от 1 секунды до суток."));
+        QMessageBox::warning(
+            this, QStringLiteral("Volstrand"),
+            QString::fromUtf8("Интервал обновления должен быть от 1 секунды до суток."));
         return;
     }
     settings::instance()->m_autoUpdateInterval = float(seconds);
@@ -157,7 +166,8 @@ void FormMain::promptUpdateInterval()
 
 void FormMain::toggleAutoUpdateTimer()
 {
-    // Each tick goes through autoUpdateTick, which keeps the observer's edits in the telegram boxes.
+    // Each tick goes through autoUpdateTick, which keeps the observer's edits in the telegram
+    // boxes.
     disconnect(updateTimer, &QTimer::timeout, this, nullptr);
     connect(updateTimer, &QTimer::timeout, this, &FormMain::autoUpdateTick, Qt::UniqueConnection);
     if (updateTimer->isActive())
@@ -168,9 +178,9 @@ void FormMain::toggleAutoUpdateTimer()
 
 bool FormMain::telegramBoxesEdited() const
 {
-    for (const QTextEdit* box : {ui->text_kn04, ui->text_tae3, ui->text_layers, ui->text_ground, ui->text_raw,
-                                 ui->text_prof, ui->text_sp, ui->text_ob, ui->text_tae16, ui->text_pilot,
-                                 ui->text_sever}) {
+    for (const QTextEdit* box : {ui->text_kn04, ui->text_tae3, ui->text_layers, ui->text_ground,
+                                 ui->text_raw, ui->text_prof, ui->text_sp, ui->text_ob,
+                                 ui->text_tae16, ui->text_pilot, ui->text_sever}) {
         if (box->document()->isModified())
             return true;
     }
@@ -207,12 +217,23 @@ void FormMain::updateStatus(double y, double x, int type)
     (void)x;
     QString text;
     switch (type) {
-    case 1: text = QString::fromUtf8(" Температура: ") + QString::number(y, 'f', 1); break;
-    case 2: text = QString::fromUtf8(" Влажность: ") + QString::number(y, 'f', 0); break;
-    case 3: text = QString::fromUtf8(" Направление ветра: ") + QString::number(y, 'f', 0); break;
-    case 4: text = QString::fromUtf8(" Скорость ветра: ") + QString::number(y, 'f', 0); break;
-    case 5: text = QString::fromUtf8(" Температура и влажность: ") + QString::number(y, 'f', 0); break;
-    default: return;
+    case 1:
+        text = QString::fromUtf8(" Температура: ") + QString::number(y, 'f', 1);
+        break;
+    case 2:
+        text = QString::fromUtf8(" Влажность: ") + QString::number(y, 'f', 0);
+        break;
+    case 3:
+        text = QString::fromUtf8(" Направление ветра: ") + QString::number(y, 'f', 0);
+        break;
+    case 4:
+        text = QString::fromUtf8(" Скорость ветра: ") + QString::number(y, 'f', 0);
+        break;
+    case 5:
+        text = QString::fromUtf8(" Температура и влажность: ") + QString::number(y, 'f', 0);
+        break;
+    default:
+        return;
     }
     if (statusLabel)
         statusLabel->setText(text);
@@ -244,8 +265,8 @@ void forZoomers(std::initializer_list<Zoomer*> zoomers, Operation operation)
 template <typename Operation>
 void forAllZoomers(const FormMain& w, Operation operation)
 {
-    forZoomers({w.zoomerTermo, w.zoomerWater, w.zoomerWindDir, w.zoomerWindSpeed, w.zoomZoomerTermo, w.zoomZoomerWater,
-                w.zoomZoomerWindDir, w.zoomZoomerWindSpeed},
+    forZoomers({w.zoomerTermo, w.zoomerWater, w.zoomerWindDir, w.zoomerWindSpeed, w.zoomZoomerTermo,
+                w.zoomZoomerWater, w.zoomZoomerWindDir, w.zoomZoomerWindSpeed},
                operation);
 }
 
@@ -300,23 +321,59 @@ void showPage(QTabWidget* outer, int outerIndex, QTabWidget* inner = nullptr, in
 
 } // namespace
 
-void FormMain::selectTemperatureTab() { showPage(ui->tabProfileView, 0, ui->tabWidget, 0); }
-void FormMain::selectHumidityTab() { showPage(ui->tabProfileView, 0, ui->tabWidget, 1); }
-void FormMain::selectWindDirTab() { showPage(ui->tabProfileView, 0, ui->tabWidget, 2); }
-void FormMain::selectWindVelTab() { showPage(ui->tabProfileView, 0, ui->tabWidget, 3); }
-void FormMain::selectCompareTab() { showPage(ui->tabProfileView, 2); }
+void FormMain::selectTemperatureTab()
+{
+    showPage(ui->tabProfileView, 0, ui->tabWidget, 0);
+}
+void FormMain::selectHumidityTab()
+{
+    showPage(ui->tabProfileView, 0, ui->tabWidget, 1);
+}
+void FormMain::selectWindDirTab()
+{
+    showPage(ui->tabProfileView, 0, ui->tabWidget, 2);
+}
+void FormMain::selectWindVelTab()
+{
+    showPage(ui->tabProfileView, 0, ui->tabWidget, 3);
+}
+void FormMain::selectCompareTab()
+{
+    showPage(ui->tabProfileView, 2);
+}
 void FormMain::selectFlightTab()
 {
     showPage(ui->tabProfileView, 3);
     qualityRepaint();
 }
-void FormMain::selectKN04Tab() { showPage(ui->tabProfileView, 1, ui->tabWidget3_2, 0); }
-void FormMain::selectTAE3Tab() { showPage(ui->tabProfileView, 1, ui->tabWidget3_2, 1); }
-void FormMain::selectLAYERSTab() { showPage(ui->tabProfileView, 1, ui->tabWidget3_2, 2); }
-void FormMain::selectGROUNDTab() { showPage(ui->tabProfileView, 1, ui->tabWidget3_2, 3); }
-void FormMain::selectRAWDATATab() { showPage(ui->tabProfileView, 1, ui->tabWidget3_2, 4); }
-void FormMain::selectPROFTab() { showPage(ui->tabProfileView, 1, ui->tabWidget3_2, 5); }
-void FormMain::selectSPTab() { showPage(ui->tabProfileView, 1, ui->tabWidget3_2, 6); }
+void FormMain::selectKN04Tab()
+{
+    showPage(ui->tabProfileView, 1, ui->tabWidget3_2, 0);
+}
+void FormMain::selectTAE3Tab()
+{
+    showPage(ui->tabProfileView, 1, ui->tabWidget3_2, 1);
+}
+void FormMain::selectLAYERSTab()
+{
+    showPage(ui->tabProfileView, 1, ui->tabWidget3_2, 2);
+}
+void FormMain::selectGROUNDTab()
+{
+    showPage(ui->tabProfileView, 1, ui->tabWidget3_2, 3);
+}
+void FormMain::selectRAWDATATab()
+{
+    showPage(ui->tabProfileView, 1, ui->tabWidget3_2, 4);
+}
+void FormMain::selectPROFTab()
+{
+    showPage(ui->tabProfileView, 1, ui->tabWidget3_2, 5);
+}
+void FormMain::selectSPTab()
+{
+    showPage(ui->tabProfileView, 1, ui->tabWidget3_2, 6);
+}
 
 // --- plain-text clipboard: after text is selected in a telegram box, the next copy leaves
 // only plain text on the clipboard ---
@@ -324,15 +381,37 @@ void FormMain::selectSPTab() { showPage(ui->tabProfileView, 1, ui->tabWidget3_2,
 void FormMain::text_kn04_textSelected(bool yes)
 {
     if (yes)
-        connect(clipboard, &QClipboard::dataChanged, this, &FormMain::fixClipboard, Qt::UniqueConnection);
+        connect(clipboard, &QClipboard::dataChanged, this, &FormMain::fixClipboard,
+                Qt::UniqueConnection);
 }
-void FormMain::text_layers_textSelected(bool yes) { text_kn04_textSelected(yes); }
-void FormMain::text_ground_textSelected(bool yes) { text_kn04_textSelected(yes); }
-void FormMain::text_pilot_textSelected(bool yes) { text_kn04_textSelected(yes); }
-void FormMain::text_prof_textSelected(bool yes) { text_kn04_textSelected(yes); }
-void FormMain::text_tae3_textSelected(bool yes) { text_kn04_textSelected(yes); }
-void FormMain::text_tae16_textSelected(bool yes) { text_kn04_textSelected(yes); }
-void FormMain::text_sever_textSelected(bool yes) { text_kn04_textSelected(yes); }
+void FormMain::text_layers_textSelected(bool yes)
+{
+    text_kn04_textSelected(yes);
+}
+void FormMain::text_ground_textSelected(bool yes)
+{
+    text_kn04_textSelected(yes);
+}
+void FormMain::text_pilot_textSelected(bool yes)
+{
+    text_kn04_textSelected(yes);
+}
+void FormMain::text_prof_textSelected(bool yes)
+{
+    text_kn04_textSelected(yes);
+}
+void FormMain::text_tae3_textSelected(bool yes)
+{
+    text_kn04_textSelected(yes);
+}
+void FormMain::text_tae16_textSelected(bool yes)
+{
+    text_kn04_textSelected(yes);
+}
+void FormMain::text_sever_textSelected(bool yes)
+{
+    text_kn04_textSelected(yes);
+}
 
 void FormMain::fixClipboard()
 {
@@ -348,8 +427,10 @@ void FormMain::fixClipboard()
 void FormMain::showTable()
 {
     if (noLaunch || !launch) {
-        QMessageBox::warning(this, QStringLiteral("Volstrand"),
-                             QString::fromUtf8("Таблица отсутствует, так как файл не был загружен."), QMessageBox::Ok);
+        QMessageBox::warning(
+            this, QStringLiteral("Volstrand"),
+            QString::fromUtf8("Таблица отсутствует, так как файл не был загружен."),
+            QMessageBox::Ok);
         return;
     }
     RawDataForm form(this);

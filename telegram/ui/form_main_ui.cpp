@@ -7,27 +7,36 @@ namespace axis_titles {
 const QString titleHeightKm = QString::fromUtf8("Высота, <i>км</i>");
 const QString titleWindDir = QString::fromUtf8("D, <i>°</i>");
 const QString titleWindSpeed = QString::fromUtf8("V, <i>м/c</i>");
-const QString titleTempHumid = QString::fromUtf8("T, <i>°C</i>, &nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp; U,<i>%</i>");
+const QString titleTempHumid =
+    QString::fromUtf8("T, <i>°C</i>, &nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp; U,<i>%</i>");
 const QStringList qualityTitles = {
-    QString::fromUtf8("T, <i>°C</i>"),         QString::fromUtf8("U, <i>%</i>"),
-    QString::fromUtf8("Азимут, <i>°</i>"),     QString::fromUtf8("Угол места, <i>°</i>"),
-    QString::fromUtf8("Высота, <i>м</i>"),     QString::fromUtf8("Дальность, <i>м</i>"),
-    QString::fromUtf8("Vпод., <i>м/c</i>"),    QString::fromUtf8("X, <i>м</i>"),
-    QString::fromUtf8("Z, <i>м</i>"),          QString::fromUtf8("dX, <i>м</i>"),
+    QString::fromUtf8("T, <i>°C</i>"),      QString::fromUtf8("U, <i>%</i>"),
+    QString::fromUtf8("Азимут, <i>°</i>"),  QString::fromUtf8("Угол места, <i>°</i>"),
+    QString::fromUtf8("Высота, <i>м</i>"),  QString::fromUtf8("Дальность, <i>м</i>"),
+    QString::fromUtf8("Vпод., <i>м/c</i>"), QString::fromUtf8("X, <i>м</i>"),
+    QString::fromUtf8("Z, <i>м</i>"),       QString::fromUtf8("dX, <i>м</i>"),
     QString::fromUtf8("dZ, <i>м</i>"),
 };
-}
+} // namespace axis_titles
 
 namespace {
 
 const char* const windowSheet =
     "QWidget { background: #fefeFe; }\n"
-    "QWidget:item:hover { background-color: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #ffa02f, stop: 1 #ca0619); color: #000000; }\n"
-    "QWidget:item:selected { background-color: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #ffa02f, stop: 1 #d7801a); }";
+    "QWidget:item:hover { background-color: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 "
+    "#ffa02f, stop: 1 #ca0619); color: #000000; }\n"
+    "QWidget:item:selected { background-color: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 "
+    "#ffa02f, stop: 1 #d7801a); }";
 
-#define BUTTON_SHAPE "border: 2px solid #C4C4C3; border-bottom-color: #C2C7CB; border-top-left-radius: 4px; border-top-right-radius: 4px; min-width: 8ex; padding: 2px;"
-#define PRESSED_GRADIENT "background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #919191, stop: 0.4 #DDDDDD, stop: 0.5 #D8D8D8, stop: 1.0 #939393);"
-#define LIGHT_GRADIENT "background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #fafafa, stop: 0.4 #f4f4f4, stop: 0.5 #e7e7e7, stop: 1.0 #fafafa);"
+#define BUTTON_SHAPE                                                                               \
+    "border: 2px solid #C4C4C3; border-bottom-color: #C2C7CB; border-top-left-radius: 4px; "       \
+    "border-top-right-radius: 4px; min-width: 8ex; padding: 2px;"
+#define PRESSED_GRADIENT                                                                           \
+    "background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #919191, stop: 0.4 #DDDDDD, " \
+    "stop: 0.5 #D8D8D8, stop: 1.0 #939393);"
+#define LIGHT_GRADIENT                                                                             \
+    "background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #fafafa, stop: 0.4 #f4f4f4, " \
+    "stop: 0.5 #e7e7e7, stop: 1.0 #fafafa);"
 
 const char* const plainButtonSheet =
     "QPushButton { " LIGHT_GRADIENT " " BUTTON_SHAPE " }\n"
@@ -51,7 +60,8 @@ QString tabSheet(const char* tabGradient)
 
 const char* const tabGradientA = PRESSED_GRADIENT;
 const char* const tabGradientB =
-    "background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #E1E1E1, stop: 0.4 #DDDDDD, stop: 0.5 #D8D8D8, stop: 1.0 #D3D3D3);";
+    "background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #E1E1E1, stop: 0.4 #DDDDDD, "
+    "stop: 0.5 #D8D8D8, stop: 1.0 #D3D3D3);";
 
 QAction* makeAction(QMainWindow* window, const char* name)
 {
@@ -133,8 +143,8 @@ QWidget* graphPage(QTabWidget* tabs, const char* pageName, const char* gridName,
 }
 
 // One telegram page: an editable rich-text box in Courier New 10 at (0, 0).
-QWidget* telegramPage(QTabWidget* tabs, const char* pageName, const char* gridName, QGridLayout*& grid,
-                      const char* textName, QTextEdit*& text)
+QWidget* telegramPage(QTabWidget* tabs, const char* pageName, const char* gridName,
+                      QGridLayout*& grid, const char* textName, QTextEdit*& text)
 {
     auto* page = new QWidget();
     page->setObjectName(pageName);
@@ -147,7 +157,10 @@ QWidget* telegramPage(QTabWidget* tabs, const char* pageName, const char* gridNa
     return page;
 }
 
-QString tr(const char* text) { return QCoreApplication::translate("FormMain", text); }
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("FormMain", text);
+}
 
 } // namespace
 
@@ -227,7 +240,7 @@ void Ui_FormMain::setupUi(QMainWindow* FormMain)
     hboxLayout->addWidget(bPrintTelegramm);
     cmd_bufr = barButton(frame5, "cmd_bufr", plainButtonSheet);
     cmd_bufr->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    cmd_bufr->setMaximumSize(180, 25);
+    cmd_bufr->setMaximumHeight(25); // as wide as its caption in any font
     hboxLayout->addWidget(cmd_bufr);
     spacerItem1 = new QSpacerItem(51, 24, QSizePolicy::Expanding, QSizePolicy::Minimum);
     hboxLayout->addItem(spacerItem1);
@@ -290,14 +303,18 @@ void Ui_FormMain::setupUi(QMainWindow* FormMain)
     tabWidget = new QTabWidget(tabGraphs);
     tabWidget->setObjectName("tabWidget");
     tabWidget->setStyleSheet(tabSheet(tabGradientB));
-    tabMeteo = graphPage(tabWidget, "tabMeteo", "gridLayout4", gridLayout4, "textLabel1", textLabel1, "hboxLayout1",
-                         hboxLayout1, "qwtPlotTermo", qwtPlotTermo, "qwtPlotTermoZoom", qwtPlotTermoZoom);
-    tabHumid = graphPage(tabWidget, "tabHumid", "gridLayout5", gridLayout5, "textLabel1_2", textLabel1_2, "hboxLayout2",
-                         hboxLayout2, "qwtPlotWater", qwtPlotWater, "qwtPlotWaterZoom", qwtPlotWaterZoom);
-    tabWindDir = graphPage(tabWidget, "tabWindDir", "gridLayout6", gridLayout6, "textLabel1_3", textLabel1_3, "hboxLayout3",
-                           hboxLayout3, "qwtPlotWindDir", qwtPlotWindDir, "qwtPlotWindDirZoom", qwtPlotWindDirZoom);
-    tabWindVel = graphPage(tabWidget, "tabWindVel", "gridLayout7", gridLayout7, "textLabel1_4", textLabel1_4, "hboxLayout4",
-                           hboxLayout4, "qwtPlotWindSpeed", qwtPlotWindSpeed, "qwtPlotWindSpeedZoom", qwtPlotWindSpeedZoom);
+    tabMeteo = graphPage(tabWidget, "tabMeteo", "gridLayout4", gridLayout4, "textLabel1",
+                         textLabel1, "hboxLayout1", hboxLayout1, "qwtPlotTermo", qwtPlotTermo,
+                         "qwtPlotTermoZoom", qwtPlotTermoZoom);
+    tabHumid = graphPage(tabWidget, "tabHumid", "gridLayout5", gridLayout5, "textLabel1_2",
+                         textLabel1_2, "hboxLayout2", hboxLayout2, "qwtPlotWater", qwtPlotWater,
+                         "qwtPlotWaterZoom", qwtPlotWaterZoom);
+    tabWindDir = graphPage(tabWidget, "tabWindDir", "gridLayout6", gridLayout6, "textLabel1_3",
+                           textLabel1_3, "hboxLayout3", hboxLayout3, "qwtPlotWindDir",
+                           qwtPlotWindDir, "qwtPlotWindDirZoom", qwtPlotWindDirZoom);
+    tabWindVel = graphPage(tabWidget, "tabWindVel", "gridLayout7", gridLayout7, "textLabel1_4",
+                           textLabel1_4, "hboxLayout4", hboxLayout4, "qwtPlotWindSpeed",
+                           qwtPlotWindSpeed, "qwtPlotWindSpeedZoom", qwtPlotWindSpeedZoom);
     gridLayout3->addWidget(tabWidget, 0, 0);
     tabProfileView->addTab(tabGraphs, QString());
 
@@ -309,7 +326,8 @@ void Ui_FormMain::setupUi(QMainWindow* FormMain)
     tabWidget3_2->setStyleSheet(tabSheet(tabGradientB));
     tabWidget3_2->setTabShape(QTabWidget::Rounded);
     tabWidget3_2->setFocusPolicy(Qt::TabFocus);
-    tabTelegramm = telegramPage(tabWidget3_2, "tabTelegramm", "gridLayout9", gridLayout9, "text_kn04", text_kn04);
+    tabTelegramm = telegramPage(tabWidget3_2, "tabTelegramm", "gridLayout9", gridLayout9,
+                                "text_kn04", text_kn04);
     gridLayout9->removeWidget(text_kn04);
     pushButton5 = new QPushButton(tabTelegramm);
     pushButton5->setObjectName("pushButton5");
@@ -318,15 +336,20 @@ void Ui_FormMain::setupUi(QMainWindow* FormMain)
     spacerItem3 = new QSpacerItem(390, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
     gridLayout9->addItem(spacerItem3, 1, 1);
     tab = telegramPage(tabWidget3_2, "tab", "gridLayout10", gridLayout10, "text_tae3", text_tae3);
-    tab1 = telegramPage(tabWidget3_2, "tab1", "gridLayout11", gridLayout11, "text_layers", text_layers);
-    tab2 = telegramPage(tabWidget3_2, "tab2", "gridLayout12", gridLayout12, "text_ground", text_ground);
+    tab1 = telegramPage(tabWidget3_2, "tab1", "gridLayout11", gridLayout11, "text_layers",
+                        text_layers);
+    tab2 = telegramPage(tabWidget3_2, "tab2", "gridLayout12", gridLayout12, "text_ground",
+                        text_ground);
     tab3 = telegramPage(tabWidget3_2, "tab3", "gridLayout13", gridLayout13, "text_raw", text_raw);
     tab4 = telegramPage(tabWidget3_2, "tab4", "gridLayout14", gridLayout14, "text_prof", text_prof);
     tab5 = telegramPage(tabWidget3_2, "tab5", "gridLayout15", gridLayout15, "text_sp", text_sp);
     tabOB = telegramPage(tabWidget3_2, "tabOB", "gridLayout16", gridLayout16, "text_ob", text_ob);
-    tabTAE16 = telegramPage(tabWidget3_2, "tabTAE16", "gridLayout17", gridLayout17, "text_tae16", text_tae16);
-    tabPILOT = telegramPage(tabWidget3_2, "tabPILOT", "gridLayout18", gridLayout18, "text_pilot", text_pilot);
-    tabSEVER = telegramPage(tabWidget3_2, "tabSEVER", "gridLayout19", gridLayout19, "text_sever", text_sever);
+    tabTAE16 = telegramPage(tabWidget3_2, "tabTAE16", "gridLayout17", gridLayout17, "text_tae16",
+                            text_tae16);
+    tabPILOT = telegramPage(tabWidget3_2, "tabPILOT", "gridLayout18", gridLayout18, "text_pilot",
+                            text_pilot);
+    tabSEVER = telegramPage(tabWidget3_2, "tabSEVER", "gridLayout19", gridLayout19, "text_sever",
+                            text_sever);
     gridLayout8->addWidget(tabWidget3_2, 0, 0);
     tabProfileView->addTab(tabSource, QString());
 
@@ -602,9 +625,17 @@ void Ui_FormMain::retranslateUi(QMainWindow* FormMain)
     tabProfileView->setTabText(tabProfileView->indexOf(tabGraphs), tr("Профили"));
     pushButton5->setText(tr("Скопировать телеграмму на дискету"));
     const std::pair<QWidget*, const char*> telegramTabs[] = {
-        {tabTelegramm, "КН-04"}, {tab, "ТАЭ-3"}, {tab1, "Слои"}, {tab2, "Приземный слой"},
-        {tab3, "Исходные данные"}, {tab4, "Профиль"}, {tab5, "Особые точки"}, {tabOB, "Наблюдение"},
-        {tabTAE16, "ТАЭ-16"}, {tabPILOT, "ПИЛОТ"}, {tabSEVER, "СЕВЕР"},
+        {tabTelegramm, "КН-04"},
+        {tab, "ТАЭ-3"},
+        {tab1, "Слои"},
+        {tab2, "Приземный слой"},
+        {tab3, "Исходные данные"},
+        {tab4, "Профиль"},
+        {tab5, "Особые точки"},
+        {tabOB, "Наблюдение"},
+        {tabTAE16, "ТАЭ-16"},
+        {tabPILOT, "ПИЛОТ"},
+        {tabSEVER, "СЕВЕР"},
     };
     for (const auto& [page, caption] : telegramTabs)
         tabWidget3_2->setTabText(tabWidget3_2->indexOf(page), tr(caption));
@@ -614,13 +645,14 @@ void Ui_FormMain::retranslateUi(QMainWindow* FormMain)
     textLabel2_2->setText(tr("Второй пуск (для сравнения)"));
     redLegend->setText(QString());
     const char* compareItems[] = {"Температура", "Влажность", "Направление ветра", "Скорость ветра",
-                                  "Угол места", "Азимут", "Высота/время"};
+                                  "Угол места",  "Азимут",    "Высота/время"};
     for (int i = 0; i < 7; ++i)
         comboCompareType->setItemText(i, tr(compareItems[i]));
     btnSelectForCompare->setText(tr("Выбрать пуск для сравнения"));
     tabProfileView->setTabText(tabProfileView->indexOf(tabCompare), tr("Сравнение"));
-    const char* qualityItems[] = {"Температура", "Влажность", "Азимут", "Угол места", "Высота", "Дальность",
-                                  "Скорость подъёма", "X", "Z", "dX", "dZ"};
+    const char* qualityItems[] = {
+        "Температура",      "Влажность", "Азимут", "Угол места", "Высота", "Дальность",
+        "Скорость подъёма", "X",         "Z",      "dX",         "dZ"};
     for (int i = 0; i < 11; ++i)
         cb_qualityTermo->setItemText(i, tr(qualityItems[i]));
     tabProfileView->setTabText(tabProfileView->indexOf(tabFlight), tr("Полет"));

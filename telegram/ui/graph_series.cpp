@@ -1,5 +1,7 @@
 #include "graph_series.h"
 
+#include "angles.h"
+
 #include "launch_info.h"
 
 #include <cmath>
@@ -8,26 +10,38 @@ namespace graph_series {
 
 namespace {
 
-double km(float metres) { return metres / 1000.0; }
+double km(float metres)
+{
+    return metres / 1000.0;
+}
 
 bool marked(const profile_level& l, int kind)
 {
     switch (kind) {
-    case graph_temperature: return l.sp_t;
-    case graph_humidity: return l.sp_u;
-    case graph_wind_direction: return l.sp_d;
-    case graph_wind_speed: return l.sp_v;
-    default: return false;
+    case graph_temperature:
+        return l.sp_t;
+    case graph_humidity:
+        return l.sp_u;
+    case graph_wind_direction:
+        return l.sp_d;
+    case graph_wind_speed:
+        return l.sp_v;
+    default:
+        return false;
     }
 }
 
 double value(const profile_level& l, int kind)
 {
     switch (kind) {
-    case graph_temperature: return l.temperature;
-    case graph_humidity: return l.humidity;
-    case graph_wind_direction: return l.wind_direction;
-    default: return l.wind_speed;
+    case graph_temperature:
+        return l.temperature;
+    case graph_humidity:
+        return l.humidity;
+    case graph_wind_direction:
+        return l.wind_direction;
+    default:
+        return l.wind_speed;
     }
 }
 
@@ -40,7 +54,7 @@ bool included(const launch_info& launch, int index, int kind)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool windDirectionIncluded(const launch_info& launch, int index)
 {
@@ -74,8 +88,11 @@ SpecialSeries special(const launch_info& launch, int kind, bool corridor)
 {
     SpecialSeries out;
     const bool withFirst = kind == graph_temperature || kind == graph_humidity;
-    double width = kind == graph_humidity ? 15.0 : kind == graph_wind_direction ? 10.0 : kind == graph_wind_speed ? 5.0 : 1.0;
-    int state = 0;  // temperature: 1 after a tropopause level, 2 after the special point there
+    double width = kind == graph_humidity         ? 15.0
+                   : kind == graph_wind_direction ? 10.0
+                   : kind == graph_wind_speed     ? 5.0
+                                                  : 1.0;
+    int state = 0; // temperature: 1 after a tropopause level, 2 after the special point there
     for (int i = 0; i < int(launch.levels.size()); ++i) {
         const profile_level& l = *launch.levels[size_t(i)];
         if (kind == graph_temperature && l.tropopause != 0)
@@ -163,12 +180,9 @@ Series rejected(const std::vector<std::unique_ptr<rejected_point>>& points)
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-
-float degrees(float radians) { return float(radians * 180.0f / pi); }
-
 template <class T, class Value, class Suspicious>
-QualitySeries classify(const std::vector<std::unique_ptr<T>>& list, Value value, Suspicious suspicious)
+QualitySeries classify(const std::vector<std::unique_ptr<T>>& list, Value value,
+                       Suspicious suspicious)
 {
     QualitySeries out;
     for (size_t i = 1; i < list.size(); ++i) {
@@ -182,10 +196,16 @@ QualitySeries classify(const std::vector<std::unique_ptr<T>>& list, Value value,
 }
 
 // |delta| > factor * dt, the limit formed in double precision and taken to single precision.
-bool jumpsDouble(float delta, float dt, double factor) { return std::fabs(delta) > float(dt * factor); }
-bool jumps(float delta, float dt, float factor) { return std::fabs(delta) > factor * dt; }
+bool jumpsDouble(float delta, float dt, double factor)
+{
+    return std::fabs(delta) > float(dt * factor);
+}
+bool jumps(float delta, float dt, float factor)
+{
+    return std::fabs(delta) > factor * dt;
+}
 
-}  // namespace
+} // namespace
 
 QualitySeries quality(const launch_info& launch, int index)
 {
@@ -194,42 +214,66 @@ QualitySeries quality(const launch_info& launch, int index)
     using lvl = profile_level;
     switch (index) {
     case 0:
-        return classify(launch.raw_tu_points, [](const tu& p) { return p.temperature; },
-                        [](const tu& a, const tu& b, float dt) { return jumpsDouble(b.temperature - a.temperature, dt, 0.2); });
+        return classify(
+            launch.raw_tu_points, [](const tu& p) { return p.temperature; },
+            [](const tu& a, const tu& b, float dt) {
+                return jumpsDouble(b.temperature - a.temperature, dt, 0.2);
+            });
     case 1:
-        return classify(launch.raw_tu_points, [](const tu& p) { return p.humidity; },
-                        [](const tu& a, const tu& b, float dt) { return jumps(b.humidity - a.humidity, dt, 1.0f); });
+        return classify(
+            launch.raw_tu_points, [](const tu& p) { return p.humidity; },
+            [](const tu& a, const tu& b, float dt) {
+                return jumps(b.humidity - a.humidity, dt, 1.0f);
+            });
     case 2:
-        return classify(launch.raw_crd_points, [](const crd& p) { return degrees(p.azimuth); },
-                        [](const crd& a, const crd& b, float dt) { return jumpsDouble(b.azimuth - a.azimuth, dt, 0.01); });
+        return classify(
+            launch.raw_crd_points, [](const crd& p) { return degrees(p.azimuth); },
+            [](const crd& a, const crd& b, float dt) {
+                return jumpsDouble(b.azimuth - a.azimuth, dt, 0.01);
+            });
     case 3:
-        return classify(launch.raw_crd_points, [](const crd& p) { return degrees(p.elevation); },
-                        [](const crd& a, const crd& b, float dt) { return jumpsDouble(b.elevation - a.elevation, dt, 0.01); });
+        return classify(
+            launch.raw_crd_points, [](const crd& p) { return degrees(p.elevation); },
+            [](const crd& a, const crd& b, float dt) {
+                return jumpsDouble(b.elevation - a.elevation, dt, 0.01);
+            });
     case 4:
-        return classify(launch.levels, [](const lvl& l) { return l.height; }, [](const lvl& a, const lvl& b, float dt) {
-            return b.height < a.height || b.height - a.height > 20.0f * dt;
-        });
+        return classify(
+            launch.levels, [](const lvl& l) { return l.height; },
+            [](const lvl& a, const lvl& b, float dt) {
+                return b.height < a.height || b.height - a.height > 20.0f * dt;
+            });
     case 5:
-        return classify(launch.levels, [](const lvl& l) { return l.range; },
-                        [](const lvl& a, const lvl& b, float dt) { return jumps(b.range - a.range, dt, 200.0f); });
+        return classify(
+            launch.levels, [](const lvl& l) { return l.range; },
+            [](const lvl& a, const lvl& b, float dt) {
+                return jumps(b.range - a.range, dt, 200.0f);
+            });
     case 6:
-        return classify(launch.levels, [](const lvl& l) { return l.ascent_rate; },
-                        [](const lvl& a, const lvl& b, float dt) { return jumps(b.ascent_rate - a.ascent_rate, dt, 2.0f); });
+        return classify(
+            launch.levels, [](const lvl& l) { return l.ascent_rate; },
+            [](const lvl& a, const lvl& b, float dt) {
+                return jumps(b.ascent_rate - a.ascent_rate, dt, 2.0f);
+            });
     case 7:
-        return classify(launch.levels, [](const lvl& l) { return l.x; },
-                        [](const lvl& a, const lvl& b, float dt) { return jumps(b.x - a.x, dt, 70.0f); });
+        return classify(
+            launch.levels, [](const lvl& l) { return l.x; },
+            [](const lvl& a, const lvl& b, float dt) { return jumps(b.x - a.x, dt, 70.0f); });
     case 8:
-        return classify(launch.levels, [](const lvl& l) { return l.z; },
-                        [](const lvl& a, const lvl& b, float dt) { return jumps(b.z - a.z, dt, 70.0f); });
+        return classify(
+            launch.levels, [](const lvl& l) { return l.z; },
+            [](const lvl& a, const lvl& b, float dt) { return jumps(b.z - a.z, dt, 70.0f); });
     case 9:
-        return classify(launch.levels, [](const lvl& l) { return l.dx; },
-                        [](const lvl& a, const lvl& b, float dt) { return jumps(b.dx - a.dx, dt, 10.0f); });
+        return classify(
+            launch.levels, [](const lvl& l) { return l.dx; },
+            [](const lvl& a, const lvl& b, float dt) { return jumps(b.dx - a.dx, dt, 10.0f); });
     case 10:
-        return classify(launch.levels, [](const lvl& l) { return l.dz; },
-                        [](const lvl& a, const lvl& b, float dt) { return jumps(b.dz - a.dz, dt, 10.0f); });
+        return classify(
+            launch.levels, [](const lvl& l) { return l.dz; },
+            [](const lvl& a, const lvl& b, float dt) { return jumps(b.dz - a.dz, dt, 10.0f); });
     default:
         return {};
     }
 }
 
-}  // namespace graph_series
+} // namespace graph_series

@@ -19,11 +19,13 @@ const QColor redHalf(255, 0, 0, 127);
 
 QwtSymbol* makeSymbol(const QColor& fill, int size, const QColor& outline = Qt::black)
 {
-    return new QwtSymbol(QwtSymbol::Ellipse, QBrush(fill, Qt::SolidPattern), QPen(outline), QSize(size, size));
+    return new QwtSymbol(QwtSymbol::Ellipse, QBrush(fill, Qt::SolidPattern), QPen(outline),
+                         QSize(size, size));
 }
 
 // One curve attached to `plot`, in the order of the calls. A null pen keeps Qwt's default.
-QwtPlotCurve* addCurve(QwtPlot* plot, const char* title, const QPen* pen, QwtSymbol* symbol, const Series& s)
+QwtPlotCurve* addCurve(QwtPlot* plot, const char* title, const QPen* pen, QwtSymbol* symbol,
+                       const Series& s)
 {
     auto* curve = new QwtPlotCurve(QwtText(""));
     curve->attach(plot);
@@ -46,9 +48,10 @@ void setAxisTitles(QwtPlot* main, QwtPlot* zoom, const QString* xTitle)
     }
 }
 
-}  // namespace
+} // namespace
 
-MeteoGraphs::MeteoGraphs(Ui_FormMain& form, QWidget* mainWindow, const GraphSlots& zoomerPlaces, QObject* parent)
+MeteoGraphs::MeteoGraphs(Ui_FormMain& form, QWidget* mainWindow, const GraphSlots& zoomerPlaces,
+                         QObject* parent)
     : QObject(parent), ui(form), window(mainWindow), places(zoomerPlaces)
 {
 }
@@ -57,10 +60,14 @@ QwtPlot* MeteoGraphs::mainPlot(int tab) const
 {
     const bool merged = settings::instance()->m_mergeTU;
     switch (tab) {
-    case tabTemp: return ui.qwtPlotTermo;
-    case tabHumid: return merged ? ui.qwtPlotTermo : ui.qwtPlotWater;
-    case tabDir: return ui.qwtPlotWindDir;
-    default: return ui.qwtPlotWindSpeed;
+    case tabTemp:
+        return ui.qwtPlotTermo;
+    case tabHumid:
+        return merged ? ui.qwtPlotTermo : ui.qwtPlotWater;
+    case tabDir:
+        return ui.qwtPlotWindDir;
+    default:
+        return ui.qwtPlotWindSpeed;
     }
 }
 
@@ -68,10 +75,14 @@ QwtPlot* MeteoGraphs::zoomPlot(int tab) const
 {
     const bool merged = settings::instance()->m_mergeTU;
     switch (tab) {
-    case tabTemp: return ui.qwtPlotTermoZoom;
-    case tabHumid: return merged ? ui.qwtPlotTermoZoom : ui.qwtPlotWaterZoom;
-    case tabDir: return ui.qwtPlotWindDirZoom;
-    default: return ui.qwtPlotWindSpeedZoom;
+    case tabTemp:
+        return ui.qwtPlotTermoZoom;
+    case tabHumid:
+        return merged ? ui.qwtPlotTermoZoom : ui.qwtPlotWaterZoom;
+    case tabDir:
+        return ui.qwtPlotWindDirZoom;
+    default:
+        return ui.qwtPlotWindSpeedZoom;
     }
 }
 
@@ -101,7 +112,8 @@ void MeteoGraphs::clearPlot(QwtPlot* plot)
     plot->detachItems(QwtPlotItem::Rtti_PlotItem, true);
 }
 
-void MeteoGraphs::setUpZoomers(int tab, int kind, QwtPlotCurve* mainSp, QwtPlotCurve* zoomSp, bool showWindow, bool decimal)
+void MeteoGraphs::setUpZoomers(int tab, int kind, QwtPlotCurve* mainSp, QwtPlotCurve* zoomSp,
+                               bool showWindow, bool decimal)
 {
     QwtPlot* main = mainPlot(tab);
     QwtPlot* zoom = zoomPlot(tab);
@@ -126,7 +138,8 @@ void MeteoGraphs::setUpZoomers(int tab, int kind, QwtPlotCurve* mainSp, QwtPlotC
     ScrollZoomer::addGrid(main);
     ScrollZoomer::addGrid(zoom);
 
-    auto* picker = new TmPlotPicker(QwtPlot::xBottom, QwtPlot::yLeft, QwtPicker::CrossRubberBand, QwtPicker::AlwaysOn, zoom->canvas());
+    auto* picker = new TmPlotPicker(QwtPlot::xBottom, QwtPlot::yLeft, QwtPicker::CrossRubberBand,
+                                    QwtPicker::AlwaysOn, zoom->canvas());
     picker->setRubberBandPen(QPen(Qt::red));
     picker->setTrackerPen(QPen(Qt::black));
     picker->setStateMachine(new QwtPickerTrackerMachine);
@@ -153,7 +166,8 @@ void MeteoGraphs::giveCorridors(int tab, QwtPlotCurve* const (&curves)[4])
     if (!corridorOn || !*places.zoomZoomers[tab])
         return;
     (*places.zoomZoomers[tab])->setCorridorCurves(curves[0], curves[1], curves[2], curves[3]);
-    Logger::instance()->log("Set corridor Curves to %p %p\n", static_cast<void*>(curves[0]), static_cast<void*>(curves[1]));
+    Logger::instance()->log("Set corridor Curves to %p %p\n", static_cast<void*>(curves[0]),
+                            static_cast<void*>(curves[1]));
 }
 
 // Replots a tab and records the main plot's scales on its navigator.
@@ -221,10 +235,12 @@ void MeteoGraphs::redrawHumidity()
 
     const QPen blue(Qt::blue), green(Qt::green), half(redHalf);
     QwtPlotCurve* c[4];
-    QwtPlotCurve* spMain = addCurve(main, "spxWaterCurve", &blue, makeSymbol(Qt::blue, 11), sp.points);
+    QwtPlotCurve* spMain =
+        addCurve(main, "spxWaterCurve", &blue, makeSymbol(Qt::blue, 11), sp.points);
     c[0] = addCurve(main, nullptr, &half, makeSymbol(Qt::red, 2), sp.lower);
     c[1] = addCurve(main, nullptr, &green, makeSymbol(Qt::green, 2), sp.upper);
-    QwtPlotCurve* spZoom = addCurve(zoom, "spxWaterCurveZoom", &blue, makeSymbol(Qt::blue, 11), sp.points);
+    QwtPlotCurve* spZoom =
+        addCurve(zoom, "spxWaterCurveZoom", &blue, makeSymbol(Qt::blue, 11), sp.points);
     addCurve(main, nullptr, &blue, nullptr, profile);
     addCurve(zoom, "mainWaterCurveZoom", &blue, nullptr, profile);
     c[2] = addCurve(zoom, "cr1", &half, makeSymbol(Qt::red, 2), sp.lower);
@@ -264,12 +280,15 @@ void MeteoGraphs::redrawWindDir()
     c[1] = addCurve(main, nullptr, &green, makeSymbol(Qt::green, 2), sp.upper);
     c[2] = addCurve(zoom, "cr1", &red, makeSymbol(Qt::red, 2), sp.lower);
     c[3] = addCurve(zoom, "cr2", &green, makeSymbol(Qt::green, 2), sp.upper);
-    QwtPlotCurve* spMain = addCurve(main, "spxWindCurve", &clear, makeSymbol(Qt::red, 11), sp.points);
-    QwtPlotCurve* spZoom = addCurve(zoom, "spxWindCurveZoom", &clear, makeSymbol(Qt::red, 11), sp.points);
+    QwtPlotCurve* spMain =
+        addCurve(main, "spxWindCurve", &clear, makeSymbol(Qt::red, 11), sp.points);
+    QwtPlotCurve* spZoom =
+        addCurve(zoom, "spxWindCurveZoom", &clear, makeSymbol(Qt::red, 11), sp.points);
     addCurve(zoom, "mainWindCurveZoom", &clear, nullptr, profile);
 
     setAxisTitles(main, zoom, &axis_titles::titleWindDir);
-    setUpZoomers(tabDir, graph_wind_direction, spMain, spZoom, !settings::instance()->m_mergeDV, true);
+    setUpZoomers(tabDir, graph_wind_direction, spMain, spZoom, !settings::instance()->m_mergeDV,
+                 true);
     Zoomer* mainZoomer = *places.mainZoomers[tabDir];
     Zoomer* zoomZoomer = *places.zoomZoomers[tabDir];
     mainZoomer->setSegmentPlot(zoom);
@@ -297,10 +316,12 @@ void MeteoGraphs::redrawWindSpeed()
 
     const QPen blue(Qt::blue), red(Qt::red), green(Qt::green), black(Qt::black);
     QwtPlotCurve* c[4];
-    QwtPlotCurve* spMain = addCurve(main, "spxWindVelCurve", &blue, makeSymbol(Qt::red, 11), sp.points);
+    QwtPlotCurve* spMain =
+        addCurve(main, "spxWindVelCurve", &blue, makeSymbol(Qt::red, 11), sp.points);
     c[0] = addCurve(main, nullptr, &red, makeSymbol(Qt::red, 2), sp.lower);
     c[1] = addCurve(main, nullptr, &green, makeSymbol(Qt::green, 2), sp.upper);
-    QwtPlotCurve* spZoom = addCurve(zoom, "spxWindVelCurveZoom", &blue, makeSymbol(Qt::red, 11), sp.points);
+    QwtPlotCurve* spZoom =
+        addCurve(zoom, "spxWindVelCurveZoom", &blue, makeSymbol(Qt::red, 11), sp.points);
     addCurve(main, "mainWindVelCurve", &black, nullptr, profile);
     addCurve(zoom, "mainWindVelCurveZoom", &black, nullptr, profile);
     c[2] = addCurve(zoom, "cr1", &red, makeSymbol(Qt::red, 2), sp.lower);
@@ -327,7 +348,8 @@ void MeteoGraphs::needRepaint()
     redrawWindDir();
     redrawWindSpeed();
 
-    QwtPlot* const mains[4] = {ui.qwtPlotTermo, ui.qwtPlotWater, ui.qwtPlotWindDir, ui.qwtPlotWindSpeed};
+    QwtPlot* const mains[4] = {ui.qwtPlotTermo, ui.qwtPlotWater, ui.qwtPlotWindDir,
+                               ui.qwtPlotWindSpeed};
     for (QwtPlot* p : {ui.qwtPlotTermo, ui.qwtPlotWater, ui.qwtPlotWindSpeed}) {
         p->setAxisAutoScale(QwtPlot::xBottom, true);
         p->setAxisAutoScale(QwtPlot::yLeft, true);
@@ -351,11 +373,13 @@ void MeteoGraphs::needRepaint()
     redraw100mbCurve();
     redraw500mbCurve();
     redrawMaxWindCurve();
+    redrawErrorCurves();
     if (window)
         window->setEnabled(true);
 }
 
-void MeteoGraphs::addMarkerLine(QwtPlot* plot, double x0, double x1, double y0, double y1, const QPen& pen)
+void MeteoGraphs::addMarkerLine(QwtPlot* plot, double x0, double x1, double y0, double y1,
+                                const QPen& pen)
 {
     Series s;
     s.add(x0, y0);
@@ -376,7 +400,7 @@ void MeteoGraphs::redrawZeroCurve()
 
 static QList<QwtPlot*> allPlots(Ui_FormMain& ui)
 {
-    return {ui.qwtPlotTermo, ui.qwtPlotTermoZoom, ui.qwtPlotWater, ui.qwtPlotWaterZoom,
+    return {ui.qwtPlotTermo,   ui.qwtPlotTermoZoom,   ui.qwtPlotWater,     ui.qwtPlotWaterZoom,
             ui.qwtPlotWindDir, ui.qwtPlotWindDirZoom, ui.qwtPlotWindSpeed, ui.qwtPlotWindSpeedZoom};
 }
 
@@ -395,12 +419,14 @@ void MeteoGraphs::redrawTropopauseCurves()
 
 void MeteoGraphs::redraw100mbCurve()
 {
-    addHeightLine(graph_series::isobarHeightKm(*launch, 100), QPen(QColor(Qt::blue).lighter(180), 1.5, Qt::DashLine));
+    addHeightLine(graph_series::isobarHeightKm(*launch, 100),
+                  QPen(QColor(Qt::blue).lighter(180), 1.5, Qt::DashLine));
 }
 
 void MeteoGraphs::redraw500mbCurve()
 {
-    addHeightLine(graph_series::isobarHeightKm(*launch, 500), QPen(QColor(Qt::blue).lighter(180), 1.5, Qt::DashLine));
+    addHeightLine(graph_series::isobarHeightKm(*launch, 500),
+                  QPen(QColor(Qt::blue).lighter(180), 1.5, Qt::DashLine));
 }
 
 void MeteoGraphs::redrawMaxWindCurve()

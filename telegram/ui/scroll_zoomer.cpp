@@ -29,24 +29,37 @@ namespace {
 
 EditorHost* editorHost = nullptr;
 
-void logLine(const char* text) { Logger::instance()->log("%s", text); }
+void logLine(const char* text)
+{
+    Logger::instance()->log("%s", text);
+}
 
 QPen windowPen()
 {
     return QPen(QColor(255, 0, 0, 255), 2, Qt::SolidLine);
 }
 
-bool isCorridorTitle(const QString& title) { return title == "cr1" || title == "cr2" || title == "cr3"; }
+bool isCorridorTitle(const QString& title)
+{
+    return title == "cr1" || title == "cr2" || title == "cr3";
+}
 
-}  // namespace
+} // namespace
 
-EditorHost* EditorHost::current() { return editorHost; }
-void EditorHost::setCurrent(EditorHost* host) { editorHost = host; }
+EditorHost* EditorHost::current()
+{
+    return editorHost;
+}
+void EditorHost::setCurrent(EditorHost* host)
+{
+    editorHost = host;
+}
 
 QPainterPath markerPath(int kind, const QPointF& c, const QSizeF& size)
 {
     QPainterPath path;
-    const QRectF r(c.x() - size.width() / 2, c.y() - size.height() / 2, size.width(), size.height());
+    const QRectF r(c.x() - size.width() / 2, c.y() - size.height() / 2, size.width(),
+                   size.height());
     switch (kind) {
     case 0:
         path.addRect(r);
@@ -66,7 +79,8 @@ QPainterPath markerPath(int kind, const QPointF& c, const QSizeF& size)
     case 4: {
         const double s = size.width() * 0.5 * 0.866025 / 3, q = size.height() / 4;
         const double bottom = c.y() - 2 * q;
-        const double vertices[12][2] = {{0, 0}, {1, 1}, {3, 1}, {2, 2}, {3, 3}, {1, 3}, {0, 4}, {-1, 3}, {-3, 3}, {-2, 2}, {-3, 1}, {-1, 1}};
+        const double vertices[12][2] = {{0, 0}, {1, 1},  {3, 1},  {2, 2},  {3, 3},  {1, 3},
+                                        {0, 4}, {-1, 3}, {-3, 3}, {-2, 2}, {-3, 1}, {-1, 1}};
         path.moveTo(c.x(), bottom);
         for (int i = 1; i < 12; ++i)
             path.lineTo(c.x() + vertices[i][0] * s, bottom + vertices[i][1] * q);
@@ -143,7 +157,8 @@ ScrollBar* ScrollZoomer::scrollBarFor(Qt::Orientation orientation)
     if (!bar) {
         bar = new ScrollBar(orientation, canvas());
         bar->hide();
-        connect(bar, SIGNAL(valueChanged(Qt::Orientation, double, double)), SLOT(scrollBarMoved(Qt::Orientation, double, double)));
+        connect(bar, SIGNAL(valueChanged(Qt::Orientation, double, double)),
+                SLOT(scrollBarMoved(Qt::Orientation, double, double)));
     }
     return bar;
 }
@@ -162,10 +177,14 @@ void ScrollZoomer::attachCornerWidget(QWidget* widget)
 int ScrollZoomer::oppositeAxis(int axis) const
 {
     switch (axis) {
-    case QwtPlot::xBottom: return QwtPlot::xTop;
-    case QwtPlot::xTop: return QwtPlot::xBottom;
-    case QwtPlot::yLeft: return QwtPlot::yRight;
-    default: return QwtPlot::yLeft;
+    case QwtPlot::xBottom:
+        return QwtPlot::xTop;
+    case QwtPlot::xTop:
+        return QwtPlot::xBottom;
+    case QwtPlot::yLeft:
+        return QwtPlot::yRight;
+    default:
+        return QwtPlot::yLeft;
     }
 }
 
@@ -208,7 +227,8 @@ void ScrollZoomer::refreshScrollBars()
         int axis, pos;
         double baseMin, baseMax, min, max;
     } bars[2] = {
-        {Qt::Horizontal, needH, xAxis(), hPos, base.left(), base.right(), rect.left(), rect.right()},
+        {Qt::Horizontal, needH, xAxis(), hPos, base.left(), base.right(), rect.left(),
+         rect.right()},
         {Qt::Vertical, needV, yAxis(), vPos, base.top(), base.bottom(), rect.top(), rect.bottom()},
     };
     for (const auto& b : bars) {
@@ -296,7 +316,8 @@ void ScrollZoomer::setMergedTemperatureCurves(QwtPlotCurve* curve, QwtPlotCurve*
     mergedTempTwin = twinCurve;
 }
 
-void ScrollZoomer::setCorridorCurves(QwtPlotCurve* mainLower, QwtPlotCurve* mainUpper, QwtPlotCurve* zoomLower, QwtPlotCurve* zoomUpper)
+void ScrollZoomer::setCorridorCurves(QwtPlotCurve* mainLower, QwtPlotCurve* mainUpper,
+                                     QwtPlotCurve* zoomLower, QwtPlotCurve* zoomUpper)
 {
     corridors[0] = mainLower;
     corridors[1] = mainUpper;
@@ -304,7 +325,8 @@ void ScrollZoomer::setCorridorCurves(QwtPlotCurve* mainLower, QwtPlotCurve* main
     corridors[3] = zoomUpper;
 }
 
-void ScrollZoomer::setSegmentCurves(const QVector<QwtPlotCurve*>& onSegmentPlot, const QVector<QwtPlotCurve*>& onOtherPlot)
+void ScrollZoomer::setSegmentCurves(const QVector<QwtPlotCurve*>& onSegmentPlot,
+                                    const QVector<QwtPlotCurve*>& onOtherPlot)
 {
     segmentCurves = onSegmentPlot;
     otherSegmentCurves = onOtherPlot;
@@ -324,24 +346,34 @@ void ScrollZoomer::addGrid(QwtPlot* plot)
 QString ScrollZoomer::profileCurveTitle(int kind)
 {
     switch (kind) {
-    case graph_temperature: return "mainTempCurveZoom";
+    case graph_temperature:
+        return "mainTempCurveZoom";
     case graph_humidity:
-    case graph_merged: return "mainWaterCurveZoom";
-    case graph_wind_direction: return "mainWindCurveZoom";
-    case graph_wind_speed: return "mainWindVelCurveZoom";
-    default: return QString();
+    case graph_merged:
+        return "mainWaterCurveZoom";
+    case graph_wind_direction:
+        return "mainWindCurveZoom";
+    case graph_wind_speed:
+        return "mainWindVelCurveZoom";
+    default:
+        return QString();
     }
 }
 
 QString ScrollZoomer::specialCurveTitle(int kind)
 {
     switch (kind) {
-    case graph_temperature: return "spxTempCurveZoom";
+    case graph_temperature:
+        return "spxTempCurveZoom";
     case graph_humidity:
-    case graph_merged: return "spxWaterCurveZoom";
-    case graph_wind_direction: return "spxWindCurveZoom";
-    case graph_wind_speed: return "spxWindVelCurveZoom";
-    default: return QString();
+    case graph_merged:
+        return "spxWaterCurveZoom";
+    case graph_wind_direction:
+        return "spxWindCurveZoom";
+    case graph_wind_speed:
+        return "spxWindVelCurveZoom";
+    default:
+        return QString();
     }
 }
 
@@ -368,11 +400,15 @@ bool ScrollZoomer::eventFilter(QObject* object, QEvent* event)
             const QPointF m = invTransform(me->pos());
             const double cx = centreOfWindow.x(), cy = centreOfWindow.y();
             const double w = sizeOfWindow.width(), hh = sizeOfWindow.height();
-            const QPointF corners[4] = {{cx + w / 2, cy + hh / 2}, {cx - w / 2, cy + hh / 2}, {cx - w / 2, cy - hh / 2}, {cx + w / 2, cy - hh / 2}};
+            const QPointF corners[4] = {{cx + w / 2, cy + hh / 2},
+                                        {cx - w / 2, cy + hh / 2},
+                                        {cx - w / 2, cy - hh / 2},
+                                        {cx + w / 2, cy - hh / 2}};
             draggingCorner = false;
             panning = true;
             for (int i = 0; i < 4; ++i) {
-                if (std::fabs(m.x() - corners[i].x()) < w / 20 && std::fabs(m.y() - corners[i].y()) < hh / 20) {
+                if (std::fabs(m.x() - corners[i].x()) < w / 20 &&
+                    std::fabs(m.y() - corners[i].y()) < hh / 20) {
                     draggingCorner = true;
                     panning = false;
                     draggedCorner = i;
@@ -447,7 +483,8 @@ bool ScrollZoomer::eventFilter(QObject* object, QEvent* event)
     case QEvent::Resize: {
         const QMargins margins = canvas()->contentsMargins();
         const QSize size = static_cast<QResizeEvent*>(event)->size();
-        placeScrollBars(QRect(margins.left(), margins.top(), size.width() - margins.left() - margins.right(),
+        placeScrollBars(QRect(margins.left(), margins.top(),
+                              size.width() - margins.left() - margins.right(),
                               size.height() - margins.top() - margins.bottom()));
         break;
     }
@@ -469,9 +506,12 @@ bool ScrollZoomer::eventFilter(QObject* object, QEvent* event)
 
 // ---------------------------------------------------------------- special points
 
-QwtPlotCurve* ScrollZoomer::nearestCurve(const QPoint& pos, bool profileCurves, int& index, double& distance) const
+QwtPlotCurve* ScrollZoomer::nearestCurve(const QPoint& pos, bool profileCurves, int& index,
+                                         double& distance) const
 {
-    const QString second = kind == graph_merged ? (profileCurves ? "mainTempCurveZoom" : "spxTempCurveZoom") : QString();
+    const QString second = kind == graph_merged
+                               ? (profileCurves ? "mainTempCurveZoom" : "spxTempCurveZoom")
+                               : QString();
     const QString own = profileCurves ? profileCurveTitle(kind) : specialCurveTitle(kind);
     QwtPlotCurve* best = nullptr;
     distance = 1e11;
@@ -508,7 +548,8 @@ void ScrollZoomer::selectNearestPoint(const QPoint& pos)
     logLine("select item3");
     if (best && distance < 10) {
         current = best;
-        twin = kind == graph_merged && best->title().text() == "spxTempCurveZoom" ? mergedTempTwin : baseTwin;
+        twin = kind == graph_merged && best->title().text() == "spxTempCurveZoom" ? mergedTempTwin
+                                                                                  : baseTwin;
         selected = index;
         highlightPoint(true);
     }
@@ -558,15 +599,27 @@ void ScrollZoomer::deleteSpecialPoint()
         return;
     highlightPoint(false);
     const double y = current->sample(size_t(selected)).y();
-    static const char* const isNot[] = {"", "%f is not a termo point", "%f is not a water point", "%f is not a wind dir point",
-                                        "%f is not a wind vel point", "%f is not a water and termo point"};
-    static const char* const is[] = {"", "%f is a termo point", "%f is a water point", "%f is a wind dir point",
-                                     "%f is a wind vel point", "%f is a water or termo point"};
+    static const char* const isNot[] = {"",
+                                        "%f is not a termo point",
+                                        "%f is not a water point",
+                                        "%f is not a wind dir point",
+                                        "%f is not a wind vel point",
+                                        "%f is not a water and termo point"};
+    static const char* const is[] = {"",
+                                     "%f is a termo point",
+                                     "%f is a water point",
+                                     "%f is a wind dir point",
+                                     "%f is a wind vel point",
+                                     "%f is a water or termo point"};
     const profile_level* found = nullptr;
     for (const auto& l : info->levels) {
         if (l->time == 0 || std::fabs(l->height / 1000.0 - y) >= 0.0001)
             continue;
-        const bool mark = kind == 1 ? l->sp_t : kind == 2 ? l->sp_u : kind == 3 ? l->sp_d : kind == 4 ? l->sp_v : (l->sp_u || l->sp_t);
+        const bool mark = kind == 1   ? l->sp_t
+                          : kind == 2 ? l->sp_u
+                          : kind == 3 ? l->sp_d
+                          : kind == 4 ? l->sp_v
+                                      : (l->sp_u || l->sp_t);
         if (kind >= 1 && kind <= 5)
             Logger::instance()->log(mark ? is[kind] : isNot[kind], l->time);
         if (mark) {
@@ -603,7 +656,7 @@ void ScrollZoomer::shiftPointCursor(bool forward)
         return;
     const unsigned n = unsigned(current->dataSize());
     if (n == 0)
-        return;  // nothing to step through
+        return; // nothing to step through
     const unsigned f = forward ? 1 : 0;
     const int next = int((2 * f - 1 + unsigned(selected) + n) % n);
     if (next == selected)
@@ -634,7 +687,8 @@ void ScrollZoomer::highlightPoint(bool on)
 
 // ---------------------------------------------------------------- redraws after an edit
 
-void ScrollZoomer::redrawSpecial(int pointKind, QwtPlotCurve* editorSpxCurve, QwtPlotCurve* mainSpxCurve, bool corridor)
+void ScrollZoomer::redrawSpecial(int pointKind, QwtPlotCurve* editorSpxCurve,
+                                 QwtPlotCurve* mainSpxCurve, bool corridor)
 {
     const launch_info* info = launch();
     if (!info)
@@ -699,15 +753,24 @@ void ScrollZoomer::redrawWindDir()
 void ScrollZoomer::redrawOwnKind()
 {
     switch (kind) {
-    case graph_temperature: redrawTemperature(current, twin); break;
-    case graph_humidity: redrawHumidity(current, twin); break;
-    case graph_wind_direction: redrawWindDir(); break;
-    case graph_wind_speed: redrawWindSpeed(current, twin); break;
+    case graph_temperature:
+        redrawTemperature(current, twin);
+        break;
+    case graph_humidity:
+        redrawHumidity(current, twin);
+        break;
+    case graph_wind_direction:
+        redrawWindDir();
+        break;
+    case graph_wind_speed:
+        redrawWindSpeed(current, twin);
+        break;
     case graph_merged:
         redrawHumidity(baseCurve, baseTwin);
         redrawTemperature(mergedTemp, mergedTempTwin);
         break;
-    default: break;
+    default:
+        break;
     }
     selected = -1;
     replotBoth();
@@ -725,14 +788,14 @@ void ScrollZoomer::replotBoth()
         plotCanvas->setPaintAttribute(QwtPlotCanvas::ImmediatePaint, false);
 }
 
-// Clears the given marks on every level of the edited launch, reruns the telegram pass and
-// redraws this graph's special points; `logged` notes the redraw in the log.
-void ScrollZoomer::dropMarks(std::initializer_list<unsigned char profile_level::*> marks, bool logged)
+// Deletes the special points of the given kinds on every level of the edited launch (an edit
+// that is saved like any deletion), reruns the telegram pass and redraws this graph's special
+// points; `logged` notes the redraw in the log.
+void ScrollZoomer::dropMarks(std::initializer_list<int> kinds, bool logged)
 {
     if (launch_info* info = launch())
-        for (const auto& l : info->levels)
-            for (unsigned char profile_level::*mark : marks)
-                (*l).*mark = 0;
+        for (int kind : kinds)
+            info->clear_special_points(kind);
     if (EditorHost::current())
         EditorHost::current()->makeTelegramms();
     if (logged)
@@ -742,13 +805,26 @@ void ScrollZoomer::dropMarks(std::initializer_list<unsigned char profile_level::
 
 void ScrollZoomer::dropMarksAll()
 {
-    dropMarks({&profile_level::sp_t, &profile_level::sp_u, &profile_level::sp_d, &profile_level::sp_v}, true);
+    dropMarks({sp_kind_temperature, sp_kind_humidity, sp_kind_wind_direction, sp_kind_wind_speed},
+              true);
 }
 
-void ScrollZoomer::dropMarksT() { dropMarks({&profile_level::sp_t}, true); }
-void ScrollZoomer::dropMarksU() { dropMarks({&profile_level::sp_u}, false); }
-void ScrollZoomer::dropMarksD() { dropMarks({&profile_level::sp_d}, false); }
-void ScrollZoomer::dropMarksV() { dropMarks({&profile_level::sp_v}, false); }
+void ScrollZoomer::dropMarksT()
+{
+    dropMarks({sp_kind_temperature}, true);
+}
+void ScrollZoomer::dropMarksU()
+{
+    dropMarks({sp_kind_humidity}, false);
+}
+void ScrollZoomer::dropMarksD()
+{
+    dropMarks({sp_kind_wind_direction}, false);
+}
+void ScrollZoomer::dropMarksV()
+{
+    dropMarks({sp_kind_wind_speed}, false);
+}
 
 // ---------------------------------------------------------------- drag window
 
@@ -756,10 +832,18 @@ void ScrollZoomer::createWindow(QPointF centre, QSizeF size)
 {
     const settings* s = settings::instance();
     switch (kind) {
-    case graph_temperature: sizeOfWindow = QSizeF(s->m_tx, s->m_ty); break;
-    case graph_wind_direction: sizeOfWindow = QSizeF(s->m_dx, s->m_dy); break;
-    case graph_wind_speed: sizeOfWindow = QSizeF(s->m_vx, s->m_vy); break;
-    default: sizeOfWindow = QSizeF(s->m_hx, s->m_hy); break;
+    case graph_temperature:
+        sizeOfWindow = QSizeF(s->m_tx, s->m_ty);
+        break;
+    case graph_wind_direction:
+        sizeOfWindow = QSizeF(s->m_dx, s->m_dy);
+        break;
+    case graph_wind_speed:
+        sizeOfWindow = QSizeF(s->m_vx, s->m_vy);
+        break;
+    default:
+        sizeOfWindow = QSizeF(s->m_hx, s->m_hy);
+        break;
     }
     if (size.width() > 0.1)
         sizeOfWindow.setWidth(size.width());
@@ -784,8 +868,10 @@ void ScrollZoomer::saveFullScale()
         return;
     const QwtScaleDiv x = plot()->axisScaleDiv(xAxis());
     const QwtScaleDiv y = plot()->axisScaleDiv(yAxis());
-    Logger::instance()->log("Axis %f %f %f %f", x.lowerBound(), x.upperBound(), y.lowerBound(), y.upperBound());
-    fullScaleRect = QRectF(x.lowerBound(), y.lowerBound(), x.upperBound() - x.lowerBound(), y.upperBound() - y.lowerBound());
+    Logger::instance()->log("Axis %f %f %f %f", x.lowerBound(), x.upperBound(), y.lowerBound(),
+                            y.upperBound());
+    fullScaleRect = QRectF(x.lowerBound(), y.lowerBound(), x.upperBound() - x.lowerBound(),
+                           y.upperBound() - y.lowerBound());
 }
 
 void ScrollZoomer::setWindowShape()
@@ -890,9 +976,13 @@ void ScrollZoomer::placeCornerMarks()
     const QwtScaleDiv xs = plot()->axisScaleDiv(xAxis()), ys = plot()->axisScaleDiv(yAxis());
     const double cx = centreOfWindow.x(), cy = centreOfWindow.y();
     const double w = sizeOfWindow.width(), h = sizeOfWindow.height();
-    const QPointF corners[4] = {{cx - w / 2, cy + h / 2}, {cx + w / 2, cy + h / 2}, {cx - w / 2, cy - h / 2}, {cx + w / 2, cy - h / 2}};
+    const QPointF corners[4] = {{cx - w / 2, cy + h / 2},
+                                {cx + w / 2, cy + h / 2},
+                                {cx - w / 2, cy - h / 2},
+                                {cx + w / 2, cy - h / 2}};
     const double yRange = ys.upperBound() - ys.lowerBound();
-    const QSizeF markSize(yRange != 0 ? 0.5 * (xs.upperBound() - xs.lowerBound()) / yRange : 0.5, 0.5);
+    const QSizeF markSize(yRange != 0 ? 0.5 * (xs.upperBound() - xs.lowerBound()) / yRange : 0.5,
+                          0.5);
     for (int i = 0; i < 4; ++i) {
         if (!cornerMarks[i]) {
             cornerMarks[i] = new QwtPlotShapeItem(QString("hi%1").arg(i));

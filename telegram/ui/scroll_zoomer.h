@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QPointF>
 #include <QPainterPath>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QVector>
@@ -29,7 +29,10 @@ QPainterPath markerPath(int kind, const QPointF& centre, const QSizeF& size);
 class ScrollZoomer : public QwtPlotZoomer {
     Q_OBJECT
 public:
-    enum ScrollBarPosition { AttachedToScale, OppositeToScale };
+    enum ScrollBarPosition {
+        AttachedToScale,
+        OppositeToScale
+    };
 
     explicit ScrollZoomer(QWidget* canvas);
     ~ScrollZoomer() override;
@@ -64,8 +67,10 @@ public:
     // Kind 5: the temperature special-point curve of this graph and of the other one.
     void setMergedTemperatureCurves(QwtPlotCurve* curve, QwtPlotCurve* twinCurve);
     // Corridor curves: lower and upper on the main graph, lower and upper on the zoom graph.
-    void setCorridorCurves(QwtPlotCurve* mainLower, QwtPlotCurve* mainUpper, QwtPlotCurve* zoomLower, QwtPlotCurve* zoomUpper);
-    void setSegmentCurves(const QVector<QwtPlotCurve*>& onSegmentPlot, const QVector<QwtPlotCurve*>& onOtherPlot);
+    void setCorridorCurves(QwtPlotCurve* mainLower, QwtPlotCurve* mainUpper,
+                           QwtPlotCurve* zoomLower, QwtPlotCurve* zoomUpper);
+    void setSegmentCurves(const QVector<QwtPlotCurve*>& onSegmentPlot,
+                          const QVector<QwtPlotCurve*>& onOtherPlot);
     static void addGrid(QwtPlot* plot);
 
     // --- drag window (navigator) ---
@@ -109,7 +114,8 @@ private:
     void scrollBarPositions(int& hPos, int& vPos) const;
 
     launch_info* launch() const;
-    QwtPlotCurve* nearestCurve(const QPoint& pos, bool profileCurves, int& index, double& distance) const;
+    QwtPlotCurve* nearestCurve(const QPoint& pos, bool profileCurves, int& index,
+                               double& distance) const;
     void highlightPoint(bool on);
     void moveWindow(QPointF position);
     void dragCorner(QPointF mouse, int cornerIndex);
@@ -121,9 +127,10 @@ private:
     void redrawHumidity(QwtPlotCurve* editorSpxCurve, QwtPlotCurve* mainSpxCurve);
     void redrawWindSpeed(QwtPlotCurve* editorSpxCurve, QwtPlotCurve* mainSpxCurve);
     void redrawWindDir();
-    void redrawSpecial(int pointKind, QwtPlotCurve* editorSpxCurve, QwtPlotCurve* mainSpxCurve, bool corridor);
+    void redrawSpecial(int pointKind, QwtPlotCurve* editorSpxCurve, QwtPlotCurve* mainSpxCurve,
+                       bool corridor);
     void redrawOwnKind();
-    void dropMarks(std::initializer_list<unsigned char profile_level::*> marks, bool logged);
+    void dropMarks(std::initializer_list<int> kinds, bool logged);
     void replotBoth();
     void afterEdit();
 
@@ -139,7 +146,7 @@ private:
     QwtPlotCurve* twin = nullptr;
     QwtPlotCurve* mergedTemp = nullptr;
     QwtPlotCurve* mergedTempTwin = nullptr;
-    QwtPlotCurve* baseCurve = nullptr;  // this graph's own special-point curve (humidity for kind 5)
+    QwtPlotCurve* baseCurve = nullptr; // this graph's own special-point curve (humidity for kind 5)
     QwtPlotCurve* baseTwin = nullptr;
     QwtPlotCurve* corridors[4] = {nullptr, nullptr, nullptr, nullptr};
     int selected = -1;

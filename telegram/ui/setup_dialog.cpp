@@ -21,8 +21,8 @@ QLineEdit* lineEdit(const char* name, QWidget* parent)
 }
 
 // One graph's window: a group with the X and Y fields.
-QGroupBox* windowGroup(const char* name, const char* title, QLineEdit* x, const char* xLabel, QLineEdit* y,
-                       const char* yLabel, QWidget* parent)
+QGroupBox* windowGroup(const char* name, const char* title, QLineEdit* x, const char* xLabel,
+                       QLineEdit* y, const char* yLabel, QWidget* parent)
 {
     auto* box = new QGroupBox(QString::fromUtf8(title), parent);
     box->setObjectName(name);
@@ -68,19 +68,24 @@ setupDialog::setupDialog(QWidget* parent) : QDialog(parent)
     saveProfile->setObjectName("saveProfile");
     loadProfile = new QPushButton(QString::fromUtf8("Загрузить\n настройки"), this);
     loadProfile->setObjectName("loadProfile");
-    buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
+    buttonBox =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
     buttonBox->setObjectName("buttonBox");
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(label, 0, 0, 1, 2);
     grid->addWidget(lineEditCorrectorPath, 0, 2, 1, 2);
-    grid->addWidget(windowGroup("groupBox", "Окно по температуре", xTempWin, "label_2", yTempWin, "label_3", this), 1, 0);
-    grid->addWidget(windowGroup("groupBox_3", "Окно по влажности", xHumWin, "label_4", yHumWin, "label_5", this), 1, 1);
-    grid->addWidget(windowGroup("groupBox_2", "Окно по направлению ветра", xWindDirWin, "label_8", yWindDirWin,
-                                "label_9", this),
+    grid->addWidget(windowGroup("groupBox", "Окно по температуре", xTempWin, "label_2", yTempWin,
+                                "label_3", this),
+                    1, 0);
+    grid->addWidget(windowGroup("groupBox_3", "Окно по влажности", xHumWin, "label_4", yHumWin,
+                                "label_5", this),
+                    1, 1);
+    grid->addWidget(windowGroup("groupBox_2", "Окно по направлению ветра", xWindDirWin, "label_8",
+                                yWindDirWin, "label_9", this),
                     1, 2);
-    grid->addWidget(windowGroup("groupBox_4", "Окно по скорости ветра", xWindVelWin, "label_6", yWindVelWin,
-                                "label_7", this),
+    grid->addWidget(windowGroup("groupBox_4", "Окно по скорости ветра", xWindVelWin, "label_6",
+                                yWindVelWin, "label_7", this),
                     1, 3);
     grid->addWidget(saveProfile, 2, 0);
     grid->addWidget(loadProfile, 2, 1);
@@ -142,7 +147,7 @@ void setupDialog::loadSetupProfile()
     const QString path = chooseProfileFile(false);
     if (path.isEmpty())
         return;
-    settings::instance()->loadConfig(path);
+    settings::instance()->loadObserverProfile(path);
     fill();
 }
 
@@ -152,6 +157,6 @@ QString setupDialog::chooseProfileFile(bool forSaving)
     if (forSaving)
         return QFileDialog::getSaveFileName(this, QString::fromUtf8("Сохранить настройки"),
                                             settings::applicationFolder(), filter);
-    return QFileDialog::getOpenFileName(this, QString::fromUtf8("Открыть настройки"), settings::applicationFolder(),
-                                        filter);
+    return QFileDialog::getOpenFileName(this, QString::fromUtf8("Открыть настройки"),
+                                        settings::applicationFolder(), filter);
 }

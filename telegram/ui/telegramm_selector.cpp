@@ -1,14 +1,9 @@
 #include "telegramm_selector.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
-
-namespace {
-QString tr(const char* text) { return QCoreApplication::translate("telegrammSelector", text); }
-}
 
 telegrammSelector::telegrammSelector(QWidget* parent) : QDialog(parent)
 {

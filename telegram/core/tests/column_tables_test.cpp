@@ -30,8 +30,8 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace {
 
-profile_level& level(launch_info& l, float time, float range, float elevation, float azimuth, float height,
-                     float pressure)
+profile_level& level(launch_info& l, float time, float range, float elevation, float azimuth,
+                     float height, float pressure)
 {
     auto lv = std::make_unique<profile_level>();
     lv->time = time;
@@ -71,20 +71,20 @@ std::unique_ptr<launch_info> edge_launch()
     l->sonde_u_delta_launch = 2.0f;
     l->sun_elevation = 23.7f;
 
-    profile_level& l0 = level(*l, 0, 15, 0, 0, 147, 995.3f);  // ground, under the 1000 hPa surface
+    profile_level& l0 = level(*l, 0, 15, 0, 0, 147, 995.3f); // ground, under the 1000 hPa surface
     meteo(l0, 5.25f, 85, 2.25f, 180, 3.5f);
     l0.sp_t = l0.sp_u = l0.sp_d = l0.sp_v = 1;
-    l0.deleted_v = 1;  // deleted, then marked again: no edit to keep
+    l0.deleted_v = 1; // deleted, then marked again: no edit to keep
 
-    profile_level& l1 = level(*l, 30, 1234.5f, 0.5f, 3.0f, 400.5f, 966.125f);  // halfway values
+    profile_level& l1 = level(*l, 30, 1234.5f, 0.5f, 3.0f, 400.5f, 966.125f); // halfway values
     meteo(l1, -12.125f, 99.5f, 0.05f, 90.125f, 12.125f);
     l1.sp_t = 1;
     l1.added_t = 1;
 
-    profile_level& l2 = level(*l, 45, 0, 0, 0, 0, 0);  // telemetry only: coordinates interpolated
+    profile_level& l2 = level(*l, 45, 0, 0, 0, 0, 0); // telemetry only: coordinates interpolated
     meteo(l2, -20, 50, 10.04f, -1, 7);
 
-    profile_level& l3 = level(*l, 60, 2234, 0.7f, 3.2f, 9000.4f, 300);  // 100 m/s and more
+    profile_level& l3 = level(*l, 60, 2234, 0.7f, 3.2f, 9000.4f, 300); // 100 m/s and more
     meteo(l3, -55.5f, 5, 30, 0.4f, 100.25f);
     l3.sp_v = 1;
     l3.max_wind_vr = 1;
@@ -92,21 +92,24 @@ std::unique_ptr<launch_info> edge_launch()
     l3.tropopause = 1;
     l3.deleted_d = 1;
 
-    profile_level& l4 = level(*l, 90.5f, 3000, 0.7f, 3.2f, 10363.4f, 250);  // standard isobar in a gap
+    profile_level& l4 =
+        level(*l, 90.5f, 3000, 0.7f, 3.2f, 10363.4f, 250); // standard isobar in a gap
     meteo(l4, -50.25f, 0, 0, 0, 0);
     l4.no_meteo = 1;
     l4.std_isobar = 1;
 
-    profile_level& l5 = level(*l, 120, 3500, 0.7f, 3.2f, 11000.6f, 227.25f);  // standard height in a gap
+    profile_level& l5 =
+        level(*l, 120, 3500, 0.7f, 3.2f, 11000.6f, 227.25f); // standard height in a gap
     l5.no_meteo = 1;
     l5.std_height = 1;
 
-    profile_level& l6 = level(*l, 10000.4f, 250000, 0.05f, 1.0f, 30000, 11.5f);  // long flight, 100 %
+    profile_level& l6 =
+        level(*l, 10000.4f, 250000, 0.05f, 1.0f, 30000, 11.5f); // long flight, 100 %
     meteo(l6, -45.678f, 100, 25, 270.5f, 45.126f);
     l6.std_height = 1;
-    l6.added_u = 1;  // added, then cleared: no edit to keep
+    l6.added_u = 1; // added, then cleared: no edit to keep
 
-    profile_level& l7 = level(*l, 10030, 250500, 0.05f, 1.0f, 30100, 11.4f);  // plain level: no row
+    profile_level& l7 = level(*l, 10030, 250500, 0.05f, 1.0f, 30100, 11.4f); // plain level: no row
     meteo(l7, -45.5f, 100, 25, 270, 45);
     return l;
 }
@@ -140,7 +143,8 @@ TEST(ProfileFile, GoldenLines)
         "Приземная ошибка влажности   : -0.5 %",
         "Версия ПО обработки:  1.01.33 ",
         "   t      d     h       P      E      A      D     V      T  U   TD  SP",
-        // 1000 hPa below the ground: 147 m + ln((1000-e)/(995.3-e)) * 278.4 K / -0.0341632 = 108.5 m
+        // 1000 hPa below the ground: 147 m + ln((1000-e)/(995.3-e)) * 278.4 K / -0.0341632 = 108.5
+        // m
         "   0 //////   108 1000.00 ////// ////// ////// ///// ////// // //// ",
         "   0     15   147  995.30   0.00   0.00 180.00  3.50   5.25 85  2.3 TUDV",
         "  30   1235   401  966.13  28.65 171.89  90.13 12.13 -12.13 100  0.1 T",
@@ -165,7 +169,7 @@ TEST(Tae3Table, GoldenLines)
     const QStringList expected = {
         "ТАБЛИЦА РЕЗУЛЬТАТОВ ЗОНДИРОВАНИЯ ТАЭ-3",
         "НАЧАЛО НАБЛЮДЕНИЙ : 12.03.2024 11:28",
-        "КОНЕЦ НАБЛЮДЕНИЙ  : 12.03.2024 14:15",  // 11:28 + 10030 s
+        "КОНЕЦ НАБЛЮДЕНИЙ  : 12.03.2024 14:15", // 11:28 + 10030 s
         "ВЫСОТА СОЛНЦА ПРИ ПУСКЕ : 23 ГРАД.",
         "СИНОПТИЧЕСКИЙ ИНДЕКС СТАНЦИИ : 27612",
         "КОД ОБЛАЧНОСТИ : 38562",
@@ -238,10 +242,10 @@ TEST(Tae3Table, WindColumnsOfCalmAndMissingWind)
 {
     // Columns 33-43 hold the wind: direction "  %3.0f" and speed "  %4.1f".
     auto l = profiles::empty_launch();
-    meteo(level(*l, 0, 10, 0, 0, 147, 1000), 10, 50, 5, 90, 0);  // ground without wind
-    meteo(level(*l, 30, 500, 0, 0, 500, 960), 8, 50, 5, 0, 0);   // calm under a wind
+    meteo(level(*l, 0, 10, 0, 0, 147, 1000), 10, 50, 5, 90, 0);    // ground without wind
+    meteo(level(*l, 30, 500, 0, 0, 500, 960), 8, 50, 5, 0, 0);     // calm under a wind
     meteo(level(*l, 60, 900, 0, 0, 900, 920), 6, 50, 5, 0.9f, 3);  // 0.9 degrees rounds to 1
-    meteo(level(*l, 90, 1300, 0, 0, 1300, 880), 4, 50, 5, -1, -1);  // no wind above the last one
+    meteo(level(*l, 90, 1300, 0, 0, 1300, 880), 4, 50, 5, -1, -1); // no wind above the last one
     for (auto& lv : l->levels)
         lv->std_height = 1;
     l->ground_wind_speed = 0;
@@ -268,10 +272,15 @@ TEST(ProfileFile, SurfaceBelowSeaLevel)
 
 TEST(ColumnFormat, HalfwayValuesRoundAwayFromZero)
 {
-    const struct { double value; int width, precision; const char* text; } cases[] = {
-        {0.25, 4, 1, " 0.3"},     {-0.25, 5, 1, " -0.3"},  {12.125, 6, 2, " 12.13"}, {2.5, 2, 0, " 3"},
-        {-2.5, 3, 0, " -3"},      {0.15, 4, 1, " 0.2"},    {99.96, 4, 1, "100.0"},   {0.0004, 5, 2, " 0.00"},
-        {12345500 / 1e6, 6, 3, "12.346"}, {123456.0, 3, 0, "123456"},
+    const struct {
+        double value;
+        int width, precision;
+        const char* text;
+    } cases[] = {
+        {0.25, 4, 1, " 0.3"},       {-0.25, 5, 1, " -0.3"},  {12.125, 6, 2, " 12.13"},
+        {2.5, 2, 0, " 3"},          {-2.5, 3, 0, " -3"},     {0.15, 4, 1, " 0.2"},
+        {99.96, 4, 1, "100.0"},     {0.0004, 5, 2, " 0.00"}, {12345500 / 1e6, 6, 3, "12.346"},
+        {123456.0, 3, 0, "123456"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(column_format::fixed(c.value, c.width, c.precision), c.text) << c.value;
@@ -302,7 +311,10 @@ protected:
 
     struct recorder : UserPrompts {
         bool question(const QString&, const QString&) override { return true; }
-        void warning(const QString& title, const QString& text) override { warnings << title + "|" + text; }
+        void warning(const QString& title, const QString& text) override
+        {
+            warnings << title + "|" + text;
+        }
         void progress(int) override {}
         QStringList warnings;
     };
@@ -321,7 +333,8 @@ TEST_F(TableFiles, WrittenInTheStationCodePageUnderTheirKinds)
     EXPECT_EQ(prof.path, dir.filePath("12.3.2024-11.28.prof.1"));
     const QByteArray bytes = read("12.3.2024-11.28.prof.1");
     EXPECT_EQ(bytes, cp1251->fromUnicode(prof.text));
-    EXPECT_TRUE(bytes.startsWith("\xC8\xED\xE4\xE5\xEA\xF1 \xF1\xF2\xE0\xED\xF6\xE8\xE8 : 27612\r\n"));
+    EXPECT_TRUE(
+        bytes.startsWith("\xC8\xED\xE4\xE5\xEA\xF1 \xF1\xF2\xE0\xED\xF6\xE8\xE8 : 27612\r\n"));
 
     abPartsOnly = 1;
     telegramm_prof ab(launch.get());
@@ -353,7 +366,9 @@ TEST_F(TableFiles, UnwritableSpecialPointFileIsReported)
     prof.encode();
     EXPECT_FALSE(prof.save());
     EXPECT_TRUE(prof.path.isEmpty());
-    EXPECT_EQ(prompts.warnings, QStringList{"Error|SP file open error!"});
+    EXPECT_EQ(sp.attempted_file, dir.filePath("no such folder/12.3.2024-11.28.sp"));
+    // The pass lists the files not written and the window names them once; no encoder asks.
+    EXPECT_TRUE(prompts.warnings.isEmpty());
 }
 
-}  // namespace
+} // namespace

@@ -24,8 +24,9 @@ TEST(CommandLineFlags, PartsAAndBOnlyFromExactly100)
         set_command_line_flags(static_cast<int>(c.args.size()), c.args.data());
         EXPECT_EQ(commandLineMode, c.mode);
         EXPECT_EQ(abPartsOnly, c.ab);
-        if (c.args.size() > 1)
+        if (c.args.size() > 1) {
             EXPECT_EQ(std::string(commandLineFile), std::string(c.args[1]).substr(0, 255));
+        }
     }
     abPartsOnly = 0;
 }

@@ -19,8 +19,9 @@ double beamHeight(double d, double el, double h0)
 TEST(EquationSetDefaults, WindZoneAndSpeed)
 {
     EquationSet eq;
-    const struct { double h, zone; } cases[] = {
-        {0, 200}, {5999, 200}, {6000, 400}, {13999, 400}, {14000, 800}, {30000, 800}};
+    const struct {
+        double h, zone;
+    } cases[] = {{0, 200}, {5999, 200}, {6000, 400}, {13999, 400}, {14000, 800}, {30000, 800}};
     for (const auto& c : cases) {
         EXPECT_EQ(eq.evaluateWindZone(c.h), c.zone) << c.h;
         EXPECT_EQ(eq.actZoneValue, c.zone);
@@ -50,9 +51,10 @@ TEST(EquationSetDefaults, HeightFollowsTheEffectiveEarthRadiusGeometry)
 {
     EquationSet eq;
     const double pi = std::acos(-1.0);
-    const struct { double d, el, h0; } cases[] = {
-        {0, 0.3, 150}, {1000, 0, 0}, {25000, 0.2, 187}, {80000, 0.05, 1200},
-        {150000, 0.01, 40}, {5000, pi / 2, 150}, {40000, 1.2, -28}};
+    const struct {
+        double d, el, h0;
+    } cases[] = {{0, 0.3, 150},      {1000, 0, 0},        {25000, 0.2, 187}, {80000, 0.05, 1200},
+                 {150000, 0.01, 40}, {5000, pi / 2, 150}, {40000, 1.2, -28}};
     for (const auto& c : cases)
         EXPECT_NEAR(eq.evaluateHeight(c.d, 0.7, c.el, c.h0), beamHeight(c.d, c.el, c.h0), 1e-5)
             << c.d << " " << c.el;
@@ -96,7 +98,11 @@ TEST(EquationSetFormulas, ExprtkSyntax)
 {
     EquationSet eq;
     // Equality is '=' as well as '==', never an assignment; 'and', 'or' and if() without a blank.
-    const struct { const char* text; double h; double expected; } cases[] = {
+    const struct {
+        const char* text;
+        double h;
+        double expected;
+    } cases[] = {
         {"if(h=6000, 1, 2)", 6000, 1},
         {"if(h=6000, 1, 2)", 5000, 2},
         {"if (h == 6000, 1, 2)", 6000, 1},
@@ -129,6 +135,33 @@ TEST(EquationSetFormulas, TextThatDoesNotCompileLeavesTheFormulaInForce)
     EXPECT_TRUE(eq.setWindSpeedEquation());
     EXPECT_TRUE(eq.lastError().isEmpty());
     EXPECT_DOUBLE_EQ(eq.evaluateWindSpeed(3, -4), 7);
+}
+
+TEST(EquationSetFormulas, LoopsAndDefinitionsAreRefused)
+{
+    // Each would hang or exhaust memory at every evaluation of the profile.
+    EquationSet eq;
+    const char* const texts[] = {
+        "while (true) { vx += 1; }; vx",
+        "for (var i := 0; i < 1e12; i += 1) { vx += 1; }; vx",
+        "repeat vx += 1; until (vx < 0); vx",
+        "var v[100000000] := {1}; vx",
+        "var x := 2; x * vx",
+        "return [vx]; vx",
+    };
+    for (const char* text : texts) {
+        eq.windSpeedEquation = text;
+        EXPECT_FALSE(eq.setWindSpeedEquation()) << text;
+        EXPECT_TRUE(eq.lastError().contains("for, while, repeat")) << eq.lastError().toStdString();
+        EXPECT_DOUBLE_EQ(eq.evaluateWindSpeed(3, 4), 5) << text;
+        EXPECT_TRUE(std::isnan(eq.evaluateText(text))) << text;
+        EXPECT_TRUE(eq.lastError().contains("for, while, repeat")) << text;
+    }
+    // Expressions with a condition and several statements stay allowed.
+    eq.windSpeedEquation = "if (vx > 0) vx; else -vx;";
+    ASSERT_TRUE(eq.setWindSpeedEquation()) << eq.lastError().toStdString();
+    EXPECT_DOUBLE_EQ(eq.evaluateWindSpeed(-3, 4), 3);
+    EXPECT_DOUBLE_EQ(eq.evaluateText("switch { case h > 1: 2; default: 3; }"), 3);
 }
 
 TEST(EquationSetFormulas, FreeExpression)

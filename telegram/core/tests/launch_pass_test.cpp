@@ -1,7 +1,8 @@
 #include "launch_info.h"
 #include "launch_pass.h"
 #include "settings.h"
-#include "user_prompts.h"
+#include "support/prompt_recorder.h"
+#include "telegram_pass.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +15,6 @@
 #include <cmath>
 
 namespace {
-
-class prompt_recorder : public UserPrompts {
-public:
-    bool question(const QString& title, const QString&) override
-    {
-        questions << title;
-        return true;
-    }
-    void warning(const QString& title, const QString& text) override { warnings << title + "|" + text; }
-    void progress(int percent) override { steps.push_back(percent); }
-    QStringList questions, warnings;
-    std::vector<int> steps;
-};
 
 // Geopotential height of a pressure in the standard atmosphere (ICAO, to 32 km).
 double icao_height(double p)
@@ -47,7 +35,8 @@ QString generate(const QString& folder, const QStringList& extra)
     f.open(QIODevice::WriteOnly);
     QTextStream out(&f);
     for (int h = 0; h <= 34000; h += 500) {
-        const double t = h <= 11000 ? 15 - 0.0065 * h : (h <= 20000 ? -56.5 : -56.5 + 0.001 * (h - 20000));
+        const double t =
+            h <= 11000 ? 15 - 0.0065 * h : (h <= 20000 ? -56.5 : -56.5 + 0.001 * (h - 20000));
         out << h << ' ' << t << " 5 " << 5 + h / 1000 << " 250\n";
     }
     f.close();
@@ -94,7 +83,7 @@ TEST_F(LaunchPassTest, StandardSurfacesOfAStandardAtmosphereFlight)
         // which at 30 km puts the levels about 1.5 m below the geopotential of their height.
         EXPECT_NEAR(l->height, icao_height(l->pressure), 2.0 + 1e-4 * l->height) << l->pressure;
     }
-    EXPECT_EQ(surfaces, 15);  // 925 to 10 hPa; 1000 hPa lies below a station at 147 m
+    EXPECT_EQ(surfaces, 15); // 925 to 10 hPa; 1000 hPa lies below a station at 147 m
 
     // Levels less than a second apart were merged; the ends carry their special points.
     for (size_t i = 1; i < launch.levels.size(); ++i) {
@@ -112,8 +101,14 @@ TEST_F(LaunchPassTest, StandardSurfacesOfAStandardAtmosphereFlight)
 
 TEST_F(LaunchPassTest, MissingOrDamagedFilesGiveNoProfile)
 {
-    const struct { const char* remove; const char* truncate; } cases[] = {
-        {"launch.tu", nullptr}, {"launch.crd", nullptr}, {"launch.info", nullptr}, {nullptr, "launch.tu"},
+    const struct {
+        const char* remove;
+        const char* truncate;
+    } cases[] = {
+        {"launch.tu", nullptr},
+        {"launch.crd", nullptr},
+        {"launch.info", nullptr},
+        {nullptr, "launch.tu"},
     };
     for (const auto& c : cases) {
         for (bool quiet : {true, false}) {
@@ -122,7 +117,7 @@ TEST_F(LaunchPassTest, MissingOrDamagedFilesGiveNoProfile)
             if (c.remove)
                 QFile::remove(folder.path() + "/" + c.remove);
             if (c.truncate)
-                QFile(folder.path() + "/" + c.truncate).resize(40);  // a line and a half
+                QFile(folder.path() + "/" + c.truncate).resize(40); // a line and a half
             launch_info launch;
             prompt_recorder prompts;
             launch_pass_options options;
@@ -130,8 +125,46 @@ TEST_F(LaunchPassTest, MissingOrDamagedFilesGiveNoProfile)
             options.prompts = &prompts;
             EXPECT_FALSE(run_launch_pass(launch, path, options));
             EXPECT_EQ(launch.profile_ok, 0);
-            EXPECT_EQ(prompts.warnings.size(), quiet ? 0 : 1) << prompts.warnings.join("\n").toStdString();
+            EXPECT_EQ(prompts.warnings.size(), quiet ? 0 : 1)
+                << prompts.warnings.join("\n").toStdString();
             EXPECT_TRUE(prompts.questions.isEmpty());
         }
+    }
+}
+
+TEST_F(LaunchPassTest, EditsOnStandardLevelsSurviveEveryReopening)
+{
+    const QString path = generate(dir.path(), {"--duration", "2400"});
+    launch_pass_options options;
+    options.quiet = false;
+    options.auto_accept = true;
+    launch_info first;
+    ASSERT_TRUE(run_launch_pass(first, path, options));
+    // A standard isobaric level and a standard height, neither a special point of its kind.
+    const profile_level* isobar = nullptr;
+    const profile_level* height = nullptr;
+    for (const auto& l : first.levels) {
+        if (!isobar && l->std_isobar && !l->sp_t && l->pressure < 900)
+            isobar = l.get();
+        if (!height && l->std_height && !l->std_isobar && !l->sp_v && l->time > 0)
+            height = l.get();
+    }
+    ASSERT_TRUE(isobar && height);
+    const float isobar_time = isobar->time, height_time = height->time;
+    first.add_special_point(isobar_time, sp_kind_temperature);
+    first.add_special_point(height_time, sp_kind_wind_speed);
+    run_telegram_pass(first);
+
+    for (int reopening = 1; reopening <= 2; ++reopening) {
+        launch_info again;
+        ASSERT_TRUE(run_launch_pass(again, path, options));
+        const profile_level* i = again.level_at_time(isobar_time);
+        const profile_level* h = again.level_at_time(height_time);
+        ASSERT_TRUE(i && h) << reopening;
+        EXPECT_EQ(i->time, isobar_time) << reopening;
+        EXPECT_TRUE(i->std_isobar && i->sp_t && i->added_t) << reopening;
+        EXPECT_EQ(h->time, height_time) << reopening;
+        EXPECT_TRUE(h->std_height && h->sp_v && h->added_v) << reopening;
+        run_telegram_pass(again);
     }
 }

@@ -1,7 +1,7 @@
 #include "equation_set.h"
 #include "launch_info.h"
 #include "sun_altitude.h"
-#include "user_prompts.h"
+#include "support/prompt_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,6 @@
 #include <cmath>
 
 namespace {
-
-class prompt_recorder : public UserPrompts {
-public:
-    bool question(const QString&, const QString&) override { return false; }
-    void warning(const QString& title, const QString& text) override { warnings << title + "|" + text; }
-    void progress(int) override {}
-    QStringList warnings;
-};
 
 // A coordinate level rising 5 m/s and drifting 10 m/s north.
 void add_level(launch_info& li, float t)
@@ -53,11 +45,14 @@ protected:
         // A night launch at Moscow unless a test says otherwise: no radiation correction.
         li.station_latitude = 55.75f;
         li.station_longitude = 37.57f;
-        li.launch_time = 1795465800;  // 2026-11-23 20:30 UTC
+        li.launch_time = 1795465800; // 2026-11-23 20:30 UTC
     }
 
     void level(float t) { add_level(li, t); }
-    void sample(float t, float temperature, float humidity) { add_sample(li, t, temperature, humidity); }
+    void sample(float t, float temperature, float humidity)
+    {
+        add_sample(li, t, temperature, humidity);
+    }
     void coordinate(float t)
     {
         auto c = std::make_unique<crd_point>();
@@ -82,19 +77,19 @@ TEST_F(MeteoMergeTest, ExactSampleOrTheLineThroughTheNeighboursOfTheCursor)
     sample(122, 20, 70);
     li.insert_meteo_points();
 
-    ASSERT_EQ(li.levels.size(), 3u);  // five samples: no meteo-only level
+    ASSERT_EQ(li.levels.size(), 3u); // five samples: no meteo-only level
     const profile_level& exact = *li.levels[1];
     EXPECT_EQ(exact.temperature, 12);
     EXPECT_EQ(exact.humidity, 61);
     const profile_level& between = *li.levels[2];
-    EXPECT_FLOAT_EQ(between.temperature, 10 + 3 * 1.5f / 2);  // through 119 s and 121 s
+    EXPECT_FLOAT_EQ(between.temperature, 10 + 3 * 1.5f / 2); // through 119 s and 121 s
     EXPECT_FLOAT_EQ(between.humidity, 60 + 2 * 1.5f / 2);
     for (int i : {1, 2}) {
         EXPECT_EQ(li.levels[i]->has_meteo, 1);
         EXPECT_EQ(li.levels[i]->sp_t, 0);
         EXPECT_EQ(li.levels[i]->sp_u, 0);
     }
-    EXPECT_EQ(li.levels[0]->has_meteo, 0);  // the ground level is never merged
+    EXPECT_EQ(li.levels[0]->has_meteo, 0); // the ground level is never merged
     EXPECT_EQ(li.levels[0]->sp_t, 1);
 }
 
@@ -128,7 +123,8 @@ TEST_F(MeteoMergeTest, MeteoOnlyLevelsForSecondsWithoutCoordinates)
     for (const auto& l : li.levels)
         if (l->meteo_only)
             meteo_only.push_back(l->time);
-    // 10.6 s shares no second with 9.9 s or 11.0 s; 11.5 s shares 11; 25 s lies past the last level.
+    // 10.6 s shares no second with 9.9 s or 11.0 s; 11.5 s shares 11; 25 s lies past the last
+    // level.
     EXPECT_EQ(meteo_only, (std::vector<float>{5, 10.6f, 15}));
     for (size_t i = 1; i < li.levels.size(); ++i)
         EXPECT_LT(li.levels[i - 1]->time, li.levels[i]->time);
@@ -148,21 +144,23 @@ TEST_F(MeteoMergeTest, MeteoOnlyLevelsForSecondsWithoutCoordinates)
 
 TEST_F(MeteoMergeTest, RadiationCorrectionByDayFromTheStartHeight)
 {
-    li.launch_time = 1718960400;  // 2024-06-21 09:00 UTC, the Sun high over Moscow
+    li.launch_time = 1718960400; // 2024-06-21 09:00 UTC, the Sun high over Moscow
     for (float t : {0.0f, 199.8f, 1000.0f, 2000.0f})
         level(t);
     for (float t : {0.0f, 199.8f, 1000.0f, 2000.0f})
         sample(t, -20, 50);
     li.insert_meteo_points();
 
-    const profile_level& low = *li.levels[1];  // 999 m: below the start height
+    const profile_level& low = *li.levels[1]; // 999 m: below the start height
     EXPECT_EQ(low.temperature, -20);
     EXPECT_EQ(low.sun_altitude, 0);
     for (int i : {2, 3}) {
         const profile_level& l = *li.levels[i];
-        const double sun = sun_altitude(li.launch_time + static_cast<std::int64_t>(l.time), 37.57, 55.75);
+        const double sun =
+            sun_altitude(li.launch_time + static_cast<std::int64_t>(l.time), 37.57, 55.75);
         EXPECT_NEAR(l.sun_altitude, sun, 1e-4);
-        const double add = std::exp(0.0815 * (l.height / 1000.0 - 1 / (0.0014 * l.sun_altitude + 0.038)));
+        const double add =
+            std::exp(0.0815 * (l.height / 1000.0 - 1 / (0.0014 * l.sun_altitude + 0.038)));
         EXPECT_NEAR(l.rad_correction, add, 1e-5);
         EXPECT_NEAR(l.temperature, -20 + add, 1e-5);
         EXPECT_GT(l.rad_correction, 0.05);
@@ -190,12 +188,13 @@ TEST_F(MeteoMergeTest, UncomputableCorrectionWarnsOnceAndNeverWhenQuiet)
         day.insert_meteo_points();
         day.show_problems();
         for (size_t i = 1; i < day.levels.size(); ++i) {
-            EXPECT_EQ(day.levels[i]->temperature, -30);  // left as measured
+            EXPECT_EQ(day.levels[i]->temperature, -30); // left as measured
             EXPECT_EQ(day.levels[i]->rad_correction, 0);
         }
         EXPECT_EQ(prompts.warnings.size(), quiet ? 0 : 1);
         if (!quiet) {
-            EXPECT_TRUE(prompts.warnings[0].startsWith("Ошибка радиацонной поправки|Радиационная поправка"));
+            EXPECT_TRUE(prompts.warnings[0].startsWith(
+                "Ошибка радиацонной поправки|Радиационная поправка"));
         }
     }
     formulas.radEquation = saved;

@@ -2,8 +2,8 @@
 #include "launch_info.h"
 #include "old_info_loader.h"
 #include "settings.h"
-#include "user_prompts.h"
 #include "support/flight_truth.h"
+#include "support/prompt_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +33,11 @@ void use_test_program_folder()
     static QTemporaryDir folder;
     static const bool ready = [] {
         const QString f = folder.path() + "/";
-        write_file(f + "sondes.ini", "[Sonde0]\nName=A\nFMCode=89\nindex=0\nsetupProfileName=SONDE89.XML\n"
-                                     "[Sonde1]\nName=B\nFMCode=90\nindex=1\nsetupProfileName=SONDE90.XML\n");
-        write_file(f + "DRZ_SETTINGS.XML", "<Config><GPM gpm=\"false\"/><Files headers_sep=\"true\"/></Config>");
+        write_file(f + "sondes.ini",
+                   "[Sonde0]\nName=A\nFMCode=89\nindex=0\nsetupProfileName=SONDE89.XML\n"
+                   "[Sonde1]\nName=B\nFMCode=90\nindex=1\nsetupProfileName=SONDE90.XML\n");
+        write_file(f + "DRZ_SETTINGS.XML",
+                   "<Config><GPM gpm=\"false\"/><Files headers_sep=\"true\"/></Config>");
         write_file(f + "SONDE89.XML", "<Config><Files headers_sep=\"false\"/></Config>");
         write_file(f + "SONDE90.XML", "<Config><GPM gpm=\"true\"/></Config>");
         settings::setApplicationFolder(folder.path());
@@ -45,35 +47,19 @@ void use_test_program_folder()
     (void)ready;
 }
 
-// Answers the loader's questions and records everything it shows.
-class prompt_recorder : public UserPrompts {
-public:
-    bool question(const QString& title, const QString& text) override
-    {
-        questions << title + "|" + text;
-        return answer;
-    }
-    void warning(const QString& title, const QString& text) override { warnings << title + "|" + text; }
-    void progress(int percent) override { steps.push_back(percent); }
-
-    bool answer = true;
-    QStringList questions;
-    QStringList warnings;
-    std::vector<int> steps;
-};
-
 class LoaderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
         use_test_program_folder();
-        QDir::setCurrent(dir.path());  // the log goes here
+        QDir::setCurrent(dir.path()); // the log goes here
         info.path = dir.filePath("20240115-2330.*");
         loader.progress_bar = &prompts;
     }
 
-    // Writes a file of the launch in the station's code page, exactly as given (line ends included).
+    // Writes a file of the launch in the station's code page, exactly as given (line ends
+    // included).
     void write(const QString& ext, const QString& text)
     {
         write_file(old_info_loader::sibling_path(info.path, ext),
@@ -88,12 +74,14 @@ protected:
 
 TEST(LoaderSiblingPath, ReplacesTheExtensionOfTheFileName)
 {
-    const struct { const char *path, *kind, *expected; } cases[] = {
+    const struct {
+        const char *path, *kind, *expected;
+    } cases[] = {
         {"/arch/20240115-2330.info", "crd", "/arch/20240115-2330.crd"},
         {"/arch/20240115-2330.*", "tu", "/arch/20240115-2330.tu"},
         {"/arch/15.01.2024-23.30.", "info", "/arch/15.01.2024-23.30.info"},
         {"/arch/15.01.2024-23.30.tu", "sp2", "/arch/15.01.2024-23.30.sp2"},
-        {"/arch.2024/launch", "crd", "/arch.2024/launch.crd"},  // a dot in a folder is no extension
+        {"/arch.2024/launch", "crd", "/arch.2024/launch.crd"}, // a dot in a folder is no extension
         {"C:\\arch.1\\N.info", "sp2", "C:\\arch.1\\N.sp2"},
     };
     for (const auto& c : cases)
@@ -114,10 +102,11 @@ TEST_F(LoaderTest, InfoKeysAndDefaults)
           "OnGroundTemperatureError:\t0.25\r\n"
           "SondeTDeltaAtSetup:\t0.1\r\nSondeUDeltaAtSetup:\t0.2\r\n"
           "SondeTDeltaAtLaunch:\t0.3\r\nSondeUDeltaAtLaunch:\t0.4\r\n"
-          "StartYear:\t2024\r\nStartMonth:\t1\r\nStartDay:\t15\r\nStartHour:\t23\r\nStartMinute:\t30\r\n"
+          "StartYear:\t2024\r\nStartMonth:\t1\r\nStartDay:\t15\r\nStartHour:\t23\r\nStartMinute:"
+          "\t30\r\n"
           "ObserverName:\tИванов\r\n"
           "NebulosityCode:\t8/7//\r\n"
-          "StationSynopticIndex:\t27613\r\n");  // a later key overrides
+          "StationSynopticIndex:\t27613\r\n"); // a later key overrides
     EXPECT_FALSE(loader.load_info());
     EXPECT_EQ(info.station_index, 27613);
     EXPECT_FLOAT_EQ(info.station_longitude, 37.6f);
@@ -132,7 +121,8 @@ TEST_F(LoaderTest, InfoKeysAndDefaults)
     EXPECT_FLOAT_EQ(info.sonde_u_delta_setup, 0.2f);
     EXPECT_FLOAT_EQ(info.sonde_t_delta_launch, 0.3f);
     EXPECT_FLOAT_EQ(info.sonde_u_delta_launch, 0.4f);
-    EXPECT_EQ(std::vector<int>({info.start_year, info.start_month, info.start_day, info.start_hour, info.start_minute}),
+    EXPECT_EQ(std::vector<int>({info.start_year, info.start_month, info.start_day, info.start_hour,
+                                info.start_minute}),
               std::vector<int>({2024, 1, 15, 23, 30}));
     EXPECT_STREQ(info.nebulosity_code, "8/7//");
     // Keys the file does not have keep their documented defaults.
@@ -144,7 +134,8 @@ TEST_F(LoaderTest, InfoKeysAndDefaults)
 
 TEST_F(LoaderTest, InfoReloadForgetsThePreviousDescription)
 {
-    write("info", "RadioZondType:\t90\nZondL616Type:\t90000\ntermcode:\t4\nNebulosityCode:\t0////\n");
+    write("info",
+          "RadioZondType:\t90\nZondL616Type:\t90000\ntermcode:\t4\nNebulosityCode:\t0////\n");
     ASSERT_FALSE(loader.load_info());
     EXPECT_EQ(info.sonde_type, 90);
     EXPECT_STREQ(info.l616_code, "90000");
@@ -164,13 +155,13 @@ TEST_F(LoaderTest, InfoDamagedLinesStayWithinTheirLine)
     write("info",
           "StationSynopticIndex:\t27612\n"
           "NebulosityCode:\t\n"                  // empty value
-          "StationHeightAboveSeaLevel:\t150.0\n"  // whole number written with a fraction
+          "StationHeightAboveSeaLevel:\t150.0\n" // whole number written with a fraction
           "ZondL616Type:\t90 000\n"              // value with a space: its first word
           "StationLongitude:\tabc\n"             // not a number: 0
           "OnGroundPressure:\t1013,2\n"          // decimal comma: not a pressure
           "NebulosityCode:\t123456789\n"         // longer than the field: cut to 7
           "StartYear:\t2024\n"
-          "StartMinute:\t5");                     // last line without a line end still counts
+          "StartMinute:\t5"); // last line without a line end still counts
     EXPECT_FALSE(loader.load_info());
     EXPECT_EQ(info.station_index, 27612);
     EXPECT_EQ(info.station_height, 150);
@@ -186,11 +177,13 @@ TEST_F(LoaderTest, InfoDamagedLinesStayWithinTheirLine)
 // the launch before; a code that sondes.ini does not know selects no sonde.
 TEST_F(LoaderTest, SondeProfileOfEachLaunch)
 {
-    const struct { const char* type_line; bool gpm, night; int sonde; } launches[] = {
-        {"RadioZondType:\t90\n", true, true, 1},
-        {"", false, true, 1},
-        {"RadioZondType:\t89\n", false, false, 0},
-        {"RadioZondType:\t90\n", true, true, 1},
+    const struct {
+        const char* type_line;
+        bool gpm, night;
+        int sonde;
+    } launches[] = {
+        {"RadioZondType:\t90\n", true, true, 1},   {"", false, true, 1},
+        {"RadioZondType:\t89\n", false, false, 0}, {"RadioZondType:\t90\n", true, true, 1},
         {"RadioZondType:\t77\n", false, true, -1},
     };
     for (const auto& l : launches) {
@@ -205,16 +198,22 @@ TEST_F(LoaderTest, SondeProfileOfEachLaunch)
 // The heading texts are dated one hour on from minute 20 of the start (local time).
 TEST_F(LoaderTest, HeadingTermFromTheStart)
 {
-    const struct { int y, mo, d, h, mi; int day, hour, day_term; } cases[] = {
-        {2024, 1, 15, 11, 19, 15, 11, 1},
-        {2024, 1, 15, 11, 20, 15, 12, 1},
-        {2024, 1, 31, 23, 45, 1, 0, 0},
-        {2024, 2, 29, 23, 20, 1, 0, 0},
+    const struct {
+        int y, mo, d, h, mi;
+        int day, hour, day_term;
+    } cases[] = {
+        {2024, 1, 15, 11, 19, 15, 11, 1}, {2024, 1, 15, 11, 20, 15, 12, 1},
+        {2024, 1, 31, 23, 45, 1, 0, 0},   {2024, 2, 29, 23, 20, 1, 0, 0},
         {2024, 3, 31, 0, 19, 31, 0, 0},
     };
     for (const auto& c : cases) {
-        write("info", QString("StartYear:\t%1\nStartMonth:\t%2\nStartDay:\t%3\nStartHour:\t%4\nStartMinute:\t%5\n")
-                          .arg(c.y).arg(c.mo).arg(c.d).arg(c.h).arg(c.mi));
+        write("info", QString("StartYear:\t%1\nStartMonth:\t%2\nStartDay:\t%3\nStartHour:\t%"
+                              "4\nStartMinute:\t%5\n")
+                          .arg(c.y)
+                          .arg(c.mo)
+                          .arg(c.d)
+                          .arg(c.h)
+                          .arg(c.mi));
         ASSERT_FALSE(loader.load_info());
         const heads_endings* h = heads_endings::instance();
         EXPECT_EQ(h->term_day, c.day) << c.d << " " << c.h << ":" << c.mi;
@@ -225,7 +224,11 @@ TEST_F(LoaderTest, HeadingTermFromTheStart)
 
 TEST_F(LoaderTest, MissingFilesAreReportedUnlessQuiet)
 {
-    const struct { const char* missing; bool quiet; const char* text; } cases[] = {
+    const struct {
+        const char* missing;
+        bool quiet;
+        const char* text;
+    } cases[] = {
         {"info", false, "Info file loading error: "},
         {"crd", false, "CRD file loading error: "},
         {"tu", false, "TU file loading error: "},
@@ -258,17 +261,18 @@ TEST_F(LoaderTest, CoordinateRecords)
 {
     write("crd",
           "0 0 0 0\r\n"
-          "// 1 2 3\r\n"                   // comment line
+          "// 1 2 3\r\n" // comment line
           "1\t100.5\t0.25\t0.5\r\n"
-          "1 101 0.25 0.5\r\n"             // same time: kept
-          "0.5 50 0.2 0.4\r\n"             // earlier: dropped
-          "2 2x0 0.3 0.6\r\n"              // not a number: skipped
-          "2 200 0.3\r\n"                  // too few values: skipped
+          "1 101 0.25 0.5\r\n" // same time: kept
+          "0.5 50 0.2 0.4\r\n" // earlier: dropped
+          "2 2x0 0.3 0.6\r\n"  // not a number: skipped
+          "2 200 0.3\r\n"      // too few values: skipped
           "\r\n"
           "3 300 0.35 0.7\n"
-          "4 400 0.4 0.8");                // no line end: still being written, not used
+          "4 400 0.4 0.8"); // no line end: still being written, not used
     EXPECT_FALSE(loader.load_crd());
-    const float expected[][4] = {{0, 1, 0, 0}, {1, 100.5f, 0.25f, 0.5f}, {1, 101, 0.25f, 0.5f}, {3, 300, 0.35f, 0.7f}};
+    const float expected[][4] = {
+        {0, 1, 0, 0}, {1, 100.5f, 0.25f, 0.5f}, {1, 101, 0.25f, 0.5f}, {3, 300, 0.35f, 0.7f}};
     for (const auto* list : {&info.crd_points, &info.raw_crd_points}) {
         ASSERT_EQ(list->size(), 4u);
         for (int i = 0; i < 4; ++i) {
@@ -285,11 +289,11 @@ TEST_F(LoaderTest, TelemetryRecords)
 {
     write("tu",
           "0 15.5 80\n"
-          "0.5 70.01 80\n"   // out of range: dropped
+          "0.5 70.01 80\n" // out of range: dropped
           "1 14.9 100\n"
-          "1.5 nan 50\n"     // not finite: skipped
-          "2 14.2 79.5 3 14 79\n"  // two records on one line
-          "4 13.9");         // incomplete and without a line end
+          "1.5 nan 50\n"          // not finite: skipped
+          "2 14.2 79.5 3 14 79\n" // two records on one line
+          "4 13.9");              // incomplete and without a line end
     EXPECT_FALSE(loader.load_tu());
     const float expected[][3] = {{0, 15.5f, 80}, {1, 14.9f, 100}, {2, 14.2f, 79.5f}, {3, 14, 79}};
     for (const auto* list : {&info.tu_points, &info.raw_tu_points}) {
@@ -327,8 +331,10 @@ TEST_F(LoaderTest, GarbageGivesNoSamplesAndNoCrash)
         EXPECT_FALSE(loader.load_crd());
         EXPECT_FALSE(loader.load_tu());
         EXPECT_FALSE(loader.load_sp2());
-        EXPECT_TRUE(info.crd_points.empty() && info.tu_points.empty()) << content.left(20).toHex().constData();
-        EXPECT_FALSE(info.levels[0]->sp_t || info.levels[0]->sp_u || info.levels[0]->sp_d || info.levels[0]->sp_v);
+        EXPECT_TRUE(info.crd_points.empty() && info.tu_points.empty())
+            << content.left(20).toHex().constData();
+        EXPECT_FALSE(info.levels[0]->sp_t || info.levels[0]->sp_u || info.levels[0]->sp_d ||
+                     info.levels[0]->sp_v);
         EXPECT_EQ(info.ground_pressure, 0);
     }
 }
@@ -363,10 +369,10 @@ TEST_F(SpecialPointFile, AddsAndDeletesAtTheNamedLevels)
     write("sp2",
           "A 10.3 T V\r\n"
           "D 19.8 U\r\n"
-          "A 20\r\n"         // no kinds: nothing
-          "A  20 T\r\n"      // empty time field: not a time, line skipped
-          "X 20 T\r\n"       // unknown edit: ignored
-          "A 30 Q D\r\n");   // unknown kind ignored, direction added at the top
+          "A 20\r\n"       // no kinds: nothing
+          "A  20 T\r\n"    // empty time field: not a time, line skipped
+          "X 20 T\r\n"     // unknown edit: ignored
+          "A 30 Q D\r\n"); // unknown kind ignored, direction added at the top
     loader.auto_accept = true;
     EXPECT_FALSE(loader.load_sp2());
     EXPECT_TRUE(prompts.questions.isEmpty());
@@ -388,7 +394,10 @@ TEST_F(SpecialPointFile, FileWithoutEditsAsksNothing)
 TEST_F(SpecialPointFile, AskedBeforeReadingUnlessAccepted)
 {
     write("sp2", "A 10 T\n");
-    const struct { bool quiet, answer; bool asked, read; } cases[] = {
+    const struct {
+        bool quiet, answer;
+        bool asked, read;
+    } cases[] = {
         {false, false, true, false},
         {false, true, true, true},
         {true, true, false, false},
@@ -402,8 +411,8 @@ TEST_F(SpecialPointFile, AskedBeforeReadingUnlessAccepted)
         EXPECT_EQ(at(1).sp_t != 0, c.read);
         if (c.asked) {
             ASSERT_EQ(prompts.questions.size(), 1);
-            EXPECT_EQ(prompts.questions[0],
-                      QString("! ВНИМАНИЕ !|В архиве обнаружен файл с сохранёнными особыми точками. \nЗагрузить?"));
+            EXPECT_EQ(prompts.questions[0], QString("! ВНИМАНИЕ !|В архиве обнаружен файл с "
+                                                    "сохранёнными особыми точками. \nЗагрузить?"));
         } else {
             EXPECT_TRUE(prompts.questions.isEmpty());
         }
@@ -434,10 +443,13 @@ protected:
     // Runs the generator; the truth rows are keyed by time in hundredths of a second.
     void generate(const QStringList& arguments)
     {
-        const QString program = qEnvironmentVariable("STATION_BINARY_DIR") + "/tools/flightgen/flightgen";
+        const QString program =
+            qEnvironmentVariable("STATION_BINARY_DIR") + "/tools/flightgen/flightgen";
         QProcess p;
-        p.start(program, QStringList{"--folder", dir.path(), "--name", "20261123-2330"} + arguments);
-        ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+        p.start(program,
+                QStringList{"--folder", dir.path(), "--name", "20261123-2330"} + arguments);
+        ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0)
+            << p.readAllStandardError().toStdString();
         for (flight_truth_row& row : read_flight_truth(dir.filePath("20261123-2330.truth.txt")))
             truth[std::lround(row["time"] * 100)] = row;
         ASSERT_FALSE(truth.empty());
@@ -465,12 +477,14 @@ TEST_F(GeneratedLaunch, SamplesAndDescriptionMatchTheTruth)
     EXPECT_NEAR(info.station_longitude, 37.57, 1e-4);
     EXPECT_EQ(info.station_height, 147);
     EXPECT_NEAR(info.ground_pressure, truth_at(0).at("pressure"), 0.05);
-    EXPECT_EQ(std::vector<int>({info.start_year, info.start_month, info.start_day, info.start_hour, info.start_minute}),
+    EXPECT_EQ(std::vector<int>({info.start_year, info.start_month, info.start_day, info.start_hour,
+                                info.start_minute}),
               std::vector<int>({2026, 11, 23, 23, 30}));
 
     ASSERT_FALSE(loader.load_crd());
     ASSERT_FALSE(loader.load_tu());
-    // Every sample time has one coordinate sample, as written (ranges to 0.01 m, angles to 1e-6 rad).
+    // Every sample time has one coordinate sample, as written (ranges to 0.01 m, angles to 1e-6
+    // rad).
     ASSERT_EQ(info.crd_points.size(), truth.size());
     for (const auto& p : info.crd_points) {
         const auto& row = truth_at(p->time);
@@ -483,7 +497,9 @@ TEST_F(GeneratedLaunch, SamplesAndDescriptionMatchTheTruth)
     for (const auto& p : info.tu_points) {
         const auto& row = truth_at(p->time);
         EXPECT_NE(std::lround(p->time), 300);
-        EXPECT_NEAR(p->temperature, row.at("temperature") + (std::lround(p->time) == 600 ? 5 : 0), 0.006) << p->time;
+        EXPECT_NEAR(p->temperature, row.at("temperature") + (std::lround(p->time) == 600 ? 5 : 0),
+                    0.006)
+            << p->time;
         EXPECT_NEAR(p->humidity, row.at("humidity"), 0.006) << p->time;
     }
 }
@@ -496,8 +512,10 @@ TEST_F(GeneratedLaunch, FullLoadAppliesTheSavedEdits)
     loader.load();
     ASSERT_TRUE(info.profile_ok);
     ASSERT_GE(prompts.steps.size(), 5u);
-    EXPECT_EQ(std::vector<int>(prompts.steps.begin(), prompts.steps.begin() + 3), (std::vector<int>{30, 35, 40}));
-    EXPECT_EQ(std::vector<int>(prompts.steps.end() - 2, prompts.steps.end()), (std::vector<int>{95, 10}));
+    EXPECT_EQ(std::vector<int>(prompts.steps.begin(), prompts.steps.begin() + 3),
+              (std::vector<int>{30, 35, 40}));
+    EXPECT_EQ(std::vector<int>(prompts.steps.end() - 2, prompts.steps.end()),
+              (std::vector<int>{95, 10}));
     int added = 0;
     for (const auto& l : info.levels)
         if (l->added_t) {

@@ -2,8 +2,8 @@
 #include "old_info_loader.h"
 #include "settings.h"
 #include "sun_altitude.h"
-#include "user_prompts.h"
 #include "support/flight_truth.h"
+#include "support/prompt_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +22,6 @@ namespace {
 
 constexpr double deg = M_PI / 180.0;
 
-class prompt_recorder : public UserPrompts {
-public:
-    bool question(const QString&, const QString&) override { return false; }
-    void warning(const QString& title, const QString& text) override { warnings << title + "|" + text; }
-    void progress(int) override {}
-    QStringList warnings;
-};
-
 // The Sun's elevation without refraction by NOAA's solar calculator formulas (after Meeus:
 // mean longitude and anomaly, equation of centre, apparent longitude, obliquity, equation of
 // time, hour angle), good to about 0.01 degree.
@@ -40,34 +32,39 @@ double noaa_sun_elevation(std::time_t utc, double latitude, double longitude)
     const double l0 = std::fmod(280.46646 + jc * (36000.76983 + jc * 0.0003032), 360.0);
     const double m = 357.52911 + jc * (35999.05029 - 0.0001537 * jc);
     const double e = 0.016708634 - jc * (0.000042037 + 0.0000001267 * jc);
-    const double c = std::sin(m * deg) * (1.914602 - jc * (0.004817 + 0.000014 * jc))
-                     + std::sin(2 * m * deg) * (0.019993 - 0.000101 * jc) + std::sin(3 * m * deg) * 0.000289;
+    const double c = std::sin(m * deg) * (1.914602 - jc * (0.004817 + 0.000014 * jc)) +
+                     std::sin(2 * m * deg) * (0.019993 - 0.000101 * jc) +
+                     std::sin(3 * m * deg) * 0.000289;
     const double omega = 125.04 - 1934.136 * jc;
     const double apparent = l0 + c - 0.00569 - 0.00478 * std::sin(omega * deg);
-    const double mean_obliquity = 23 + (26 + (21.448 - jc * (46.815 + jc * (0.00059 - jc * 0.001813))) / 60) / 60;
+    const double mean_obliquity =
+        23 + (26 + (21.448 - jc * (46.815 + jc * (0.00059 - jc * 0.001813))) / 60) / 60;
     const double obliquity = mean_obliquity + 0.00256 * std::cos(omega * deg);
     const double decl = std::asin(std::sin(obliquity * deg) * std::sin(apparent * deg));
     const double y = std::pow(std::tan(obliquity * deg / 2), 2);
-    const double eqtime = 4 / deg
-                          * (y * std::sin(2 * l0 * deg) - 2 * e * std::sin(m * deg)
-                             + 4 * e * y * std::sin(m * deg) * std::cos(2 * l0 * deg)
-                             - 0.5 * y * y * std::sin(4 * l0 * deg) - 1.25 * e * e * std::sin(2 * m * deg));
+    const double eqtime =
+        4 / deg *
+        (y * std::sin(2 * l0 * deg) - 2 * e * std::sin(m * deg) +
+         4 * e * y * std::sin(m * deg) * std::cos(2 * l0 * deg) -
+         0.5 * y * y * std::sin(4 * l0 * deg) - 1.25 * e * e * std::sin(2 * m * deg));
     const double minutes = std::fmod(static_cast<double>(utc), 86400.0) / 60.0;
     const double ha = ((minutes + eqtime + 4 * longitude) / 4 - 180) * deg;
     const double lat = latitude * deg;
-    const double cos_zenith = std::sin(lat) * std::sin(decl) + std::cos(lat) * std::cos(decl) * std::cos(ha);
+    const double cos_zenith =
+        std::sin(lat) * std::sin(decl) + std::cos(lat) * std::cos(decl) * std::cos(ha);
     return 90.0 - std::acos(cos_zenith) / deg;
 }
 
 // A synthetic launch written by the project's flight generator, with its truth table.
 struct generated_launch {
-    QString path;  // base name with ".*"
+    QString path; // base name with ".*"
     std::vector<std::map<QString, double>> truth;
 };
 
 bool generate(const QString& folder, const QStringList& arguments, generated_launch& out)
 {
-    const QString program = qEnvironmentVariable("STATION_BINARY_DIR") + "/tools/flightgen/flightgen";
+    const QString program =
+        qEnvironmentVariable("STATION_BINARY_DIR") + "/tools/flightgen/flightgen";
     QProcess p;
     p.start(program, QStringList{"--folder", folder, "--name", "launch"} + arguments);
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
@@ -108,7 +105,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        QDir::setCurrent(dir.path());  // the log goes here
+        QDir::setCurrent(dir.path()); // the log goes here
         settings::instance()->m_gpm = false;
     }
     QTemporaryDir dir;
@@ -119,13 +116,17 @@ protected:
 TEST(SunElevation, AgreesWithTheSolarPositionFormulasAtTheLocalStartTime)
 {
     // Start times are the station's local time (the tests run in Moscow time, UTC+3).
-    const struct { int y, mo, d, h, mi; double lat, lon; } cases[] = {
-        {2024, 6, 21, 12, 0, 55.75, 37.57},  {2024, 12, 21, 12, 0, 55.75, 37.57}, {2024, 3, 20, 6, 30, 55.75, 37.57},
-        {2026, 11, 23, 23, 30, 55.75, 37.57}, {2025, 9, 1, 15, 0, -33.9, 18.4},   {2025, 2, 10, 9, 0, 64.5, 177.7},
+    const struct {
+        int y, mo, d, h, mi;
+        double lat, lon;
+    } cases[] = {
+        {2024, 6, 21, 12, 0, 55.75, 37.57}, {2024, 12, 21, 12, 0, 55.75, 37.57},
+        {2024, 3, 20, 6, 30, 55.75, 37.57}, {2026, 11, 23, 23, 30, 55.75, 37.57},
+        {2025, 9, 1, 15, 0, -33.9, 18.4},   {2025, 2, 10, 9, 0, 64.5, 177.7},
         {2023, 7, 4, 3, 15, 43.1, -79.0},
     };
     for (const auto& c : cases) {
-        launch_info li;  // no samples: the build stops after the launch time and the Sun
+        launch_info li; // no samples: the build stops after the launch time and the Sun
         li.quiet = 1;
         li.start_year = c.y;
         li.start_month = c.mo;
@@ -144,7 +145,8 @@ TEST(SunElevation, AgreesWithTheSolarPositionFormulasAtTheLocalStartTime)
         utc.tm_min = c.mi;
         const std::time_t moment = timegm(&utc);
         EXPECT_EQ(li.launch_time, moment);
-        EXPECT_NEAR(li.sun_elevation, noaa_sun_elevation(moment, c.lat, c.lon), 0.03) << c.y << "-" << c.mo << "-" << c.d;
+        EXPECT_NEAR(li.sun_elevation, noaa_sun_elevation(moment, c.lat, c.lon), 0.03)
+            << c.y << "-" << c.mo << "-" << c.d;
         EXPECT_EQ(li.profile_ok, 0);
 
         // The per-level track of the radiation correction agrees with the exact value.
@@ -166,7 +168,8 @@ QString write_standard_profile(const QString& folder)
     QTextStream out(&f);
     out << "# height temperature humidity speed direction\n";
     for (int h = 0; h <= 32000; h += 500) {
-        const double t = h <= 11000 ? 15 - 0.0065 * h : (h <= 20000 ? -56.5 : -56.5 + 0.001 * (h - 20000));
+        const double t =
+            h <= 11000 ? 15 - 0.0065 * h : (h <= 20000 ? -56.5 : -56.5 + 0.001 * (h - 20000));
         out << h << ' ' << t << " 5 10 270\n";
     }
     return path;
@@ -185,8 +188,9 @@ std::map<long, const std::map<QString, double>*> by_time(const generated_launch&
 TEST_F(PipelineTest, StandardAtmosphereFlightHeightsPressuresWindsAndAscent)
 {
     generated_launch g;
-    ASSERT_TRUE(generate(dir.path(), {"--profile", write_standard_profile(dir.path()), "--ascent-rate", "5",
-                                      "--burst-height", "31000", "--start", "2026-11-23T23:30"},
+    ASSERT_TRUE(generate(dir.path(),
+                         {"--profile", write_standard_profile(dir.path()), "--ascent-rate", "5",
+                          "--burst-height", "31000", "--start", "2026-11-23T23:30"},
                          g));
     settings::instance()->m_gpm = true;
     launch_info li;
@@ -228,18 +232,19 @@ TEST_F(PipelineTest, StandardAtmosphereFlightHeightsPressuresWindsAndAscent)
             EXPECT_EQ(l.wind_speed, -1) << l.height;
         }
         if (l.time > 200) {
-            EXPECT_NEAR(l.ascent_rate, 5 * 0.995, 0.03) << l.time;  // geopotential metres per second
+            EXPECT_NEAR(l.ascent_rate, 5 * 0.995, 0.03) << l.time; // geopotential metres per second
         }
         ++compared;
     }
     EXPECT_GT(compared, 6000);
-    EXPECT_NEAR(li.levels.back()->height, 31000 * 0.995, 100);  // the burst; the descent is dropped
+    EXPECT_NEAR(li.levels.back()->height, 31000 * 0.995, 100); // the burst; the descent is dropped
 }
 
 TEST_F(PipelineTest, InjectedSpikesAreRemovedAndCleanSamplesKept)
 {
-    const QStringList faults = {"spike:temperature:1200:5", "spike:humidity:1500:30", "spike:range:2000:3000",
-                                "spike:elevation:2500:0.1", "spike:azimuth:3000:0.1"};
+    const QStringList faults = {"spike:temperature:1200:5", "spike:humidity:1500:30",
+                                "spike:range:2000:3000", "spike:elevation:2500:0.1",
+                                "spike:azimuth:3000:0.1"};
     QStringList args = {"--profile", write_standard_profile(dir.path()), "--duration", "3600"};
     for (const QString& f : faults)
         args << "--fault" << f;
@@ -264,15 +269,23 @@ TEST_F(PipelineTest, InjectedSpikesAreRemovedAndCleanSamplesKept)
 
 TEST_F(PipelineTest, BadLaunchesAreRefusedWithOneWarningAndNoneWhenQuiet)
 {
-    const struct { QStringList args; const char* edit; const char* warning; } cases[] = {
+    const struct {
+        QStringList args;
+        const char* edit;
+        const char* warning;
+    } cases[] = {
         {{"--fault", "no_zero:coordinates"}, nullptr, "Не найден нулевой уровень."},
         {{"--fault", "no_zero:telemetry"}, nullptr, "Не найден нулевой уровень."},
         {{"--duration", "6"}, nullptr, "Координатных данных недостаточно"},
-        {{"--telemetry-interval", "100"}, nullptr, "Метеорологических данных недостаточно"},  // 7 samples
+        {{"--telemetry-interval", "100"},
+         nullptr,
+         "Метеорологических данных недостаточно"}, // 7 samples
         {{}, "OnGroundPressure:\tabc", "Приземное давление"},
         {{}, "OnGroundPressure:\t0", "Приземное давление"},
         {{}, "StartMonth:\t13", "Дата и время выпуска"},
         {{}, "StartDay:\tx", "Дата и время выпуска"},
+        // A day the month does not have is refused, not rolled over into May.
+        {{"--start", "2026-04-30T10:00"}, "StartDay:\t31", "Дата и время выпуска"},
     };
     for (const auto& c : cases) {
         for (bool quiet : {false, true}) {
@@ -304,19 +317,70 @@ TEST_F(PipelineTest, BadLaunchesAreRefusedWithOneWarningAndNoneWhenQuiet)
     }
 }
 
+TEST_F(PipelineTest, AbsurdValuesInLaunchFilesAreDroppedAndTheFlightKept)
+{
+    generated_launch g;
+    ASSERT_TRUE(generate(dir.path(), {"--duration", "1200"}, g));
+    // One absurd sample in each file, early in the flight, and an absurd station latitude.
+    const auto insert_after = [this](const QString& name, float time, const QStringList& added) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromLatin1(f.readAll()).split('\n');
+        f.close();
+        int at = 0;
+        while (at < lines.size() && (lines[at].startsWith("//") ||
+                                     lines[at].simplified().section(' ', 0, 0).toFloat() < time))
+            ++at;
+        for (const QString& line : added)
+            lines.insert(at, line);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(lines.join('\n').toLatin1());
+    };
+    insert_after("launch.crd", 120,
+                 {"1e30 1500 0.5 0.5", "121 1e30 0.5 0.5", "3.4e38 1500 0.5 0.5"});
+    insert_after("launch.tu", 120, {"3.4e38 10 50"});
+    {
+        QFile info(dir.filePath("launch.info"));
+        ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+        QString text = QString::fromLatin1(info.readAll());
+        info.close();
+        text.replace(QRegularExpression("StationLattitude:\\s*[-0-9.]+"),
+                     "StationLattitude:\t1e30");
+        ASSERT_TRUE(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        info.write(text.toLatin1());
+    }
+    launch_info li;
+    prompt_recorder prompts;
+    load_and_build(li, g.path, false, &prompts);
+    ASSERT_EQ(li.profile_ok, 1);
+    EXPECT_EQ(li.station_latitude, 0.0f);
+    for (const auto& c : li.raw_crd_points)
+        EXPECT_LE(c->time, 1200.0f);
+    for (const auto& t : li.raw_tu_points)
+        EXPECT_LE(t->time, 1200.0f);
+    EXPECT_GT(li.levels.back()->time, 1100.0f);
+}
+
 TEST_F(PipelineTest, GapsAndTruncationStillGiveACorrectProfile)
 {
-    const struct { QStringList args; int truncate_crd_at; } cases[] = {
+    const struct {
+        QStringList args;
+        int truncate_crd_at;
+    } cases[] = {
         {{"--fault", "gap:telemetry:1000:60"}, 0},
         {{"--fault", "gap:coordinates:1500:300"}, 0},
-        {{}, 2000},  // the .crd cut in the middle of a line
-        {{"--fault", "set:humidity:600:150", "--fault", "set:temperature:900:-300"}, 0},  // dropped when read
+        {{}, 2000}, // the .crd cut in the middle of a line
+        {{"--fault", "set:humidity:600:150", "--fault", "set:temperature:900:-300"},
+         0}, // dropped when read
     };
     for (const auto& c : cases) {
         QTemporaryDir folder;
         generated_launch g;
-        ASSERT_TRUE(generate(folder.path(),
-                             QStringList{"--profile", write_standard_profile(folder.path()), "--duration", "3600"} + c.args, g));
+        ASSERT_TRUE(generate(
+            folder.path(),
+            QStringList{"--profile", write_standard_profile(folder.path()), "--duration", "3600"} +
+                c.args,
+            g));
         if (c.truncate_crd_at) {
             QFile crd(folder.path() + "/launch.crd");
             ASSERT_TRUE(crd.open(QIODevice::ReadWrite));
@@ -350,8 +414,8 @@ TEST_F(PipelineTest, SamplesAtTheSameTimeAreJudgedWithoutDividingByZero)
         li.add_crd_point(t, 1000 + 10.0f * t, 0.5f, 0.3f);
         li.add_tu_point(t, 10 - 0.1f * t, 50);
         if (t == 10) {
-            li.add_crd_point(t, 1000 + 10.0f * t, 0.5f, 0.3f);  // the same sample again: kept
-            li.add_crd_point(t, 1300, 0.5f, 0.3f);               // another range at once: dropped
+            li.add_crd_point(t, 1000 + 10.0f * t, 0.5f, 0.3f); // the same sample again: kept
+            li.add_crd_point(t, 1300, 0.5f, 0.3f);             // another range at once: dropped
             li.add_tu_point(t, 10 - 0.1f * t, 50);
             li.add_tu_point(t, 12, 50);
         }

@@ -50,10 +50,11 @@ protected:
 
 TEST_F(ProfileTest, AnElementPresentWithoutAttributesTakesTheProfileDefaults)
 {
-    const QString path = write("p.xml",
-        "<!DOCTYPE All_settings>\n<Config>\n"
-        " <Printer margin=\"12.5\"/>\n <SHIP/>\n <GPM/>\n <ErrorEquation/>\n <AutoUpdate/>\n"
-        "</Config>\n");
+    const QString path =
+        write("p.xml",
+              "<!DOCTYPE All_settings>\n<Config>\n"
+              " <Printer margin=\"12.5\"/>\n <SHIP/>\n <GPM/>\n <ErrorEquation/>\n <AutoUpdate/>\n"
+              "</Config>\n");
     ASSERT_EQ(s->loadConfig(path), 0);
     EXPECT_EQ(s->m_printerMargin, 12.5f);
     EXPECT_EQ(s->m_printerFontSize, 16.0f);
@@ -72,19 +73,19 @@ TEST_F(ProfileTest, AnElementPresentWithoutAttributesTakesTheProfileDefaults)
 
 TEST_F(ProfileTest, ValuesAndConversions)
 {
-    const QString path = write("p.xml",
-        "<Config>\n"
-        " <Files ob=\"true\" sever=\"TRUE\" pilot=\"1\" headers_sep=\"true\"/>\n"
-        " <GPM gpm=\"false\"/>\n"
-        " <SHIP id=\"FIRST\"/>\n <SHIP id=\"SECOND\"/>\n"
-        " <KN04 kn04_scheme=\"2\" kn04_header_space=\"false\" copySloy1ToKN4=\"true\"/>\n"
-        " <PILOT path=\"/usr/bin/pilot\" hoursShift=\"x\"/>\n"
-        " <DragWindows tx=\"12.25\" vy=\"abc\" rectPoints=\"true\"/>\n"
-        " <Stylesheet data=\"QWidget{}\" mergeTU=\"true\" progressBarVisible=\"false\"/>\n"
-        " <Common override100mbIsobar=\"true\"/>\n"
-        " <Telemetry telemetryEnabled=\"true\" host=\"meteo.example:8080\"/>\n"
-        " <Unknown value=\"1\"/>\n"
-        "</Config>\n");
+    const QString path = write(
+        "p.xml", "<Config>\n"
+                 " <Files ob=\"true\" sever=\"TRUE\" pilot=\"1\" headers_sep=\"true\"/>\n"
+                 " <GPM gpm=\"false\"/>\n"
+                 " <SHIP id=\"FIRST\"/>\n <SHIP id=\"SECOND\"/>\n"
+                 " <KN04 kn04_scheme=\"2\" kn04_header_space=\"false\" copySloy1ToKN4=\"true\"/>\n"
+                 " <PILOT path=\"/usr/bin/pilot\" hoursShift=\"x\"/>\n"
+                 " <DragWindows tx=\"12.25\" vy=\"abc\" rectPoints=\"true\"/>\n"
+                 " <Stylesheet data=\"QWidget{}\" mergeTU=\"true\" progressBarVisible=\"false\"/>\n"
+                 " <Common override100mbIsobar=\"true\"/>\n"
+                 " <Telemetry telemetryEnabled=\"true\" host=\"meteo.example:8080\"/>\n"
+                 " <Unknown value=\"1\"/>\n"
+                 "</Config>\n");
     ASSERT_EQ(s->loadConfig(path), 0);
     EXPECT_TRUE(s->m_ob);
     EXPECT_FALSE(s->m_sever);
@@ -118,19 +119,20 @@ TEST_F(ProfileTest, ValuesAndConversions)
 
 TEST_F(ProfileTest, ProfileInTheWindowsCodePageWithoutDeclaration)
 {
-    const QString path = write("cp.xml", "<Config><Corrector path=\"\xcc\xe5\xf2\xe5\xee.exe\"/></Config>");
+    const QString path =
+        write("cp.xml", "<Config><Corrector path=\"\xcc\xe5\xf2\xe5\xee.exe\"/></Config>");
     ASSERT_EQ(s->loadConfig(path), 0);
     EXPECT_EQ(s->m_correctorPath, QString::fromUtf8("Метео.exe"));
 }
 
 TEST_F(ProfileTest, FormulasAreCompiledFromTheProfile)
 {
-    const QString path = write("p.xml",
-        "<Config>\n"
-        " <WindEquation wz=\"if (h &lt; 1000, 50, 300)\"/>\n"
-        " <RadEquation f=\"rad1 + 1\" rad1=\"h/1000\" startH=\"800\"/>\n"
-        " <ErrorEquation tempf=\"0.5 + h/10000\" hum=\"7\" temp=\"0.25\"/>\n"
-        "</Config>\n");
+    const QString path =
+        write("p.xml", "<Config>\n"
+                       " <WindEquation wz=\"if (h &lt; 1000, 50, 300)\"/>\n"
+                       " <RadEquation f=\"rad1 + 1\" rad1=\"h/1000\" startH=\"800\"/>\n"
+                       " <ErrorEquation tempf=\"0.5 + h/10000\" hum=\"7\" temp=\"0.25\"/>\n"
+                       "</Config>\n");
     ASSERT_EQ(s->loadConfig(path), 0);
     EXPECT_EQ(eq.evaluateWindZone(500), 50);
     EXPECT_EQ(eq.evaluateWindZone(5000), 300);
@@ -146,7 +148,11 @@ TEST_F(ProfileTest, FormulasAreCompiledFromTheProfile)
 
 TEST_F(ProfileTest, BadProfilesChangeNothing)
 {
-    const struct { const char* name; QByteArray content; int code; } cases[] = {
+    const struct {
+        const char* name;
+        QByteArray content;
+        int code;
+    } cases[] = {
         {"broken.xml", "<Config><Printer margin=\"1\"></Config>", -2},
         {"other.xml", "<config><Printer margin=\"1\"/></config>", -3},
         {"text.xml", "this is not xml", -2},
@@ -163,15 +169,15 @@ TEST_F(ProfileTest, BadProfilesChangeNothing)
 
 TEST_F(ProfileTest, SavingKeepsEverythingElseInTheFile)
 {
-    const QString path = write("keep.xml",
-        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
-        "<!DOCTYPE All_settings>\n<Config>\n"
-        " <!-- station notes -->\n"
-        " <Printer margin=\"12\" fontsize=\"11\"/>\n"
-        " <KN04 kn04_scheme=\"1\"/>\n"
-        " <RadEquation f=\"0\" startH=\"800\" extra=\"kept\"/>\n"
-        " <Vendor name=\"\xcc\xe5\xf2\xe5\xee\"><Child a=\"b\"/></Vendor>\n"
-        "</Config>\n");
+    const QString path =
+        write("keep.xml", "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+                          "<!DOCTYPE All_settings>\n<Config>\n"
+                          " <!-- station notes -->\n"
+                          " <Printer margin=\"12\" fontsize=\"11\"/>\n"
+                          " <KN04 kn04_scheme=\"1\"/>\n"
+                          " <RadEquation f=\"0\" startH=\"800\" extra=\"kept\"/>\n"
+                          " <Vendor name=\"\xcc\xe5\xf2\xe5\xee\"><Child a=\"b\"/></Vendor>\n"
+                          "</Config>\n");
     eq.windZoneEquation = "if (h<5000, 300, 600)";
     ASSERT_TRUE(eq.setWindZoneEquation());
     s->m_tx = 12.25;
@@ -232,6 +238,19 @@ TEST_F(ProfileTest, SavingANewFileAndRefusals)
 }
 
 // A launch's sonde profile does not stay in force for the next launch.
+TEST_F(ProfileTest, FileNameSuffixMayNotLeaveTheLaunchFolder)
+{
+    ASSERT_EQ(s->loadConfig(write("ok.xml", "<Config><FilenamePrefix prefix=\".txt\"/></Config>")),
+              0);
+    EXPECT_EQ(s->m_filenamePrefix, ".txt");
+    for (const char* bad : {"/../../tmp/x", "..", "a\\b", "x/y", ".. "}) {
+        const QByteArray profile =
+            QByteArray("<Config><FilenamePrefix prefix=\"") + bad + "\"/></Config>";
+        ASSERT_EQ(s->loadConfig(write("bad.xml", profile)), 0);
+        EXPECT_EQ(s->m_filenamePrefix, ".txt") << bad;
+    }
+}
+
 TEST_F(ProfileTest, SondeProfileDoesNotLeakIntoTheNextLaunch)
 {
     write("sondes.ini", "[Sonde0]\nName=A\nFMCode=89\nindex=0\nsetupProfileName=a.xml\n"
@@ -282,6 +301,33 @@ TEST_F(ProfileTest, SondeProfileDoesNotLeakIntoTheNextLaunch)
     EXPECT_EQ(s3.m_printerMargin, 30.0f);
     EXPECT_EQ(eq.evaluateWindZone(6000), 400);
     EXPECT_EQ(s3.m_sondeDefs.size(), 2u);
+}
+
+TEST_F(ProfileTest, ProfileTheObserverLoadsOutlivesTheNextLaunch)
+{
+    write("sondes.ini", "[Sonde0]\nName=A\nFMCode=89\nindex=0\nsetupProfileName=a.xml\n");
+    write("DRZ_SETTINGS.XML", "<Config><Printer margin=\"30\"/><KN04 kn04_scheme=\"1\"/></Config>");
+    write("a.xml", "<Config><Printer margin=\"10\"/></Config>");
+    const QString chosen =
+        write("chosen.xml", "<Config><Printer margin=\"20\"/><KN04 kn04_scheme=\"2\"/>"
+                            "<WindEquation wz=\"123\"/></Config>");
+    settings::setApplicationFolder(dir.path());
+    settings s3;
+    s3.setEquationSet(&eq);
+    ASSERT_EQ(s3.loadMainProfile(), 0);
+    ASSERT_EQ(s3.applySondeProfile(89), 0);
+    ASSERT_EQ(s3.m_printerMargin, 10.0f);
+
+    ASSERT_EQ(s3.loadObserverProfile(chosen), 0);
+    EXPECT_EQ(s3.m_kn04_scheme, 2);
+    EXPECT_EQ(s3.m_printerMargin, 20.0f);
+    // The reload of the same launch: its sonde profile goes over the chosen one, which stays.
+    for (int sonde : {89, -1}) {
+        s3.applySondeProfile(sonde);
+        EXPECT_EQ(s3.m_kn04_scheme, 2) << sonde;
+        EXPECT_EQ(eq.evaluateWindZone(6000), 123) << sonde;
+        EXPECT_EQ(s3.m_printerMargin, sonde == 89 ? 10.0f : 20.0f) << sonde;
+    }
 }
 
 } // namespace

@@ -22,10 +22,23 @@ public:
 TEST(TelegramBase, RoundingRules)
 {
     // Both cut to tenths toward zero first; negative values are therefore cut, not rounded.
-    const struct { float x; int up, even; } cases[] = {
-        {2.449f, 2, 2}, {2.45f, 2, 2}, {2.5f, 3, 2}, {2.55f, 3, 2}, {2.96f, 3, 3}, {3.5f, 4, 4},
-        {0.5f, 1, 0},   {-0.5f, 0, 0}, {-2.5f, -2, -2}, {-2.7f, -2, -2}, {-3.5f, -3, -3}, {0.0f, 0, 0},
-        {1e31f, 200000000, 200000000},  // out of range values are clamped, never undefined
+    const struct {
+        float x;
+        int up, even;
+    } cases[] = {
+        {2.449f, 2, 2},
+        {2.45f, 2, 2},
+        {2.5f, 3, 2},
+        {2.55f, 3, 2},
+        {2.96f, 3, 3},
+        {3.5f, 4, 4},
+        {0.5f, 1, 0},
+        {-0.5f, 0, 0},
+        {-2.5f, -2, -2},
+        {-2.7f, -2, -2},
+        {-3.5f, -3, -3},
+        {0.0f, 0, 0},
+        {1e31f, 200000000, 200000000}, // out of range values are clamped, never undefined
     };
     for (const auto& c : cases) {
         EXPECT_EQ(telegramm_abstract::round_half_up(c.x), c.up) << c.x;
@@ -35,26 +48,38 @@ TEST(TelegramBase, RoundingRules)
 
 TEST(TelegramBase, FileNames)
 {
-    const struct { const char* launch; const char* suffix; const char* name; } cases[] = {
+    const struct {
+        const char* launch;
+        const char* suffix;
+        const char* name;
+    } cases[] = {
         {"D:/arc/12.3.2024-11.28.info", "", "D:/arc/12.3.2024-11.28.KN04"},
         {"D:/arc/12.3.2024-11.28.info", "txt", "D:/arc/12.3.2024-11.28.KN04txt"},
         {"/arc/20240312-1128.*", "", "/arc/20240312-1128.KN04"},
         {"12.3.2024-11.28.", "", "12.3.2024-11.28.KN04"},
-        {"launch", "", "KN04"},
+        // A name without an extension gets one, as the loader reads "launch.info".
+        {"launch", "", "launch.KN04"},
+        {"/arc/", "", "/arc/KN04"},
         {"", ".t", "KN04.t"},
         // Only a dot of the file name counts: a folder's dot never cuts the path.
-        {"/data/arch.v2/launch", "", "/data/arch.v2/KN04"},
+        {"/data/arch.v2/launch", "", "/data/arch.v2/launch.KN04"},
         {"C:\\arch.v2\\12.3.2024-11.28.info", "", "C:\\arch.v2\\12.3.2024-11.28.KN04"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(telegramm_abstract::make_file_name(c.launch, "KN04", c.suffix), c.name) << c.launch;
+        EXPECT_EQ(telegramm_abstract::make_file_name(c.launch, "KN04", c.suffix), c.name)
+            << c.launch;
 }
 
 TEST(TelegramBase, TermHour)
 {
-    const struct { int y, mo, d, h, mi; const char* term; } cases[] = {
-        {2024, 3, 12, 11, 28, "2024-03-12 11"}, {2024, 3, 12, 11, 29, "2024-03-12 12"},
-        {2024, 12, 31, 23, 45, "2025-01-01 00"}, {2024, 2, 29, 23, 29, "2024-03-01 00"},
+    const struct {
+        int y, mo, d, h, mi;
+        const char* term;
+    } cases[] = {
+        {2024, 3, 12, 11, 28, "2024-03-12 11"},
+        {2024, 3, 12, 11, 29, "2024-03-12 12"},
+        {2024, 12, 31, 23, 45, "2025-01-01 00"},
+        {2024, 2, 29, 23, 29, "2024-03-01 00"},
         // the night the clocks went forward in Moscow's old rules: no hour is lost
         {2010, 3, 28, 1, 40, "2010-03-28 02"},
     };
@@ -82,7 +107,7 @@ TEST(TelegramBase, SavesCp1251WithCrLfAtomically)
     QFile f(dir.filePath("12.3.2024-11.28.KN04txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("\xD1\xCB\xCE\xC9 27612\r\nTTAA=\r\n"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);  // no temporary file stays behind
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1); // no temporary file stays behind
 }
 
 TEST(TelegramBase, SaveFailureIsReported)
@@ -113,7 +138,7 @@ TEST(TelegramBase, MarkTexts)
 
     plain_telegram t(launch.get());
     EXPECT_EQ(t.profile_marks(first), "TTR0");
-    EXPECT_EQ(t.profile_marks(first), "");  // the first level carries its marks once
+    EXPECT_EQ(t.profile_marks(first), ""); // the first level carries its marks once
     EXPECT_EQ(t.profile_marks(second), "UVvRMTR1");
 
     plain_telegram s(launch.get());
@@ -123,4 +148,4 @@ TEST(TelegramBase, MarkTexts)
     EXPECT_EQ(telegramm_abstract::deleted_point_flags(second), " T");
 }
 
-}  // namespace
+} // namespace

@@ -1,8 +1,8 @@
 #include "command_line_flags.h"
 #include "launch_info.h"
+#include "settings.h"
 #include "support/fm35_checker.h"
 #include "support/sounding_profiles.h"
-#include "settings.h"
 #include "telegramm_kn04.h"
 
 #include <gtest/gtest.h>
@@ -50,9 +50,10 @@ profile_level& insert_level(launch_info& launch, float p)
         ++i;
     auto level = std::make_unique<profile_level>(*levels[i]);
     level->pressure = p;
-    level->height = levels[i - 1]->height + (levels[i]->height - levels[i - 1]->height) *
-                                                std::log(levels[i - 1]->pressure / p) /
-                                                std::log(levels[i - 1]->pressure / levels[i]->pressure);
+    level->height =
+        levels[i - 1]->height + (levels[i]->height - levels[i - 1]->height) *
+                                    std::log(levels[i - 1]->pressure / p) /
+                                    std::log(levels[i - 1]->pressure / levels[i]->pressure);
     level->std_isobar = 0;
     level->sp_t = level->sp_u = level->sp_d = level->sp_v = 0;
     level->tropopause = level->max_wind_m = level->max_wind_vr = 0;
@@ -65,10 +66,13 @@ profile_level& insert_level(launch_info& launch, float p)
 TEST(Kn04Groups, TemperatureTenthsAndSign)
 {
     // Ta: even tenths figure for positive, odd for negative temperatures (code table 3931).
-    const struct { float t; const char* group; } cases[] = {
-        {-0.04f, " 000"}, {-0.06f, " 000"}, {-0.1f, " 001"}, {-0.15f, " 001"}, {-0.4f, " 005"},
-        {-12.3f, " 123"}, {-12.39f, " 123"}, {12.3f, " 122"}, {12.36f, " 124"}, {0.0f, " 000"},
-        {25.0f, " 250"}, {-56.5f, " 565"}, {-120.0f, " 999"},
+    const struct {
+        float t;
+        const char* group;
+    } cases[] = {
+        {-0.04f, " 000"}, {-0.06f, " 000"},  {-0.1f, " 001"},   {-0.15f, " 001"}, {-0.4f, " 005"},
+        {-12.3f, " 123"}, {-12.39f, " 123"}, {12.3f, " 122"},   {12.36f, " 124"}, {0.0f, " 000"},
+        {25.0f, " 250"},  {-56.5f, " 565"},  {-120.0f, " 999"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(telegramm_kn04::temperature_group(c.t), c.group) << c.t;
@@ -77,10 +81,13 @@ TEST(Kn04Groups, TemperatureTenthsAndSign)
 TEST(Kn04Groups, DewPointDepression)
 {
     // Code table 0777: tenths up to 5.0, whole degrees + 50 from 6; 51 to 55 unused.
-    const struct { float d; const char* group; } cases[] = {
-        {0.0f, "00"}, {0.3f, "03"}, {4.94f, "49"}, {5.4f, "50"}, {5.5f, "56"}, {7.0f, "57"},
-        {9.5f, "60"}, {10.5f, "60"}, {11.5f, "62"}, {49.0f, "99"}, {50.0f, "//"},
-        {-0.3f, "00"},  // supersaturation: never a minus sign in the group
+    const struct {
+        float d;
+        const char* group;
+    } cases[] = {
+        {0.0f, "00"},  {0.3f, "03"},  {4.94f, "49"}, {5.4f, "50"},  {5.5f, "56"},
+        {7.0f, "57"},  {9.5f, "60"},  {10.5f, "60"}, {11.5f, "62"}, {49.0f, "99"},
+        {50.0f, "//"}, {-0.3f, "00"}, // supersaturation: never a minus sign in the group
     };
     for (const auto& c : cases)
         EXPECT_EQ(telegramm_kn04::dew_point_group(c.d), c.group) << c.d;
@@ -88,25 +95,103 @@ TEST(Kn04Groups, DewPointDepression)
 
 TEST(Kn04Groups, WindToNearestFiveDegrees)
 {
-    const struct { float speed, direction; const char* group; } cases[] = {
-        {15.4f, 273.0f, " 27515"}, {7.0f, 2.0f, " 36007"}, {7.0f, 4.0f, " 00507"}, {10.0f, 358.0f, " 36010"},
-        {0.5f, 100.0f, " 00000"},  {3.0f, 360.001f, " 36003"}, {120.0f, 85.0f, " 08620"}, {-1.0f, 100.0f, ""},
-        {10.0f, -1.0f, ""},        {NAN, 90.0f, ""},          {600.0f, 90.0f, ""},
+    const struct {
+        float speed, direction;
+        const char* group;
+    } cases[] = {
+        {15.4f, 273.0f, " 27515"}, {7.0f, 2.0f, " 36007"},   {7.0f, 4.0f, " 00507"},
+        {10.0f, 358.0f, " 36010"}, {0.5f, 100.0f, " 00000"}, {3.0f, 360.001f, " 36003"},
+        {120.0f, 85.0f, " 08620"}, {-1.0f, 100.0f, ""},      {10.0f, -1.0f, ""},
+        {NAN, 90.0f, ""},          {600.0f, 90.0f, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(telegramm_kn04::wind_group(c.speed, c.direction), c.group) << c.direction << " " << c.speed;
+        EXPECT_EQ(telegramm_kn04::wind_group(c.speed, c.direction), c.group)
+            << c.direction << " " << c.speed;
 }
 
 TEST(Kn04Groups, StandardSurfaceCodes)
 {
-    const struct { float p, h; const char* pp; const char* hhh; } cases[] = {
-        {1000, -30, "00", "530"}, {1000, 110, "00", "110"}, {925, 760, "92", "760"}, {850, 1457, "85", "457"},
-        {700, 3012, "70", "012"}, {500, 5574, "50", "557"}, {250, 10363, "25", "036"}, {100, 16180, "10", "618"},
-        {70, 18443, "70", "844"}, {10, 31055, "10", "106"},
+    const struct {
+        float p, h;
+        const char* pp;
+        const char* hhh;
+    } cases[] = {
+        {1000, -30, "00", "530"},  {1000, 110, "00", "110"},  {925, 760, "92", "760"},
+        {850, 1457, "85", "457"},  {700, 3012, "70", "012"},  {500, 5574, "50", "557"},
+        {250, 10363, "25", "036"}, {100, 16180, "10", "618"}, {70, 18443, "70", "844"},
+        {10, 31055, "10", "106"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(telegramm_kn04::isobar_code(c.p), c.pp) << c.p;
         EXPECT_EQ(telegramm_kn04::height_code(c.p, c.h), c.hhh) << c.p;
+    }
+}
+
+TEST(Kn04PartA, StandardSurfaceAtTheGroundCarriesTheGroundValues)
+{
+    const float standard[] = {1000, 925, 850, 700, 500};
+    for (float ground : {1000.0f, 999.96f, 925.0f, 924.96f, 850.0f, 700.0f, 500.0f}) {
+        auto launch = profiles::normal(ground);
+        const profile_level& g = *launch->levels.front();
+        const QString text = encode(*launch);
+        const fm35::report r = fm35::parse(text);
+        EXPECT_TRUE(r.errors.isEmpty()) << ground << ": " << r.errors.join("; ").toStdString();
+        const fm35::part* a = r.find('A');
+        ASSERT_NE(a, nullptr) << ground;
+        for (float s : standard) {
+            const fm35::level* found = nullptr;
+            int times = 0;
+            for (const fm35::level& l : a->levels)
+                if (l.kind == fm35::level::standard && l.pressure == s) {
+                    found = &l;
+                    ++times;
+                }
+            ASSERT_EQ(times, 1) << ground << " " << s;
+            const bool atGround = std::fabs(s - ground) < 0.05f;
+            if (s < ground - 0.05f || atGround) {
+                // Reported from the profile: values and wind, never slashes.
+                EXPECT_FALSE(found->temperature_missing) << ground << " " << s;
+                EXPECT_FALSE(found->depression_missing) << ground << " " << s;
+                EXPECT_TRUE(found->w.group && !found->w.missing) << ground << " " << s;
+            } else {
+                EXPECT_TRUE(found->temperature_missing) << ground << " " << s; // below the ground
+            }
+            if (atGround) {
+                EXPECT_NEAR(found->temperature, g.temperature, 0.21)
+                    << ground; // the tenth's parity is the sign
+                EXPECT_EQ(QString::asprintf("%03d", found->hhh),
+                          telegramm_kn04::height_code(s, g.height))
+                    << ground;
+            }
+        }
+        // The independent check of the surfaces, where the hand-built profile's station height fits
+        // its ground pressure (its dew points near 5.5 degrees are left to the other tests).
+        if (ground < 900)
+            continue;
+        const QStringList faults =
+            fm35::compare(r, *launch).filter("dew-point depression", Qt::CaseInsensitive);
+        const QStringList all = fm35::compare(r, *launch);
+        EXPECT_EQ(all.size(), faults.size()) << ground << ": " << all.join("; ").toStdString();
+    }
+}
+
+TEST(Kn04PartD, PressureThatRoundsTo100HpaIsNotCodedZero)
+{
+    // Part D holds the levels above 100 hPa in tenths: 99.97 hPa must not wrap to "000".
+    for (float p : {99.97f, 99.951f}) {
+        auto launch = profiles::normal();
+        profile_level& level = insert_level(*launch, p);
+        level.sp_t = 1;
+        level.temperature -= 3.0f;
+        const fm35::report r = fm35::parse(encode(*launch));
+        const fm35::part* d = r.find('D');
+        ASSERT_NE(d, nullptr);
+        bool found = false;
+        for (const fm35::level& l : d->levels) {
+            EXPECT_GT(l.pressure, 1.0f) << p;
+            found = found || std::fabs(l.pressure - 99.9f) < 0.01f;
+        }
+        EXPECT_TRUE(found) << p;
     }
 }
 
@@ -159,7 +244,7 @@ std::unique_ptr<launch_info> very_dry()
         if (level->pressure < 600)
             level->dew_point_depression = 62.0f;
     }
-    l->levels[0]->dew_point_depression = -0.2f;  // a ground slightly supersaturated
+    l->levels[0]->dew_point_depression = -0.2f; // a ground slightly supersaturated
     return l;
 }
 
@@ -267,7 +352,8 @@ TEST(Kn04Report, LevelsBetween99And100HpaGoToPartsCAndD)
     EXPECT_TRUE(part_of(text, "TTCC").contains(" 88996 ")) << qPrintable(text);
     EXPECT_TRUE(part_of(text, "TTCC").contains(" 77996 ")) << qPrintable(text);
     EXPECT_TRUE(part_of(text, "TTDD").contains("11996 ")) << qPrintable(text);
-    EXPECT_TRUE(part_of(text, "TTBB").contains(QRegularExpression(" (\\d)\\g{1}100 "))) << qPrintable(text);
+    EXPECT_TRUE(part_of(text, "TTBB").contains(QRegularExpression(" (\\d)\\g{1}100 ")))
+        << qPrintable(text);
 }
 
 TEST(Kn04Report, RegionalGroupsAndSharedLaunchData)
@@ -279,7 +365,7 @@ TEST(Kn04Report, RegionalGroupsAndSharedLaunchData)
     const QString b = part_of(encode(*launch), "TTBB");
     EXPECT_TRUE(b.endsWith(" 31313 58803 81128 61616 12345")) << qPrintable(b);
     EXPECT_FALSE(b.contains("41414"));
-    EXPECT_EQ(launch->sonde_type, -1);  // the launch keeps its own value for the other encoders
+    EXPECT_EQ(launch->sonde_type, -1); // the launch keeps its own value for the other encoders
 }
 
 TEST(Kn04Report, MissingDataForms)
@@ -308,7 +394,8 @@ TEST(Kn04Report, PartsAAndBOnly)
     EXPECT_FALSE(text.contains("TTCC"));
     EXPECT_FALSE(text.contains("TTDD"));
     EXPECT_TRUE(text.endsWith(" 41414 38562=\r\n\r\n\r\n"));
-    EXPECT_TRUE(fm35::check(text, *launch).isEmpty()) << qPrintable(fm35::check(text, *launch).join("\n"));
+    EXPECT_TRUE(fm35::check(text, *launch).isEmpty())
+        << qPrintable(fm35::check(text, *launch).join("\n"));
 }
 
 TEST(Kn04Report, HeadingsAndEndingsFrameEachPart)
@@ -353,7 +440,8 @@ TEST(Kn04Report, TakesTheStationSettings)
     telegramm_kn04 t(launch.get(), 1);
     *s = saved_values;
     t.encode();
-    EXPECT_TRUE(t.text.startsWith("UUAA UBCD7 12111 99557 10375 21357 99004 ")) << qPrintable(t.text.left(60));
+    EXPECT_TRUE(t.text.startsWith("UUAA UBCD7 12111 99557 10375 21357 99004 "))
+        << qPrintable(t.text.left(60));
     ASSERT_TRUE(t.save());
     EXPECT_TRUE(QFile::exists(dir.filePath("20240312-1128.KN04txt")));
 }
@@ -368,7 +456,10 @@ TEST(Fm35Checker, FindsBrokenReports)
     // The 850 hPa triple and its wind group as written.
     const int at850 = good.indexOf(" 85");
     const QString wind850 = good.mid(at850 + 12, 6);
-    const struct { const char* fault; QString text; } broken[] = {
+    const struct {
+        const char* fault;
+        QString text;
+    } broken[] = {
         {"wind group left out", QString(good).replace(at850 + 12, 6, "")},
         {"negative depression", QString(good).replace(" 12015 ", " 120-01 ")},
         {"temperature off", QString(good).replace(" 12015 ", " 12215 ")},
@@ -385,4 +476,4 @@ TEST(Fm35Checker, FindsBrokenReports)
     }
 }
 
-}  // namespace
+} // namespace

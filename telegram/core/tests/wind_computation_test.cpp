@@ -1,5 +1,5 @@
 #include "launch_info.h"
-#include "user_prompts.h"
+#include "support/prompt_recorder.h"
 #include "wind_computation.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +11,6 @@
 
 namespace {
 
-class prompt_recorder : public UserPrompts {
-public:
-    bool question(const QString&, const QString&) override { return false; }
-    void warning(const QString& title, const QString&) override { warnings << title; }
-    void progress(int) override {}
-    QStringList warnings;
-};
-
 constexpr double deg = M_PI / 180.0;
 
 // The wind (u towards east, v towards north, m/s) at a height above the station.
@@ -28,7 +20,7 @@ using wind_field = std::function<void(double h, double& u, double& v)>;
 // by the wind field: its position is the exact integral of the wind over the ascent.
 void fly(launch_info& li, const wind_field& wind, double top_h)
 {
-    const double w = 5.0, step = 0.5;  // integration step, s
+    const double w = 5.0, step = 0.5; // integration step, s
     double north = 0, east = 0;
     for (int k = 0; k * 50.0 <= top_h; ++k) {
         auto l = std::make_unique<profile_level>();
@@ -38,7 +30,7 @@ void fly(launch_info& li, const wind_field& wind, double top_h)
         l->z = static_cast<float>(east);
         l->range = k == 0 ? 1.0f : 1000.0f;
         li.levels.push_back(std::move(l));
-        for (double t = 0; t < 10.0; t += step) {  // midpoint rule, exact for linear fields
+        for (double t = 0; t < 10.0; t += step) { // midpoint rule, exact for linear fields
             double u, v;
             wind(w * (10.0 * k + t + step / 2), u, v);
             north += v * step;
@@ -64,14 +56,16 @@ double arc(double a, double b)
 
 TEST(InterpolateDirection, ShorterArcAndRange)
 {
-    const struct { float dir_b, dir_a, pos_b, pos_a, pos, expected; } cases[] = {
-        {10, 350, 1200, 1000, 1100, 360},   // across north: 360, never 180 or 0
+    const struct {
+        float dir_b, dir_a, pos_b, pos_a, pos, expected;
+    } cases[] = {
+        {10, 350, 1200, 1000, 1100, 360}, // across north: 360, never 180 or 0
         {350, 10, 1200, 1000, 1100, 360},
         {90, 0, 1, 0, 0.5f, 45},
         {270, 180, 10, 0, 5, 225},
-        {20, 10, 5, 5, 5, 10},              // equal positions: the lower value, no division
-        {180, 90, 200, 100, 300, 270},      // beyond the upper anchor: extrapolated along the line
-        {NAN, 10, 1, 0, 0.5f, -1},          // non-finite input: no wind, and no endless loop
+        {20, 10, 5, 5, 5, 10},         // equal positions: the lower value, no division
+        {180, 90, 200, 100, 300, 270}, // beyond the upper anchor: extrapolated along the line
+        {NAN, 10, 1, 0, 0.5f, -1},     // non-finite input: no wind, and no endless loop
         {10, INFINITY, 1, 0, 0.5f, -1},
         {10, 20, INFINITY, 0, 0.5f, -1},
     };
@@ -88,11 +82,19 @@ TEST(InterpolateDirection, ShorterArcAndRange)
 TEST(CalculateWind, ConstantWindFromEveryQuarter)
 {
     // Direction the wind blows from, and speed; the sonde drifts the opposite way.
-    const struct { double from, speed; } cases[] = {{270, 10}, {180, 4}, {0, 7}, {90, 12}, {45, 25}, {200, 0.05}};
+    const struct {
+        double from, speed;
+    } cases[] = {{270, 10}, {180, 4}, {0, 7}, {90, 12}, {45, 25}, {200, 0.05}};
     for (const auto& c : cases) {
         launch_info li;
         const double u = -c.speed * std::sin(c.from * deg), v = -c.speed * std::cos(c.from * deg);
-        fly(li, [&](double, double& uu, double& vv) { uu = u; vv = v; }, 20000);
+        fly(
+            li,
+            [&](double, double& uu, double& vv) {
+                uu = u;
+                vv = v;
+            },
+            20000);
         li.calculate_wind();
 
         int winds = 0;
@@ -103,7 +105,7 @@ TEST(CalculateWind, ConstantWindFromEveryQuarter)
                 continue;
             }
             ++winds;
-            if (c.speed <= 0.1) {  // calm
+            if (c.speed <= 0.1) { // calm
                 EXPECT_EQ(l.wind_speed, 0);
                 EXPECT_EQ(l.wind_direction, 0);
                 continue;
@@ -174,7 +176,13 @@ TEST(CalculateWind, ShearedWindIsTheMeanOverEachZone)
 TEST(CalculateWind, LowProfileHasNoComputedWind)
 {
     launch_info li;
-    fly(li, [](double, double& u, double& v) { u = 5; v = 5; }, 180);
+    fly(
+        li,
+        [](double, double& u, double& v) {
+            u = 5;
+            v = 5;
+        },
+        180);
     li.calculate_wind();
     for (size_t i = 1; i < li.levels.size(); ++i)
         EXPECT_EQ(li.levels[i]->wind_speed, -1);
@@ -183,8 +191,11 @@ TEST(CalculateWind, LowProfileHasNoComputedWind)
 TEST(FillMissingWind, AcrossNorthAndNothingAboveTheLastWind)
 {
     launch_info li;
-    const struct { float h, speed, dir; } rows[] = {
-        {0, 2, 90}, {500, -1, -1}, {1000, 10, 350}, {1100, -1, -1}, {1200, 20, 10}, {1200, -1, -1}, {1500, -1, -1},
+    const struct {
+        float h, speed, dir;
+    } rows[] = {
+        {0, 2, 90},     {500, -1, -1},  {1000, 10, 350}, {1100, -1, -1},
+        {1200, 20, 10}, {1200, -1, -1}, {1500, -1, -1},
     };
     float t = 0;
     for (const auto& r : rows) {
@@ -197,7 +208,7 @@ TEST(FillMissingWind, AcrossNorthAndNothingAboveTheLastWind)
     }
     li.fill_missing_wind();
     EXPECT_NEAR(li.levels[1]->wind_speed, 6, 1e-4);
-    EXPECT_NEAR(li.levels[1]->wind_direction, 40, 1e-3);  // 90 to 350 along the shorter arc
+    EXPECT_NEAR(li.levels[1]->wind_direction, 40, 1e-3); // 90 to 350 along the shorter arc
     EXPECT_NEAR(li.levels[3]->wind_speed, 15, 1e-4);
     EXPECT_NEAR(li.levels[3]->wind_direction, 360, 1e-3);
     for (int i : {5, 6}) {
@@ -209,14 +220,16 @@ TEST(FillMissingWind, AcrossNorthAndNothingAboveTheLastWind)
 TEST(CalculateAscentRate, ConstantAscent)
 {
     launch_info li;
-    fly(li, [](double, double& u, double& v) { u = v = 0; }, 9000);
+    fly(
+        li, [](double, double& u, double& v) { u = v = 0; }, 9000);
     li.calculate_ascent_rate();
     for (const auto& l : li.levels)
         EXPECT_NEAR(l->ascent_rate, 5.0, 1e-3) << l->time;
 
     // Five levels or fewer: no ascent rate at all.
     launch_info few;
-    fly(few, [](double, double& u, double& v) { u = v = 0; }, 200);
+    fly(
+        few, [](double, double& u, double& v) { u = v = 0; }, 200);
     few.calculate_ascent_rate();
     for (const auto& l : few.levels)
         EXPECT_EQ(l->ascent_rate, 0);
@@ -236,9 +249,9 @@ TEST(CalculateAscentRate, ChangingAscentIsLinearBetweenAnchors)
     li.calculate_ascent_rate();
     const auto rate = [&](int k) { return li.levels[k]->ascent_rate; };
     const auto height = [&](int k) { return li.levels[k]->height; };
-    EXPECT_NEAR(rate(19), 4, 1e-4);  // first anchor at 190 s
-    EXPECT_NEAR(rate(38), 4, 1e-4);  // 380 s
-    EXPECT_NEAR(rate(57), (height(57) - height(38)) / 190, 1e-4);  // 570 s
+    EXPECT_NEAR(rate(19), 4, 1e-4);                               // first anchor at 190 s
+    EXPECT_NEAR(rate(38), 4, 1e-4);                               // 380 s
+    EXPECT_NEAR(rate(57), (height(57) - height(38)) / 190, 1e-4); // 570 s
     EXPECT_NEAR(rate(48), rate(38) + (rate(57) - rate(38)) * 100 / 190, 1e-4);
     EXPECT_NEAR(rate(100), 8, 1e-3);
 }
@@ -251,7 +264,9 @@ TEST(FillMissingWind, NegativeInterpolatedSpeedIsCalmAndWarnedOnce)
         li.quiet = quiet;
         prompt_recorder prompts;
         li.progress_bar = &prompts;
-        const struct { float h, speed; } rows[] = {{0, 2}, {100, -1}, {180, -1}, {190, -1}, {200, -0.5f}};
+        const struct {
+            float h, speed;
+        } rows[] = {{0, 2}, {100, -1}, {180, -1}, {190, -1}, {200, -0.5f}};
         for (const auto& r : rows) {
             auto l = std::make_unique<profile_level>();
             l->time = r.h / 5;
@@ -267,6 +282,7 @@ TEST(FillMissingWind, NegativeInterpolatedSpeedIsCalmAndWarnedOnce)
             EXPECT_EQ(li.levels[i]->wind_speed, 0);
             EXPECT_EQ(li.levels[i]->wind_direction, 0);
         }
-        EXPECT_EQ(prompts.warnings, quiet ? QStringList() : QStringList{"Interpolation error"});
+        EXPECT_EQ(prompts.warning_titles(),
+                  quiet ? QStringList() : QStringList{"Interpolation error"});
     }
 }

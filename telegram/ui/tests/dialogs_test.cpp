@@ -16,6 +16,7 @@
 #include <QDialogButtonBox>
 #include <QDomDocument>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -111,7 +112,8 @@ TEST_F(DialogsTest, CalculatorLeavesRadiationFormulaAndReportsErrors)
     dialog.pushButton->click();
     dialog.plainTextEdit->setPlainText("2+*");
     dialog.pushButton->click();
-    EXPECT_TRUE(dialog.resultLineEdit->text().startsWith(QString::fromUtf8("Ошибка"))) << dialog.resultLineEdit->text().toStdString();
+    EXPECT_TRUE(dialog.resultLineEdit->text().startsWith(QString::fromUtf8("Ошибка")))
+        << dialog.resultLineEdit->text().toStdString();
     EXPECT_EQ(eq->evaluateRadCorrection(12000, 30, -50), before);
 }
 
@@ -132,7 +134,8 @@ TEST_F(DialogsTest, PrecisionShowsFormulasAndChecksAppliedOnes)
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Настройки точности"));
     EXPECT_EQ(dialog.tabWidget->currentWidget()->objectName(), "windTab");
     EXPECT_EQ(dialog.zoneEquationEdit->toPlainText(), "if (h<6000, 200, if (h<14000, 400, 800))");
-    EXPECT_EQ(dialog.radEquationText->toPlainText().toStdString(), EquationSet::instance()->radEquation);
+    EXPECT_EQ(dialog.radEquationText->toPlainText().toStdString(),
+              EquationSet::instance()->radEquation);
 
     dialog.evaluateZoneEquation->click();
     EXPECT_EQ(dialog.res_WZone->text(), "400");
@@ -229,14 +232,16 @@ TEST_F(DialogsTest, SetupLoadsProfileAndRefreshesFields)
     const QString path = configFolder().filePath("other.xml");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<?xml version=\"1.0\"?>\n<Config><DragWindows tx=\"11\" ty=\"12\" hx=\"13\" hy=\"14\" dx=\"15\" dy=\"16\" "
+    file.write("<?xml version=\"1.0\"?>\n<Config><DragWindows tx=\"11\" ty=\"12\" hx=\"13\" "
+               "hy=\"14\" dx=\"15\" dy=\"16\" "
                "vx=\"17\" vy=\"18.5\"/><Corrector path=\"/opt/korvane\"/></Config>\n");
     file.close();
     ScriptedSetup dialog;
     dialog.answer = path;
     dialog.loadProfile->click();
-    const QLineEdit* fields[] = {dialog.xTempWin, dialog.yTempWin, dialog.xHumWin, dialog.yHumWin,
-                                 dialog.xWindDirWin, dialog.yWindDirWin, dialog.xWindVelWin, dialog.yWindVelWin};
+    const QLineEdit* fields[] = {dialog.xTempWin,    dialog.yTempWin,    dialog.xHumWin,
+                                 dialog.yHumWin,     dialog.xWindDirWin, dialog.yWindDirWin,
+                                 dialog.xWindVelWin, dialog.yWindVelWin};
     const char* expected[] = {"11", "12", "13", "14", "15", "16", "17", "18.5"};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(fields[i]->text(), expected[i]);
@@ -258,7 +263,8 @@ TEST_F(DialogsTest, SondeSelectorAcceptsOnlyConfiguredNames)
     const struct {
         const char* typed;
         bool done;
-    } cases[] = {{"", false}, {"ak2-02", false}, {"AK2-02 ", false}, {"Vaisala", false}, {"MRZ-3AK", true}};
+    } cases[] = {
+        {"", false}, {"ak2-02", false}, {"AK2-02 ", false}, {"Vaisala", false}, {"MRZ-3AK", true}};
     for (const auto& c : cases) {
         Form2 dialog;
         EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Выберите зонд"));
@@ -285,11 +291,16 @@ TEST(RadarValueFormat, OutOfRangeValuesShowDash)
         float value;
         const char* shown;
     } cases[] = {
-        {formatSlantRange, 1000000.0f, "1000000"}, {formatSlantRange, 1000000.5f, "-"},
-        {formatSlantRange, -1.0f, "-"},           {formatSlantRange, 12345.4f, "12345"},
-        {formatAzimuth, 6.2831f, "6.28"},         {formatAzimuth, -0.01f, "-"},
-        {formatAzimuth, 100001.0f, "-"},          {formatElevation, -100.0f, "-100.00"},
-        {formatElevation, -100.01f, "-"},         {formatElevation, -0.5f, "-0.50"},
+        {formatSlantRange, 1000000.0f, "1000000"},
+        {formatSlantRange, 1000000.5f, "-"},
+        {formatSlantRange, -1.0f, "-"},
+        {formatSlantRange, 12345.4f, "12345"},
+        {formatAzimuth, 6.2831f, "6.28"},
+        {formatAzimuth, -0.01f, "-"},
+        {formatAzimuth, 100001.0f, "-"},
+        {formatElevation, -100.0f, "-100.00"},
+        {formatElevation, -100.01f, "-"},
+        {formatElevation, -0.5f, "-0.50"},
         {formatElevation, -150.0f, "-"},
     };
     for (const auto& c : cases)
@@ -328,6 +339,13 @@ TEST_F(DialogsTest, LaunchDataViewerShowsLaunchAndMarksSelection)
     EXPECT_EQ(dialog.lbxCRD->item(2, 3)->text(), "-");
     ASSERT_EQ(dialog.lbxTLM->rowCount(), 1);
     EXPECT_EQ(dialog.lbxTLM->item(0, 1)->text(), "12.3");
+    // Every column header is shown whole.
+    for (QTableWidget* table : {dialog.lbxCRD, dialog.lbxTLM})
+        for (int c = 0; c < table->columnCount(); ++c)
+            EXPECT_GE(table->columnWidth(c),
+                      table->horizontalHeader()->fontMetrics().horizontalAdvance(
+                          table->horizontalHeaderItem(c)->text()))
+                << table->objectName().toStdString() << " " << c;
 
     dialog.toggleButton->click();
     EXPECT_FALSE(dialog.lbxCRD->item(0, 0)->font().strikeOut());

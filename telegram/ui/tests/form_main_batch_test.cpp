@@ -5,28 +5,30 @@
 #include "launch_info.h"
 #include "launch_pass.h"
 #include "settings.h"
+#include "setup_dialog.h"
+#include "support/prompt_recorder.h"
 #include "telegram_pass.h"
-#include "user_prompts.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QInputDialog>
-#include <QTabWidget>
-#include <QTableWidget>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QPushButton>
-#include <QClipboard>
 #include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -34,9 +36,9 @@
 
 #include <functional>
 
+#include "zoomer.h"
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
-#include "zoomer.h"
 
 namespace {
 
@@ -47,7 +49,8 @@ struct Environment {
         graph_test::app();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());
         QSettings::setDefaultFormat(QSettings::NativeFormat);
-        const QDir examples(QString::fromLocal8Bit(qgetenv("STATION_SOURCE_DIR")) + "/examples/config");
+        const QDir examples(QString::fromLocal8Bit(qgetenv("STATION_SOURCE_DIR")) +
+                            "/examples/config");
         for (const QString& file : examples.entryList(QDir::Files))
             QFile::copy(examples.filePath(file), config.filePath(file));
         // The log reopens its file for every line: off, as at most stations.
@@ -86,13 +89,16 @@ QString launchBase(const Launch& l)
 // The launches written by the project's flight generator, each with a saved special-point edit.
 void writeLaunch(const QString& folder, const Launch& l, int burstHeight)
 {
-    const QString program = qEnvironmentVariable("STATION_BINARY_DIR") + "/tools/flightgen/flightgen";
+    const QString program =
+        qEnvironmentVariable("STATION_BINARY_DIR") + "/tools/flightgen/flightgen";
     QProcess p;
-    p.start(program, {"--folder", folder, "--naming", "compact",
-                      "--start", QString::asprintf("2026-11-%02dT%02d:30", l.day, l.hour),
-                      "--sonde-type", QString::number(l.sonde), "--burst-height", QString::number(burstHeight),
-                      "--ascent-rate", "6", "--telemetry-interval", "2", "--coordinate-interval", "2"});
-    ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+    p.start(program,
+            {"--folder", folder, "--naming", "compact", "--start",
+             QString::asprintf("2026-11-%02dT%02d:30", l.day, l.hour), "--sonde-type",
+             QString::number(l.sonde), "--burst-height", QString::number(burstHeight),
+             "--ascent-rate", "6", "--telemetry-interval", "2", "--coordinate-interval", "2"});
+    ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0)
+        << p.readAllStandardError().toStdString();
     QFile::remove(folder + "/" + launchBase(l) + ".truth.txt");
 }
 
@@ -138,15 +144,6 @@ void chooseInChooser(FormSelectLaunch* chooser, const QString& date, const QStri
     });
 }
 
-// The observer of the tests: says yes to loading saved edits and notes every warning.
-class AnsweringPrompts : public UserPrompts {
-public:
-    bool question(const QString&, const QString&) override { return true; }
-    void warning(const QString& title, const QString& text) override { warnings << title + ": " + text; }
-    void progress(int) override {}
-    QStringList warnings;
-};
-
 class FormMainBatchTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -156,7 +153,7 @@ protected:
         writeArchive(archive.path());
         QSettings("LESMO_METEO", "VOLSTRAND").setValue("/ARCHIVE_PATH", archive.path());
         window = std::make_unique<FormMain>();
-        window->prompts = std::make_unique<AnsweringPrompts>();
+        window->prompts = std::make_unique<prompt_recorder>();
     }
     void TearDown() override { window.reset(); }
 
@@ -184,7 +181,8 @@ TEST_F(FormMainBatchTest, BatchWritesWhatEachLaunchAloneWritesAndKeepsEdits)
     for (const Launch& l : launches)
         processAlone(alone.filePath(launchBase(l)));
 
-    onNextModal([](QDialog* chooser) { static_cast<FormSelectLaunch*>(chooser)->form->cmdOk->click(); });
+    onNextModal(
+        [](QDialog* chooser) { static_cast<FormSelectLaunch*>(chooser)->form->cmdOk->click(); });
     window->openBatchProcessingWindow();
     EXPECT_EQ(window->batchLaunches, 3);
 
@@ -192,7 +190,8 @@ TEST_F(FormMainBatchTest, BatchWritesWhatEachLaunchAloneWritesAndKeepsEdits)
     const QStringList written = QDir(archive.path()).entryList(QDir::Files);
     EXPECT_EQ(written, expected);
     for (const QString& file : expected)
-        EXPECT_EQ(contents(archive.filePath(file)), contents(alone.filePath(file))) << file.toStdString();
+        EXPECT_EQ(contents(archive.filePath(file)), contents(alone.filePath(file)))
+            << file.toStdString();
     for (const Launch& l : launches) {
         const QByteArray sp2 = contents(archive.filePath(launchBase(l) + ".sp2"));
         EXPECT_TRUE(sp2.contains("A 1000") && sp2.contains(" T")) << sp2.toStdString();
@@ -213,7 +212,8 @@ TEST_F(FormMainBatchTest, AutoUpdateReloadsShownLaunchAndKeepsEditedText)
     // The observer browses another date in the chooser and closes it: the tick reloads the
     // launch on screen, not the one highlighted.
     onNextModal([this](QDialog* chooser) {
-        window->launchChooser->form->lstDate->setCurrentRow(window->launchChooser->form->lstDate->count() - 1);
+        window->launchChooser->form->lstDate->setCurrentRow(
+            window->launchChooser->form->lstDate->count() - 1);
         chooser->reject();
     });
     window->launchChooser->exec();
@@ -234,6 +234,79 @@ TEST_F(FormMainBatchTest, AutoUpdateReloadsShownLaunchAndKeepsEditedText)
     EXPECT_FALSE(window->updateTimer->isActive());
 }
 
+// Notes each warning and, like an auto-update tick arriving while its box is open, asks the
+// window to reload.
+class TickingPrompts : public prompt_recorder {
+public:
+    explicit TickingPrompts(FormMain& window) : window(window) {}
+    void warning(const QString& title, const QString& text) override
+    {
+        prompt_recorder::warning(title, text);
+        window.autoUpdateTick();
+    }
+    FormMain& window;
+};
+
+TEST_F(FormMainBatchTest, UnwritableFilesAreNamedOnceAndNeverFreeTheLaunchInUse)
+{
+    // A read-only share: a folder stands where each launch's special-point file goes.
+    for (const Launch& l : launches)
+        ASSERT_TRUE(QDir(archive.path()).mkdir(launchBase(l) + ".sp"));
+
+    // The batch run shows no box and counts the launches whose files were not written.
+    onNextModal(
+        [](QDialog* chooser) { static_cast<FormSelectLaunch*>(chooser)->form->cmdOk->click(); });
+    window->openBatchProcessingWindow();
+    EXPECT_EQ(window->batchLaunches, 3);
+    EXPECT_EQ(window->batchWarnings.filter(".sp").size(), 3)
+        << window->batchWarnings.join('\n').toStdString();
+    EXPECT_TRUE(static_cast<prompt_recorder*>(window->prompts.get())->warnings.isEmpty());
+    ASSERT_TRUE(window->launch);
+    // The launch left on screen answers to the window, not to the finished batch run.
+    EXPECT_EQ(window->launch->progress_bar, window->prompts.get());
+
+    // A graph edit's pass: one warning names the file, the status bar too, and a tick during
+    // the warning leaves the launch in use alone.
+    auto ticking = std::make_unique<TickingPrompts>(*window);
+    TickingPrompts* prompts = ticking.get();
+    window->prompts = std::move(ticking);
+    window->launch->progress_bar = prompts;
+    window->toggleAutoUpdateTimer();
+    const launch_info* inUse = window->launch.get();
+    window->makeTelegramms(1);
+    EXPECT_EQ(window->launch.get(), inUse);
+    ASSERT_EQ(prompts->warnings.size(), 1);
+    EXPECT_TRUE(prompts->warnings[0].contains(launchBase(launches[2]) + ".sp"))
+        << prompts->warnings[0].toStdString();
+    EXPECT_TRUE(window->statusBar()->currentMessage().contains(".sp"));
+    // Once the pass is over, the ticks reload again (and the reload's pass warns once more).
+    window->autoUpdateTick();
+    EXPECT_EQ(prompts->warnings.size(), 2);
+    window->toggleAutoUpdateTimer();
+}
+
+TEST_F(FormMainBatchTest, ChosenLaunchOpensTheDragWindowsAtTheSetSizes)
+{
+    chooseInChooser(window->launchChooser, "2026.11.23", "23:30");
+    window->select_launch();
+    ASSERT_TRUE(window->zoomerTermo);
+    // The observer sets the temperature window in the set-up dialog (the sonde's profile keeps it).
+    const auto setTemperatureWindow = [this](const QString& x, const QString& y) {
+        setupDialog dialog(window.get());
+        dialog.xTempWin->setText(x);
+        dialog.yTempWin->setText(y);
+        dialog.saveSetup();
+    };
+    const QString tx = QString::number(settings::instance()->m_tx),
+                  ty = QString::number(settings::instance()->m_ty);
+    setTemperatureWindow("7", "3");
+    chooseInChooser(window->launchChooser, "2026.11.24", "05:30");
+    window->select_launch();
+    ASSERT_TRUE(window->zoomerTermo);
+    EXPECT_EQ(window->zoomerTermo->windowSize(), QSizeF(7, 3));
+    setTemperatureWindow(tx, ty);
+}
+
 TEST_F(FormMainBatchTest, ComparisonLeavesMainLaunchTelegramsUnchanged)
 {
     chooseInChooser(window->launchChooser, "2026.11.23", "23:30");
@@ -248,8 +321,9 @@ TEST_F(FormMainBatchTest, ComparisonLeavesMainLaunchTelegramsUnchanged)
     chooseInChooser(window->launchChooser, "2026.11.24", "11:30");
     window->selectCompareLaunch();
     const QString report = window->ui->compareAnalyseOut->toPlainText();
-    EXPECT_TRUE(report.startsWith(QString::fromUtf8("Сравнение пусков радиозондов\n[1] от 2026.11.23 23:30\n[2] и "
-                                                    "2026.11.24 11:30\n\nВысота пусков\n")))
+    EXPECT_TRUE(report.startsWith(
+        QString::fromUtf8("Сравнение пусков радиозондов\n[1] от 2026.11.23 23:30\n[2] и "
+                          "2026.11.24 11:30\n\nВысота пусков\n")))
         << report.toStdString();
     EXPECT_EQ(window->ui->edit_date->text(), "2026.11.23");
 
@@ -269,8 +343,11 @@ TEST_F(FormMainBatchTest, StatusTextsAndSondeLabel)
         int type;
         double y;
         const char* text;
-    } cases[] = {{1, -12.34, " Температура: -12.3"}, {2, 81.6, " Влажность: 82"}, {3, 270.2, " Направление ветра: 270"},
-                 {4, 12.4, " Скорость ветра: 12"},   {5, 3.4, " Температура и влажность: 3"}};
+    } cases[] = {{1, -12.34, " Температура: -12.3"},
+                 {2, 81.6, " Влажность: 82"},
+                 {3, 270.2, " Направление ветра: 270"},
+                 {4, 12.4, " Скорость ветра: 12"},
+                 {5, 3.4, " Температура и влажность: 3"}};
     for (const auto& c : cases) {
         window->updateStatus(c.y, 0, c.type);
         EXPECT_EQ(statusLabel->text(), QString::fromUtf8(c.text));
@@ -336,10 +413,19 @@ TEST_F(FormMainBatchTest, SpecialPointCommandsActOnTheirKind)
     window->clearTSpecialPoints();
     EXPECT_EQ(markedLevels(*window->launch, &profile_level::sp_t), 0);
     EXPECT_EQ(markedLevels(*window->launch, &profile_level::sp_u), humidity);
+    // The clear is an edit: the reload (an auto-update tick) keeps it, and the TEMP with it.
+    const QString cleared = window->ui->text_kn04->toPlainText();
+    window->update_launch();
+    EXPECT_EQ(markedLevels(*window->launch, &profile_level::sp_t), 0);
+    EXPECT_EQ(markedLevels(*window->launch, &profile_level::sp_u), humidity);
+    EXPECT_EQ(window->ui->text_kn04->toPlainText(), cleared);
     // The whole-graph command clears every kind, on the launch the pass has just rebuilt.
-    ASSERT_GT(markedLevels(*window->launch, &profile_level::sp_d) + markedLevels(*window->launch, &profile_level::sp_v), 0);
+    ASSERT_GT(markedLevels(*window->launch, &profile_level::sp_d) +
+                  markedLevels(*window->launch, &profile_level::sp_v),
+              0);
     window->clearSpecialPoints();
-    for (unsigned char profile_level::*mark : {&profile_level::sp_t, &profile_level::sp_u, &profile_level::sp_d, &profile_level::sp_v})
+    for (unsigned char profile_level::*mark :
+         {&profile_level::sp_t, &profile_level::sp_u, &profile_level::sp_d, &profile_level::sp_v})
         EXPECT_EQ(markedLevels(*window->launch, mark), 0);
 
     window->ui->mAllowAddPoints->setChecked(false);
@@ -367,8 +453,9 @@ TEST_F(FormMainBatchTest, PageSwitchesShowTheirPages)
     for (const auto& c : cases) {
         (window.get()->*c.slot)();
         EXPECT_EQ(window->ui->tabProfileView->currentIndex(), c.outer);
-        if (c.inner)
+        if (c.inner) {
             EXPECT_EQ((window->ui.get()->*c.inner)->currentIndex(), c.innerIndex);
+        }
     }
 }
 
@@ -377,7 +464,8 @@ TEST_F(FormMainBatchTest, UpdateIntervalTakesWholeSecondsAndRefusesLess)
     const struct {
         const char* text;
         int interval;
-    } cases[] = {{"2.9", 2000}, {"abc", 2000}, {"", 2000}, {"0.5", 2000}, {"15", 15000}, {"3000000", 15000}, {"inf", 15000}};
+    } cases[] = {{"2.9", 2000}, {"abc", 2000},      {"", 2000},    {"0.5", 2000},
+                 {"15", 15000}, {"3000000", 15000}, {"inf", 15000}};
     for (const auto& c : cases) {
         const QString text = c.text;
         onNextModal([text](QDialog* dialog) {
@@ -404,21 +492,24 @@ TEST_F(FormMainBatchTest, ComparingLaunchWithItselfDrawsTwoEqualCurves)
     window->selectCompareLaunch();
     const QString report = window->ui->compareAnalyseOut->toPlainText();
     const QString top = QString::number(double(window->launch->levels.back()->height), 'f', 0);
-    EXPECT_TRUE(report.contains(QString::fromUtf8("Высота пусков\n[1] %1 м\n[2] %1 м\n").arg(top))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QString::fromUtf8("Высота пусков\n[1] %1 м\n[2] %1 м\n").arg(top)))
+        << report.toStdString();
 
     for (int index : {0, 3, 6}) {
         window->ui->comboCompareType->setCurrentIndex(index);
         window->repaintCompareGraph();
         QVector<const QwtPlotCurve*> curves;
-        for (const QwtPlotItem* item : window->ui->plotCompare->itemList(QwtPlotItem::Rtti_PlotCurve))
+        for (const QwtPlotItem* item :
+             window->ui->plotCompare->itemList(QwtPlotItem::Rtti_PlotCurve))
             curves << static_cast<const QwtPlotCurve*>(item);
         ASSERT_EQ(curves.size(), 2);
         ASSERT_GT(curves[0]->dataSize(), 10u);
         ASSERT_EQ(curves[0]->dataSize(), curves[1]->dataSize());
         for (size_t i = 0; i < curves[0]->dataSize(); ++i)
             ASSERT_EQ(curves[0]->sample(i), curves[1]->sample(i));
-        if (index == 6)  // height against time: no point at time 0
+        if (index == 6) { // height against time: no point at time 0
             EXPECT_GT(curves[0]->sample(0).y(), 0.0);
+        }
     }
 }
 
@@ -463,12 +554,14 @@ TEST_F(FormMainBatchTest, ComparisonReportsTropopauseOfBothLaunches)
     chooseInChooser(window->launchChooser, "2026.11.23", "23:30");
     window->selectCompareLaunch();
     const QString report = window->ui->compareAnalyseOut->toPlainText();
-    const QRegularExpression line(QString::fromUtf8("\\[1\\] Тропопауза на высоте (\\d+) м давление (\\d+) мб\n"));
+    const QRegularExpression line(
+        QString::fromUtf8("\\[1\\] Тропопауза на высоте (\\d+) м давление (\\d+) мб\n"));
     const QRegularExpressionMatch m = line.match(report);
     ASSERT_TRUE(m.hasMatch()) << report.toStdString();
     EXPECT_NEAR(m.captured(1).toDouble(), 11000, 300);
     EXPECT_NEAR(m.captured(2).toDouble(), 226, 10);
-    // The second launch ends at 12 km: not the 2 km above 11 km that a tropopause must be confirmed by.
+    // The second launch ends at 12 km: not the 2 km above 11 km that a tropopause must be confirmed
+    // by.
     EXPECT_FALSE(report.contains(QString::fromUtf8("[2] Тропопауза"))) << report.toStdString();
 }
 

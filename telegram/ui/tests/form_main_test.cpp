@@ -103,7 +103,8 @@ protected:
     static QString addArchive(const QString& folder, const QStringList& names)
     {
         QDir().mkpath(folder);
-        const QString launch = QString(qgetenv("STATION_SOURCE_DIR")) + "/examples/launch/" + sample;
+        const QString launch =
+            QString(qgetenv("STATION_SOURCE_DIR")) + "/examples/launch/" + sample;
         for (const QString& name : names)
             for (const char* kind : {".info", ".crd", ".tu"})
                 QFile::copy(launch + kind, folder + "/" + name + kind);
@@ -193,9 +194,12 @@ TEST_F(FormMainTest, ConstructionBuildsTheStatusBarAndRemovesPages)
         EXPECT_EQ(versionLabel->text(), QString::fromUtf8("Версия ПО: 1.01.33"));
         window->resize(960, 713);
         window->show();
-        EXPECT_LT(window->progressBar->mapTo(window.get(), QPoint()).x(), statusLabel->mapTo(window.get(), QPoint()).x());
-        EXPECT_LT(statusLabel->mapTo(window.get(), QPoint()).x(), sondeLabel->mapTo(window.get(), QPoint()).x());
-        EXPECT_LT(sondeLabel->mapTo(window.get(), QPoint()).x(), versionLabel->mapTo(window.get(), QPoint()).x());
+        EXPECT_LT(window->progressBar->mapTo(window.get(), QPoint()).x(),
+                  statusLabel->mapTo(window.get(), QPoint()).x());
+        EXPECT_LT(statusLabel->mapTo(window.get(), QPoint()).x(),
+                  sondeLabel->mapTo(window.get(), QPoint()).x());
+        EXPECT_LT(sondeLabel->mapTo(window.get(), QPoint()).x(),
+                  versionLabel->mapTo(window.get(), QPoint()).x());
 
         ASSERT_NE(window->updateTimer, nullptr);
         EXPECT_EQ(window->updateTimer->interval(), 10000);
@@ -225,20 +229,23 @@ TEST_F(FormMainTest, ChoosingALaunchFillsEveryTabAndWritesEveryFile)
         QTextEdit* box;
         const char* kind;
     } telegrams[] = {
-        {ui.text_kn04, "KN04"}, {ui.text_tae3, "TAE03"}, {ui.text_raw, "RAW"}, {ui.text_prof, "prof.1"},
-        {ui.text_sever, "SEVER"}, {ui.text_ob, "ob"},     {ui.text_layers, "LAYERS"}, {ui.text_ground, "GROUND"},
-        {ui.text_pilot, "PILOT"}, {ui.text_tae16, "TAE16"},
+        {ui.text_kn04, "KN04"},     {ui.text_tae3, "TAE03"},    {ui.text_raw, "RAW"},
+        {ui.text_prof, "prof.1"},   {ui.text_sever, "SEVER"},   {ui.text_ob, "ob"},
+        {ui.text_layers, "LAYERS"}, {ui.text_ground, "GROUND"}, {ui.text_pilot, "PILOT"},
+        {ui.text_tae16, "TAE16"},
     };
     for (const auto& t : telegrams) {
         SCOPED_TRACE(t.kind);
         ASSERT_TRUE(QFile::exists(base + t.kind));
         EXPECT_FALSE(t.box->toPlainText().isEmpty());
-        EXPECT_EQ(t.box->toPlainText().trimmed().toStdString(), shownText(base + t.kind).trimmed().toStdString());
+        EXPECT_EQ(t.box->toPlainText().trimmed().toStdString(),
+                  shownText(base + t.kind).trimmed().toStdString());
     }
     EXPECT_TRUE(ui.text_kn04->toPlainText().contains("TTAA"));
     EXPECT_TRUE(ui.text_kn04->toPlainText().contains("27612"));
     EXPECT_EQ(window->profFilePath, base + "prof.1");
-    EXPECT_EQ(window->profText, QTextCodec::codecForName("Windows-1251")->toUnicode(readFile(base + "prof.1")));
+    EXPECT_EQ(window->profText,
+              QTextCodec::codecForName("Windows-1251")->toUnicode(readFile(base + "prof.1")));
     // The special-point box shows the observer's saved edits: none yet, though the list is written.
     EXPECT_TRUE(QFile::exists(base + "sp"));
     EXPECT_TRUE(ui.text_sp->toPlainText().isEmpty());
@@ -280,7 +287,8 @@ TEST_F(FormMainTest, UpdateReloadsTheLaunchOnScreen)
 
     // The chooser now shows another launch; the update still reloads the one on screen.
     window->launchChooser->form->lstDate->setCurrentRow(1);
-    window->launchChooser->fillTimeList(window->launchChooser->form->lstDate->currentItem()->text());
+    window->launchChooser->fillTimeList(
+        window->launchChooser->form->lstDate->currentItem()->text());
     window->launchChooser->form->lstTime->setCurrentRow(0);
     ASSERT_TRUE(window->launchChooser->selectedLaunchPath().endsWith("20261124-2330."));
     window->update_launch();
@@ -301,10 +309,11 @@ TEST_F(FormMainTest, FailedLoadLeavesNothingOfThePreviousLaunch)
 
     choose(*window, 1);
     ASSERT_TRUE(currentLaunchPath.endsWith("20261124-2330."));
-    EXPECT_FALSE(prompts->warnings.isEmpty());  // the loader's own report
-    for (QTextEdit* box : {window->ui->text_kn04, window->ui->text_tae3, window->ui->text_raw, window->ui->text_prof,
-                           window->ui->text_sever, window->ui->text_ob, window->ui->text_sp, window->ui->text_layers,
-                           window->ui->text_ground, window->ui->text_pilot, window->ui->text_tae16})
+    EXPECT_FALSE(prompts->warnings.isEmpty()); // the loader's own report
+    for (QTextEdit* box :
+         {window->ui->text_kn04, window->ui->text_tae3, window->ui->text_raw, window->ui->text_prof,
+          window->ui->text_sever, window->ui->text_ob, window->ui->text_sp, window->ui->text_layers,
+          window->ui->text_ground, window->ui->text_pilot, window->ui->text_tae16})
         EXPECT_TRUE(box->toPlainText().isEmpty()) << box->objectName().toStdString();
     EXPECT_TRUE(window->profText.isEmpty());
     EXPECT_TRUE(window->ui->qualityReport->toPlainText().isEmpty());
@@ -312,8 +321,8 @@ TEST_F(FormMainTest, FailedLoadLeavesNothingOfThePreviousLaunch)
     // Nothing can be saved under the failed launch's name.
     prompts->warnings.clear();
     window->printTelegramm();
-    EXPECT_EQ(prompts->warnings,
-              QStringList{QString::fromUtf8("Для отправки телеграммы необходимо сначала ее получить.")});
+    EXPECT_EQ(prompts->warnings, QStringList{QString::fromUtf8(
+                                     "Для отправки телеграммы необходимо сначала ее получить.")});
     EXPECT_FALSE(QFile::exists(archive + "/20261124-2330.KN4"));
 }
 
@@ -321,8 +330,8 @@ TEST_F(FormMainTest, SavingWritesTheChosenTextBesideTheLaunch)
 {
     auto window = makeWindow();
     window->printTelegramm();
-    EXPECT_EQ(prompts->warnings,
-              QStringList{QString::fromUtf8("Для отправки телеграммы необходимо сначала ее получить.")});
+    EXPECT_EQ(prompts->warnings, QStringList{QString::fromUtf8(
+                                     "Для отправки телеграммы необходимо сначала ее получить.")});
     choose(*window, 0);
 
     // The saved KN-04 and TAE-3 texts are the encoders' own files under the observer's kinds.
@@ -346,7 +355,8 @@ TEST_F(FormMainTest, SavingWritesTheChosenTextBesideTheLaunch)
         });
         window->printTelegramm();
         EXPECT_EQ(prompts->warnings, QStringList{QString::fromUtf8("Файл записан на диск")});
-        EXPECT_EQ(readFile(base + c.saved).trimmed(), readFile(base + c.encoded).trimmed()) << c.saved;
+        EXPECT_EQ(readFile(base + c.saved).trimmed(), readFile(base + c.encoded).trimmed())
+            << c.saved;
     }
 
     // A file that cannot be written is reported.
@@ -368,15 +378,17 @@ TEST_F(FormMainTest, PrintingPutsTheTelegramOnThePage)
         printer.setOutputFileName(pdf);
         return true;
     };
-    whenModalOpens([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });  // KN-04, print
+    whenModalOpens([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); }); // KN-04, print
     window->printTelegramm();
     ASSERT_TRUE(QFile::exists(pdf));
 
     QProcess pdftotext;
     pdftotext.start("pdftotext", {"-raw", pdf, "-"});
     ASSERT_TRUE(pdftotext.waitForFinished(10000));
-    const QStringList printed = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QRegExp("\\s+"), Qt::SkipEmptyParts);
-    const QStringList shown = window->ui->text_kn04->toPlainText().split(QRegExp("\\s+"), Qt::SkipEmptyParts);
+    const QStringList printed = QString::fromUtf8(pdftotext.readAllStandardOutput())
+                                    .split(QRegExp("\\s+"), Qt::SkipEmptyParts);
+    const QStringList shown =
+        window->ui->text_kn04->toPlainText().split(QRegExp("\\s+"), Qt::SkipEmptyParts);
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(printed, shown);
 
@@ -397,8 +409,8 @@ TEST_F(FormMainTest, BufrMakerGetsTheLaunchAndItsTerminationCode)
     {
         QFile script(standIn);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record + ".tmp' && mv '" + record + ".tmp' '" +
-                      record + "'\n")
+        script.write(("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record + ".tmp' && mv '" +
+                      record + ".tmp' '" + record + "'\n")
                          .toUtf8());
         script.setPermissions(script.permissions() | QFile::ExeOwner);
     }
@@ -407,7 +419,8 @@ TEST_F(FormMainTest, BufrMakerGetsTheLaunchAndItsTerminationCode)
         clock.start();
         while (!QFile::exists(record) && clock.elapsed() < 10000)
             QThread::msleep(20);
-        const QStringList lines = QString::fromUtf8(readFile(record)).split('\n', Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(readFile(record)).split('\n', Qt::SkipEmptyParts);
         QFile::remove(record);
         return lines;
     };
@@ -433,6 +446,13 @@ TEST_F(FormMainTest, BufrMakerGetsTheLaunchAndItsTerminationCode)
     ASSERT_EQ(window->launch->termcode, 3);
     window->ui->mRunBUFR->trigger();
     EXPECT_EQ(startedWith(), (QStringList{"4", "/I", folder + "/" + sample + ".info", "/T", "3"}));
+
+    // An archive from Windows names its files in capitals: the maker gets the real name.
+    ASSERT_TRUE(QFile::rename(folder + "/" + sample + ".info", folder + "/" + sample + ".INFO"));
+    window->update_launch();
+    ASSERT_EQ(window->launch->termcode, 3);
+    window->ui->mRunBUFR->trigger();
+    EXPECT_EQ(startedWith(), (QStringList{"4", "/I", folder + "/" + sample + ".INFO", "/T", "3"}));
 }
 
 TEST_F(FormMainTest, CommandLineLaunchGivesTheSameFilesAsTheChooser)
@@ -459,10 +479,11 @@ TEST_F(FormMainTest, CommandLineLaunchGivesTheSameFilesAsTheChooser)
     EXPECT_GE(written.size(), 10);
     EXPECT_EQ(QDir(started).entryList(QDir::Files), written);
     for (const QString& name : written)
-        EXPECT_EQ(readFile(started + "/" + name), readFile(archive + "/" + name)) << name.toStdString();
+        EXPECT_EQ(readFile(started + "/" + name), readFile(archive + "/" + name))
+            << name.toStdString();
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -482,12 +503,15 @@ TEST_F(FormMainTest, PassAppendsLayersToTempAndKeepsSwitchedOffTexts)
     s->m_copySloy1ToKN4 = s->m_copySloy2ToKN4 = false;
     s->m_pilot = s->m_sever = s->m_ob = true;
 
-    // The TEMP box: the TEMP report, a line break, the first layer message, a line break, the second.
+    // The TEMP box: the TEMP report, a line break, the first layer message, a line break, the
+    // second.
     telegramm_layers layers(window->launch.get());
     layers.encode();
-    QString expected = shownText(base + "KN04") + "\n" + layers.sloy1_text() + "\n" + layers.sloy2_text();
+    QString expected =
+        shownText(base + "KN04") + "\n" + layers.sloy1_text() + "\n" + layers.sloy2_text();
     expected.replace("\r\n", "\n");
-    EXPECT_EQ(ui.text_kn04->toPlainText().trimmed().toStdString(), expected.trimmed().toStdString());
+    EXPECT_EQ(ui.text_kn04->toPlainText().trimmed().toStdString(),
+              expected.trimmed().toStdString());
     for (QTextEdit* box : {ui.text_pilot, ui.text_sever, ui.text_ob})
         EXPECT_EQ(box->toPlainText(), "previous") << box->objectName().toStdString();
     EXPECT_FALSE(QFile::exists(base + "PILOT"));
@@ -523,7 +547,7 @@ TEST(DrosminProgram, LaunchOnTheCommandLineWithPartsAAndBOnly)
     EXPECT_FALSE(QFile::exists(folder.filePath(sample + ".prof.1")));
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -535,7 +559,8 @@ TEST_F(FormMainTest, MergedTabsCarryTheCombinedTitles)
     Ui_FormMain& ui = *window->ui;
     EXPECT_EQ(ui.tabWidget->indexOf(ui.tabHumid), -1);
     EXPECT_EQ(ui.tabWidget->indexOf(ui.tabWindVel), -1);
-    EXPECT_EQ(ui.tabWidget->tabText(ui.tabWidget->indexOf(ui.tabMeteo)), QString::fromUtf8("Температура/Влажность"));
+    EXPECT_EQ(ui.tabWidget->tabText(ui.tabWidget->indexOf(ui.tabMeteo)),
+              QString::fromUtf8("Температура/Влажность"));
     EXPECT_EQ(ui.tabWidget->tabText(ui.tabWidget->indexOf(ui.tabWindDir)),
               QString::fromUtf8("Направление ветра/Скорость ветра"));
     EXPECT_EQ(ui.qwtPlotTermo->axisTitle(QwtPlot::xBottom).text(), axis_titles::titleTempHumid);
@@ -546,10 +571,11 @@ TEST_F(FormMainTest, MergedTabsCarryTheCombinedTitles)
 TEST(DrosminProgram, RefusesALaunchPathLongerThanItsBuffer)
 {
     QProcess drosmin;
-    drosmin.start(QString(qgetenv("STATION_BINARY_DIR")) + "/telegram/ui/drosmin", {"/" + QString(300, 'a') + ".info"});
+    drosmin.start(QString(qgetenv("STATION_BINARY_DIR")) + "/telegram/ui/drosmin",
+                  {"/" + QString(300, 'a') + ".info"});
     ASSERT_TRUE(drosmin.waitForFinished(10000));
     EXPECT_EQ(drosmin.exitCode(), 2);
     EXPECT_TRUE(drosmin.readAllStandardError().contains("longer than 255"));
 }
 
-}  // namespace
+} // namespace

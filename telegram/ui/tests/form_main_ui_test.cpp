@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <qwt_plot.h>
 
@@ -22,7 +23,10 @@ protected:
         ui.setupUi(owner.get());
     }
     template <class T>
-    T* find(const char* name) const { return owner->findChild<T*>(name); }
+    T* find(const char* name) const
+    {
+        return owner->findChild<T*>(name);
+    }
     std::unique_ptr<QMainWindow> owner;
     Ui_FormMain ui;
 };
@@ -33,6 +37,16 @@ TEST_F(FormMainUi, WindowHasItsTitleSizeAndCentralWidget)
     EXPECT_EQ(owner->windowTitle(), QString::fromUtf8("Аэрологические телеграммы"));
     EXPECT_EQ(owner->size(), QSize(960, 713));
     EXPECT_EQ(owner->centralWidget(), find<QWidget>("layoutWidget"));
+}
+
+TEST_F(FormMainUi, ButtonsAreAsWideAsTheirCaptions)
+{
+    owner->show();
+    QApplication::processEvents();
+    for (QPushButton* button : {ui.cmd_bufr, ui.cmd_update_launch, ui.cmd_select_launch,
+                                ui.showTableB, ui.bPrintTelegramm})
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()))
+            << button->objectName().toStdString();
 }
 
 TEST_F(FormMainUi, ActionsCarryTheirCaptionsShortcutsAndStates)
@@ -70,10 +84,12 @@ TEST_F(FormMainUi, ActionsCarryTheirCaptionsShortcutsAndStates)
 TEST_F(FormMainUi, TelegramPagesStandInOrderWithEditableBoxes)
 {
     const char* pages[][3] = {
-        {"tabTelegramm", "text_kn04", "КН-04"}, {"tab", "text_tae3", "ТАЭ-3"}, {"tab1", "text_layers", "Слои"},
-        {"tab2", "text_ground", "Приземный слой"}, {"tab3", "text_raw", "Исходные данные"},
-        {"tab4", "text_prof", "Профиль"}, {"tab5", "text_sp", "Особые точки"}, {"tabOB", "text_ob", "Наблюдение"},
-        {"tabTAE16", "text_tae16", "ТАЭ-16"}, {"tabPILOT", "text_pilot", "ПИЛОТ"}, {"tabSEVER", "text_sever", "СЕВЕР"},
+        {"tabTelegramm", "text_kn04", "КН-04"},  {"tab", "text_tae3", "ТАЭ-3"},
+        {"tab1", "text_layers", "Слои"},         {"tab2", "text_ground", "Приземный слой"},
+        {"tab3", "text_raw", "Исходные данные"}, {"tab4", "text_prof", "Профиль"},
+        {"tab5", "text_sp", "Особые точки"},     {"tabOB", "text_ob", "Наблюдение"},
+        {"tabTAE16", "text_tae16", "ТАЭ-16"},    {"tabPILOT", "text_pilot", "ПИЛОТ"},
+        {"tabSEVER", "text_sever", "СЕВЕР"},
     };
     ASSERT_EQ(ui.tabWidget3_2->count(), 11);
     for (int i = 0; i < 11; ++i) {
@@ -91,8 +107,9 @@ TEST_F(FormMainUi, TelegramPagesStandInOrderWithEditableBoxes)
 
 TEST_F(FormMainUi, PlotsAndComboItemsAreWhereTheGraphsLookForThem)
 {
-    for (const char* name : {"qwtPlotTermo", "qwtPlotTermoZoom", "qwtPlotWater", "qwtPlotWaterZoom", "qwtPlotWindDir",
-                             "qwtPlotWindDirZoom", "qwtPlotWindSpeed", "qwtPlotWindSpeedZoom", "plotCompare", "qualityPlot"})
+    for (const char* name : {"qwtPlotTermo", "qwtPlotTermoZoom", "qwtPlotWater", "qwtPlotWaterZoom",
+                             "qwtPlotWindDir", "qwtPlotWindDirZoom", "qwtPlotWindSpeed",
+                             "qwtPlotWindSpeedZoom", "plotCompare", "qualityPlot"})
         EXPECT_NE(find<QwtPlot>(name), nullptr) << name;
     ASSERT_EQ(ui.comboCompareType->count(), 7);
     EXPECT_EQ(ui.comboCompareType->itemText(6), QString::fromUtf8("Высота/время"));

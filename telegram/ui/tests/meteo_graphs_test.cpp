@@ -6,10 +6,10 @@
 #include "launch_pass.h"
 #include "meteo_graphs.h"
 #include "settings.h"
+#include "support/graph_test_support.h"
 #include "telegramm_kn04.h"
 #include "telegramm_sp2.h"
 #include "tm_plot_picker.h"
-#include "support/graph_test_support.h"
 #include "zoomer.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
+#include <qwt_symbol.h>
 
 #include <cmath>
 #include <memory>
@@ -65,7 +66,9 @@ protected:
         window->resize(1200, 900);
         window->show();
         GraphSlots places{{&zoomers[0], &zoomers[1], &zoomers[2], &zoomers[3]},
-                          {&zoomers[4], &zoomers[5], &zoomers[6], &zoomers[7]}, origin, size};
+                          {&zoomers[4], &zoomers[5], &zoomers[6], &zoomers[7]},
+                          origin,
+                          size};
         graphs = std::make_unique<MeteoGraphs>(ui, window.get(), places);
         EditorHost::setCurrent(&host);
     }
@@ -122,7 +125,9 @@ TEST_F(MeteoGraphsTest, ClicksOnTheZoomGraphAddAndDeleteSpecialPointsAndTheTempR
     const QString tempBefore = host.temp;
     host.passes = 0;
 
-    click(zoom, canvasPoint(zoom, QPointF(target.temperature, target.height / 1000.0)) + QPoint(3, 0), Qt::LeftButton);
+    click(zoom,
+          canvasPoint(zoom, QPointF(target.temperature, target.height / 1000.0)) + QPoint(3, 0),
+          Qt::LeftButton);
     EXPECT_EQ(host.passes, 1);
     EXPECT_EQ(special->dataSize(), before + 1);
     // The level that got the mark lies within 10 m of the clicked one (the last such level).
@@ -140,16 +145,19 @@ TEST_F(MeteoGraphsTest, ClicksOnTheZoomGraphAddAndDeleteSpecialPointsAndTheTempR
     // left click and delete it with a right click.
     const profile_level* victim = nullptr;
     for (size_t i = 1; i + 1 < l->levels.size() && !victim; ++i)
-        if (l->levels[i]->sp_t && !l->levels[i]->added_t && l->levels[i]->height > target.height + 2000)
+        if (l->levels[i]->sp_t && !l->levels[i]->added_t &&
+            l->levels[i]->height > target.height + 2000)
             victim = l->levels[i].get();
     ASSERT_TRUE(victim);
     const float deletedTime = victim->time;
     zoom->setAxisScale(QwtPlot::xBottom, victim->temperature - 3, victim->temperature + 3);
     zoom->setAxisScale(QwtPlot::yLeft, victim->height / 1000.0 - 1, victim->height / 1000.0 + 1);
     zoom->replot();
-    click(zoom, canvasPoint(zoom, QPointF(victim->temperature, victim->height / 1000.0)) + QPoint(0, 5), Qt::LeftButton);
+    click(zoom,
+          canvasPoint(zoom, QPointF(victim->temperature, victim->height / 1000.0)) + QPoint(0, 5),
+          Qt::LeftButton);
     ASSERT_NE(editor->selectedIndex(), -1);
-    EXPECT_EQ(host.passes, 1);  // selecting is no edit
+    EXPECT_EQ(host.passes, 1); // selecting is no edit
     click(zoom, QPoint(1, 1), Qt::RightButton);
     EXPECT_EQ(host.passes, 2);
     EXPECT_FALSE(victim->sp_t);
@@ -176,8 +184,10 @@ TEST_F(MeteoGraphsTest, ClicksOnTheZoomGraphAddAndDeleteSpecialPointsAndTheTempR
 
 void mouse(QwtPlot* plot, QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton)
 {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::MouseButtons(Qt::NoButton);
-    QMouseEvent e(type, canvasPoint(plot, at), type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button)
+                                                                   : Qt::MouseButtons(Qt::NoButton);
+    QMouseEvent e(type, canvasPoint(plot, at), type == QEvent::MouseMove ? Qt::NoButton : button,
+                  held, Qt::NoModifier);
     QApplication::sendEvent(plot->canvas(), &e);
 }
 
@@ -189,18 +199,20 @@ TEST_F(MeteoGraphsTest, DragWindowPansAndResizesAndTheZoomGraphFollows)
     bringToFront(main);
     Zoomer* navigator = zoomers[0];
     ASSERT_TRUE(navigator);
-    const QwtScaleDiv xs = main->axisScaleDiv(QwtPlot::xBottom), ys = main->axisScaleDiv(QwtPlot::yLeft);
+    const QwtScaleDiv xs = main->axisScaleDiv(QwtPlot::xBottom),
+                      ys = main->axisScaleDiv(QwtPlot::yLeft);
     const QSizeF base = navigator->windowSize();
     EXPECT_EQ(base, QSizeF(settings::instance()->m_tx, settings::instance()->m_ty));
 
     // A press away from the corners pans: the centre jumps to the mouse, inside the scales.
-    const QPointF target(xs.lowerBound() + 0.5 * (xs.upperBound() - xs.lowerBound()), ys.lowerBound() + 0.5 * (ys.upperBound() - ys.lowerBound()));
+    const QPointF target(xs.lowerBound() + 0.5 * (xs.upperBound() - xs.lowerBound()),
+                         ys.lowerBound() + 0.5 * (ys.upperBound() - ys.lowerBound()));
     mouse(main, QEvent::MouseButtonPress, navigator->windowCentre() + QPointF(base.width() / 4, 0));
     mouse(main, QEvent::MouseMove, target);
     mouse(main, QEvent::MouseButtonRelease, target);
     EXPECT_NEAR(navigator->windowCentre().x(), target.x(), 0.2);
     EXPECT_NEAR(navigator->windowCentre().y(), target.y(), 0.2);
-    EXPECT_EQ(origin[0], navigator->windowCentre());  // kept for the next drawing
+    EXPECT_EQ(origin[0], navigator->windowCentre()); // kept for the next drawing
     const QwtScaleDiv zx = ui.qwtPlotTermoZoom->axisScaleDiv(QwtPlot::xBottom);
     EXPECT_NEAR(zx.lowerBound(), navigator->windowCentre().x() - 1.1 * base.width() / 2, 1e-9);
     EXPECT_NEAR(zx.upperBound(), navigator->windowCentre().x() + 1.1 * base.width() / 2, 1e-9);
@@ -214,7 +226,8 @@ TEST_F(MeteoGraphsTest, DragWindowPansAndResizesAndTheZoomGraphFollows)
 
     // Dragging the right-top corner left of the left edge: the width stops at a quarter.
     const QPointF c = navigator->windowCentre();
-    const QPointF corner(c.x() + base.width() / 2 - base.width() / 100, c.y() + base.height() / 2 - base.height() / 100);
+    const QPointF corner(c.x() + base.width() / 2 - base.width() / 100,
+                         c.y() + base.height() / 2 - base.height() / 100);
     mouse(main, QEvent::MouseButtonPress, corner);
     mouse(main, QEvent::MouseMove, QPointF(c.x() - base.width(), corner.y()));
     mouse(main, QEvent::MouseButtonRelease, QPointF(0, 0));
@@ -234,11 +247,11 @@ TEST_F(MeteoGraphsTest, EditorStepsThroughSpecialPointsAndCorridorsFollowTheTogg
     EXPECT_EQ(int(curveTitled(zoom, "cr2")->dataSize()), n);
 
     Zoomer* editor = zoomers[4];
-    editor->shiftPointCursor(false);  // from no selection: the one before the last
+    editor->shiftPointCursor(false); // from no selection: the one before the last
     EXPECT_EQ(editor->selectedIndex(), n - 2);
     editor->shiftPointCursor(true);
     EXPECT_EQ(editor->selectedIndex(), n - 1);
-    editor->shiftPointCursor(true);  // wraps
+    editor->shiftPointCursor(true); // wraps
     EXPECT_EQ(editor->selectedIndex(), 0);
 
     // Stepping on a curve without points changes nothing.
@@ -268,7 +281,8 @@ TEST_F(MeteoGraphsTest, EditorStepsThroughSpecialPointsAndCorridorsFollowTheTogg
 TEST_F(MeteoGraphsTest, ThreeHourFlightWithOneSecondTelemetryPlots)
 {
     // A slow balloon still rising after three hours.
-    auto l = load({"--duration", "10800", "--telemetry-interval", "1", "--coordinate-interval", "1", "--ascent-rate", "2.5"});
+    auto l = load({"--duration", "10800", "--telemetry-interval", "1", "--coordinate-interval", "1",
+                   "--ascent-rate", "2.5"});
     ASSERT_GT(l->levels.size(), 10000u);
     draw(l.get());
     QwtPlotCurve* profile = curveTitled(ui.qwtPlotWaterZoom, "mainWaterCurveZoom");
@@ -305,12 +319,38 @@ TEST_F(MeteoGraphsTest, ThreeHourFlightWithOneSecondTelemetryPlots)
     EXPECT_EQ(drawn, l->raw_tu_points.size() - 1);
 }
 
+TEST_F(MeteoGraphsTest, RejectedSamplesAreMarkedOnTheirPlots)
+{
+    auto l = load({"--duration", "2400", "--fault", "spike:temperature:1200:5", "--fault",
+                   "spike:humidity:1500:30"});
+    ASSERT_EQ(l->rejected_t.size(), 1u);
+    ASSERT_EQ(l->rejected_u.size(), 1u);
+    draw(l.get());
+    // A plot carries the rejected sample when one of its curves has a point at its value and
+    // height.
+    const auto marks = [](QwtPlot* plot, const rejected_point& r) {
+        int n = 0;
+        for (QwtPlotItem* item : plot->itemList(QwtPlotItem::Rtti_PlotCurve)) {
+            const auto* curve = static_cast<QwtPlotCurve*>(item);
+            for (size_t i = 0; i < curve->dataSize(); ++i)
+                n += std::fabs(curve->sample(i).x() - r.value) < 1e-4 &&
+                     std::fabs(curve->sample(i).y() - r.height / 1000.0) < 1e-4 &&
+                     curve->symbol() && curve->symbol()->brush().color() == Qt::red;
+        }
+        return n;
+    };
+    for (QwtPlot* plot : {ui.qwtPlotTermo, ui.qwtPlotTermoZoom})
+        EXPECT_EQ(marks(plot, *l->rejected_t[0]), 1) << plot->objectName().toStdString();
+    for (QwtPlot* plot : {ui.qwtPlotWater, ui.qwtPlotWaterZoom})
+        EXPECT_EQ(marks(plot, *l->rejected_u[0]), 1) << plot->objectName().toStdString();
+}
+
 TEST_F(MeteoGraphsTest, MergedTemperatureAndHumidityShareTheTemperaturePlots)
 {
     settings::instance()->m_mergeTU = true;
     auto l = load({"--burst-height", "8000"});
     draw(l.get());
-    EXPECT_FALSE(zoomers[0]);  // the temperature tab has no zoomers of its own
+    EXPECT_FALSE(zoomers[0]); // the temperature tab has no zoomers of its own
     ASSERT_TRUE(zoomers[1] && zoomers[5]);
     EXPECT_EQ(zoomers[5]->plot(), ui.qwtPlotTermoZoom);
     EXPECT_EQ(zoomers[5]->graphKind(), 5);
@@ -321,4 +361,4 @@ TEST_F(MeteoGraphsTest, MergedTemperatureAndHumidityShareTheTemperaturePlots)
     settings::instance()->m_mergeTU = false;
 }
 
-}  // namespace
+} // namespace

@@ -52,7 +52,10 @@ bool is_regional_indicator(const QString& g)
 
 class reader {
 public:
-    reader(const QStringList& tokens, part& p, QStringList& errors) : t(tokens), p(p), errors(errors) {}
+    reader(const QStringList& tokens, part& p, QStringList& errors)
+        : t(tokens), p(p), errors(errors)
+    {
+    }
 
     void read();
 
@@ -67,7 +70,11 @@ private:
     QString take() { return at_end() ? QString() : t[i++]; }
     void error(const QString& what)
     {
-        errors << QString("part %1, group %2 (\"%3\"): %4").arg(QChar(p.letter)).arg(i).arg(peek(-1)).arg(what);
+        errors << QString("part %1, group %2 (\"%3\"): %4")
+                      .arg(QChar(p.letter))
+                      .arg(i)
+                      .arg(peek(-1))
+                      .arg(what);
     }
     // Takes one group that must be five figures or slashes.
     QString take_group(const char* what)
@@ -133,7 +140,9 @@ void reader::read_identification()
     if (p.day < 1 || p.day > 31 || p.hour > 23)
         error("day or hour out of range");
     p.indicator = date[4];
-    const QString allowed = p.letter == 'A' ? "012345789/" : p.letter == 'C' ? "12357/" : "0123456789/";
+    const QString allowed = p.letter == 'A'   ? "012345789/"
+                            : p.letter == 'C' ? "12357/"
+                                              : "0123456789/";
     if (!allowed.contains(p.indicator))
         error(QString("indicator %1 not allowed in this part").arg(p.indicator));
     if (peek() == "NIL") {
@@ -176,7 +185,8 @@ void reader::read_station()
     const QString la = take(), qclo = take(), marsden_group = take();
     if (!la.startsWith("99") || !is_digits(la) || la.size() != 5)
         error("99LaLaLa expected");
-    if (!is_digits(qclo) || qclo.size() != 5 || !QString("1357").contains(qclo[0]) || qclo.mid(1).toInt() > 1800)
+    if (!is_digits(qclo) || qclo.size() != 5 || !QString("1357").contains(qclo[0]) ||
+        qclo.mid(1).toInt() > 1800)
         error("QcLoLoLoLo expected");
     const int qc = qclo.left(1).toInt();
     p.has_position = true;
@@ -278,7 +288,11 @@ void reader::read_standard_surfaces()
     float wind_limit = 1e9f;
     if (p.indicator.isDigit()) {
         const int id = p.indicator.digitValue();
-        wind_limit = part_a ? (id == 0 ? 1000.0f : id == 9 ? 925.0f : id == 8 ? 850.0f : id * 100.0f) : id * 10.0f;
+        wind_limit = part_a ? (id == 0   ? 1000.0f
+                               : id == 9 ? 925.0f
+                               : id == 8 ? 850.0f
+                                         : id * 100.0f)
+                            : id * 10.0f;
     }
     int expected = 0;
     while (!at_end() && !peek().startsWith("88")) {
@@ -289,7 +303,8 @@ void reader::read_standard_surfaces()
         while (k < count && g.left(2) != codes[k].pp)
             ++k;
         if (k == count) {
-            error(QString("standard surface %1 expected").arg(expected < count ? codes[expected].pp : "none"));
+            error(QString("standard surface %1 expected")
+                      .arg(expected < count ? codes[expected].pp : "none"));
             return;
         }
         if (k != expected)
@@ -431,7 +446,8 @@ void reader::read_regional_sections()
                 error("srrarasasa expected");
             p.launch_time_group = take_group("8GGgg");
             if (!p.launch_time_group.startsWith('8') || !is_digits(p.launch_time_group) ||
-                p.launch_time_group.mid(1, 2).toInt() > 23 || p.launch_time_group.mid(3).toInt() > 59)
+                p.launch_time_group.mid(1, 2).toInt() > 23 ||
+                p.launch_time_group.mid(3).toInt() > 59)
                 error("8GGgg expected");
             if (peek().startsWith('9') && is_group(peek()))
                 take();
@@ -450,7 +466,7 @@ void reader::read_regional_sections()
     }
 }
 
-}  // namespace
+} // namespace
 
 const part* report::find(char letter) const
 {
@@ -466,7 +482,8 @@ report parse(const QString& telegram)
     static const QRegularExpression identifier("^(TT|UU|XX|II)(AA|BB|CC|DD)$");
     const QStringList messages = telegram.split('=');
     for (int m = 0; m < messages.size(); ++m) {
-        QStringList tokens = messages[m].split(QRegularExpression("[ \\r\\n]+"), Qt::SkipEmptyParts);
+        QStringList tokens =
+            messages[m].split(QRegularExpression("[ \\r\\n]+"), Qt::SkipEmptyParts);
         int start = 0;
         while (start < tokens.size() && !identifier.match(tokens[start]).hasMatch())
             ++start;
@@ -487,7 +504,9 @@ report parse(const QString& telegram)
     }
     for (std::size_t k = 0; k < r.parts.size(); ++k)
         if (r.parts[k].letter != "ABCD"[k])
-            r.errors << QString("parts out of order: %1 in place %2").arg(QChar(r.parts[k].letter)).arg(k + 1);
+            r.errors << QString("parts out of order: %1 in place %2")
+                            .arg(QChar(r.parts[k].letter))
+                            .arg(k + 1);
     return r;
 }
 
@@ -495,11 +514,17 @@ report parse(const QString& telegram)
 
 namespace {
 
-bool has_wind(const profile_level& l) { return l.wind_speed >= 0 && l.wind_direction >= 0; }
+bool has_wind(const profile_level& l)
+{
+    return l.wind_speed >= 0 && l.wind_direction >= 0;
+}
 
 class comparer {
 public:
-    comparer(const report& r, const launch_info& launch, QStringList& errors) : r(r), launch(launch), errors(errors) {}
+    comparer(const report& r, const launch_info& launch, QStringList& errors)
+        : r(r), launch(launch), errors(errors)
+    {
+    }
     void run();
 
 private:
@@ -535,7 +560,8 @@ std::vector<const profile_level*> comparer::at_pressure(const part& p, float pre
 {
     std::vector<const profile_level*> found;
     for (const auto& l : launch.levels)
-        if (std::fabs(l->pressure - pressure) <= pressure_tolerance(p) && belongs_to_upper(l->pressure) == upper(p))
+        if (std::fabs(l->pressure - pressure) <= pressure_tolerance(p) &&
+            belongs_to_upper(l->pressure) == upper(p))
             found.push_back(l.get());
     return found;
 }
@@ -597,7 +623,8 @@ void comparer::compare_values(const part& p, const level& l, const profile_level
     } else {
         const float tolerance = depression < 4.95f ? 0.11f : depression < 5.5f ? 0.5f : 0.6f;
         if (std::fabs(l.depression - depression) > tolerance)
-            error(p, &l, QString("dew-point depression %1 for %2").arg(l.depression).arg(depression));
+            error(p, &l,
+                  QString("dew-point depression %1 for %2").arg(l.depression).arg(depression));
     }
     compare_wind(p, l, truth);
 }
@@ -611,14 +638,17 @@ void comparer::check_identification()
         // The nominal hour is the launch hour or the next one.
         bool hour_ok = false;
         for (const QDateTime& h : {below, below.addSecs(3600)})
-            if (h.date().day() == p.day && h.time().hour() == p.hour && std::llabs(h.secsTo(start)) <= 3600)
+            if (h.date().day() == p.day && h.time().hour() == p.hour &&
+                std::llabs(h.secsTo(start)) <= 3600)
                 hour_ok = true;
         if (!hour_ok)
-            error(p, nullptr, QString("date group %1 %2 does not fit the launch time").arg(p.day).arg(p.hour));
+            error(p, nullptr,
+                  QString("date group %1 %2 does not fit the launch time").arg(p.day).arg(p.hour));
         if (p.identifier.startsWith("TT") && p.station_index != launch.station_index)
             error(p, nullptr, "station index differs");
         if (p.has_position) {
-            if (std::fabs(p.latitude - launch.station_latitude) > 0.11f || std::fabs(p.longitude - launch.station_longitude) > 0.11f)
+            if (std::fabs(p.latitude - launch.station_latitude) > 0.11f ||
+                std::fabs(p.longitude - launch.station_longitude) > 0.11f)
                 error(p, nullptr, "position differs");
         }
     }
@@ -642,10 +672,14 @@ void comparer::check_standard_surfaces()
             if (l.kind != level::standard)
                 continue;
             const float unit = l.pressure >= 700 ? 1.0f : 10.0f;
-            const bool below_ground = l.pressure >= ground.pressure;
-            const profile_level* truth = nullptr;
+            // A surface at the ground (the same pressure to the tenth) is the ground itself, with
+            // its values; only those under it are extrapolated.
+            const bool at_ground = std::fabs(l.pressure - ground.pressure) < 0.05f;
+            const bool below_ground = !at_ground && l.pressure >= ground.pressure;
+            const profile_level* truth = at_ground ? &ground : nullptr;
             for (const auto& candidate : launch.levels)
-                if (std::fabs(candidate->pressure - l.pressure) < 0.01f && (!truth || candidate->std_isobar))
+                if (!at_ground && std::fabs(candidate->pressure - l.pressure) < 0.01f &&
+                    (!truth || candidate->std_isobar))
                     truth = candidate.get();
             if (below_ground) {
                 if (!l.temperature_missing || !l.depression_missing || (l.w.group && !l.w.missing))
@@ -675,7 +709,8 @@ void comparer::check_standard_surfaces()
                 else
                     decoded += 1000.0f * std::round((reference - decoded) / 1000.0f);
                 if (std::fabs(decoded - reference) > 0.6f)
-                    error(p, &l, QString("height %1 for %2 m").arg(decoded * unit).arg(truth->height));
+                    error(p, &l,
+                          QString("height %1 for %2 m").arg(decoded * unit).arg(truth->height));
             }
             compare_values(p, l, *truth);
             if (!l.w.group && wind_top && l.pressure >= wind_top->pressure && has_wind(*truth))
@@ -701,9 +736,18 @@ void comparer::check_standard_surfaces()
     }
 }
 
-bool marked_temperature(const profile_level& l) { return l.sp_t || l.sp_u; }
-bool marked_wind(const profile_level& l) { return (l.sp_d || l.sp_v) && l.wind_direction != -1; }
-bool marked_tropopause(const profile_level& l) { return l.tropopause > 0; }
+bool marked_temperature(const profile_level& l)
+{
+    return l.sp_t || l.sp_u;
+}
+bool marked_wind(const profile_level& l)
+{
+    return (l.sp_d || l.sp_v) && l.wind_direction != -1;
+}
+bool marked_tropopause(const profile_level& l)
+{
+    return l.tropopause > 0;
+}
 
 // Levels of one kind: each reported one is in the profile with its values, and each marked
 // level of the profile is reported in the part its pressure belongs to.
@@ -714,8 +758,10 @@ void comparer::check_marked(level::kind_t kind, bool (*marked)(const profile_lev
         for (const level& l : p.levels) {
             if (l.kind != kind)
                 continue;
-            const bool surface = p.letter == 'B' && &l == &*std::find_if(p.levels.begin(), p.levels.end(),
-                                                                           [&](const level& x) { return x.kind == kind; });
+            const bool surface =
+                p.letter == 'B' &&
+                &l == &*std::find_if(p.levels.begin(), p.levels.end(),
+                                     [&](const level& x) { return x.kind == kind; });
             if (surface && kind != level::tropopause) {
                 if (std::fabs(l.pressure - ground.pressure) > pressure_tolerance(p))
                     error(p, &l, "first level of the section is not the surface");
@@ -744,10 +790,12 @@ void comparer::check_marked(level::kind_t kind, bool (*marked)(const profile_lev
                     first_faults = faults;
             }
             if (!matched)
-                errors << (first_faults.isEmpty() ? QStringList{QString("part %1 at %2 hPa: no such level in the profile")
-                                                                    .arg(QChar(p.letter))
-                                                                    .arg(l.pressure)}
-                                                  : first_faults);
+                errors << (first_faults.isEmpty()
+                               ? QStringList{QString(
+                                                 "part %1 at %2 hPa: no such level in the profile")
+                                                 .arg(QChar(p.letter))
+                                                 .arg(l.pressure)}
+                               : first_faults);
         }
     }
     const char lower_part = kind == level::tropopause ? 'A' : 'B';
@@ -765,7 +813,8 @@ void comparer::check_marked(level::kind_t kind, bool (*marked)(const profile_lev
         }
         bool reported = false;
         for (const level& x : p->levels)
-            reported |= x.kind == kind && std::fabs(x.pressure - l.pressure) <= pressure_tolerance(*p);
+            reported |=
+                x.kind == kind && std::fabs(x.pressure - l.pressure) <= pressure_tolerance(*p);
         if (!reported)
             error(*p, nullptr, QString("marked level at %1 hPa not reported").arg(l.pressure));
     }
@@ -798,14 +847,16 @@ void comparer::check_max_winds()
                 if (l.top_of_sounding != (c == wind_top))
                     error(p, &l, "66 marks the top of the wind sounding and only it");
                 if (l.shear_below >= 0 && c->shear_below >= 0 &&
-                    (std::fabs(l.shear_below - c->shear_below) > 1.0f || std::fabs(l.shear_above - c->shear_above) > 1.0f))
+                    (std::fabs(l.shear_below - c->shear_below) > 1.0f ||
+                     std::fabs(l.shear_above - c->shear_above) > 1.0f))
                     error(p, &l, "wind shear differs");
             }
             if (!matched)
                 error(p, &l, "maximum wind not in the profile");
         }
     }
-    if (strongest && !strongest_reported && r.find(belongs_to_upper(strongest->pressure) ? 'C' : 'A'))
+    if (strongest && !strongest_reported &&
+        r.find(belongs_to_upper(strongest->pressure) ? 'C' : 'A'))
         errors << QString("strongest maximum wind at %1 hPa not reported").arg(strongest->pressure);
 }
 
@@ -817,7 +868,8 @@ void comparer::check_regional()
     const int sonde = launch.sonde_type < 0 ? 88 : launch.sonde_type;
     if (sonde <= 99 && b->sonde_group.mid(1, 2) != QString::asprintf("%02d", sonde))
         error(*b, nullptr, "sonde type differs");
-    if (b->launch_time_group != QString::asprintf("8%02d%02d", launch.start_hour, launch.start_minute))
+    if (b->launch_time_group !=
+        QString::asprintf("8%02d%02d", launch.start_hour, launch.start_minute))
         error(*b, nullptr, "launch time group differs");
     const QString cloud = QString::fromLatin1(launch.nebulosity_code).trimmed();
     static const QRegularExpression cloud_form("^[0-9/]{5}$");
@@ -842,7 +894,7 @@ void comparer::run()
     check_regional();
 }
 
-}  // namespace
+} // namespace
 
 QStringList compare(const report& r, const launch_info& launch)
 {
@@ -857,4 +909,4 @@ QStringList check(const QString& telegram, const launch_info& launch)
     return r.errors + compare(r, launch);
 }
 
-}  // namespace fm35
+} // namespace fm35
