@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "BufrElements.h"
+#include "EditJournalKeys.h"
 #include "MiscLib.h"
 #include "PelagorCnf.h"
 #include "UAuxUtils.h"
@@ -44,30 +45,42 @@ void writeJournal(const QString& path, const Record* records, int count) {
     }
     if (!anySet) {
         QFile::remove(path);
+        QFile::remove(JournalKeyFile(path));
         return;
     }
+    SaveFileAtomic(JournalKeyFile(path), JournalKeys(records, count));
     SaveFileAtomic(path, sets);
 }
 
-// Reads a journal's reject sets into records. The AB message takes as many as both have; the
-// full message refuses a journal longer than its records.
+// A journal's reject sets, empty when there is none; refused (false, with the reason) unless
+// its key file shows it was written for these records.
 template <typename Record>
-bool readJournal(const QString& path, Record* records, int count, bool abMessage) {
+bool readJournal(const QString& path, const Record* records, int count, bool abMessage,
+                 QByteArray& sets, QString& reason) {
+    sets.clear();
     QFile file(path);
     if (!file.exists() || file.size() == 0)
         return true;
     if (!file.open(QIODevice::ReadOnly))
         throw InOutError(QStringLiteral("Ошибка чтения файла ") + path + ": " +
                          file.errorString());
-    const QByteArray sets = file.readAll();
-    int n = sets.size();
-    if (abMessage)
-        n = std::min(n, count);
-    else if (n > count)
+    sets = file.readAll();
+    QFile keyFile(JournalKeyFile(path));
+    const QByteArray keys = keyFile.open(QIODevice::ReadOnly) ? keyFile.readAll() : QByteArray();
+    if (keys.count('\n') != sets.size() ||
+        !JournalKeysMatch(keys, JournalKeys(records, count), abMessage)) {
+        reason = QStringLiteral("Правка записана для других данных выпуска и не загружена: ") +
+                 QFileInfo(path).fileName();
         return false;
-    for (int i = 0; i < n; ++i)
-        records[i].reject = uint8_t(sets[i]);
+    }
+    sets.truncate(std::min(int(sets.size()), count));
     return true;
+}
+
+template <typename Record>
+void applyJournal(const QByteArray& sets, Record* records) {
+    for (int i = 0; i < sets.size(); ++i)
+        records[i].reject = uint8_t(sets[i]);
 }
 
 }  // namespace
@@ -549,8 +562,10 @@ QString TUAMessage::ListHeightFalls() {
 
 // ---------------------------------------------------------------------------- edit journals
 
-QString TUAMessage::JournalName() const {
-    return replaceExtension(releaseFile, abMessage ? ".rjI" : ".rjII");
+QString TUAMessage::JournalName() const { return JournalNameOf(abMessage); }
+
+QString TUAMessage::JournalNameOf(bool ab) const {
+    return replaceExtension(releaseFile, ab ? ".rjI" : ".rjII");
 }
 
 bool TUAMessage::SaveEdits() {
@@ -562,10 +577,22 @@ bool TUAMessage::SaveEdits() {
     return true;
 }
 
-bool TUAMessage::LoadEdits(const QString& journalName) {
-    if (levelCount > 0 && !readJournal(journalName, levels.data(), levelCount, abMessage))
+bool TUAMessage::LoadEdits(const QString& journalName, QString* reason) {
+    QByteArray levelSets, shearSets;
+    QString why;
+    const bool ok =
+        (levelCount == 0 ||
+         readJournal(journalName, levels.data(), levelCount, abMessage, levelSets, why)) &&
+        (shearCount == 0 ||
+         readJournal(journalName + ".w", shears, shearCount, abMessage, shearSets, why));
+    if (!ok) {
+        if (reason)
+            *reason = why;
         return false;
-    return shearCount == 0 || readJournal(journalName + ".w", shears, shearCount, abMessage);
+    }
+    applyJournal(levelSets, levels.data());
+    applyJournal(shearSets, shears);
+    return true;
 }
 
 bool TUAMessage::ApplyRejectSets(const std::vector<uint8_t>* levelSets,

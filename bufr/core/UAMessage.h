@@ -228,10 +228,13 @@ public:
 
     // --- edit journals beside the release file ---
     bool SaveEdits();
-    bool LoadEdits(const QString& journalName);
+    // Refused (false, the reason in Reason) when the journal was written for other records.
+    bool LoadEdits(const QString& journalName, QString* reason = nullptr);
     bool ApplyRejectSets(const std::vector<uint8_t>* levelSets,
                          const std::vector<uint8_t>* shearSets);
     QString JournalName() const;
+    // The journal of the AB message (".rjI") or of the full message (".rjII").
+    QString JournalNameOf(bool ab) const;
 
     // Adds a level or a shear record; false at the limit (nothing added).
     bool AddLevel(const tMsgLevel& level);

@@ -1,0 +1,21 @@
+#pragma once
+// Level identity of the edit journals. A journal holds bare reject sets in record order; its key
+// file (the journal's name followed by ".key") holds time, pressure and height of each record it
+// was written for, so that a journal is applied only to the records it was written for and is
+// refused, never applied by position, after the release's data changed.
+
+#include <QByteArray>
+
+#include "UAMessage.h"
+
+// The key file of a journal.
+QString JournalKeyFile(const QString& journal);
+
+// One text line per record: time, pressure and height.
+QByteArray JournalKeys(const tMsgLevel* levels, int count);
+QByteArray JournalKeys(const tMsgShear* shears, int count);
+
+// True when a journal keyed Stored may be applied to records keyed Current: the records both
+// have, from the first on, are the same records; a full message also needs the journal to
+// hold no more records than it (an AB message takes as many as both have).
+bool JournalKeysMatch(const QByteArray& stored, const QByteArray& current, bool abMessage);
