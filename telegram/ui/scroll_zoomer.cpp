@@ -300,7 +300,7 @@ bool ScrollZoomer::eventFilter(QObject* object, QEvent* event)
 }
 
 // Hands mouse and key events to the drag window, then to the special-point editor; true when
-// they used the event up. Nothing reaches the zoomer itself after the editor.
+// they used the event up. The editor comes last since its edit may delete this zoomer.
 bool ScrollZoomer::inputEvent(QEvent* event)
 {
     EditorHost* h = EditorHost::current();
