@@ -9,7 +9,10 @@
 
 namespace {
 
-bool within_temperature_range(const tu_point& s) { return s.temperature >= -90.0f && s.temperature <= 90.0f; }
+bool within_temperature_range(const tu_point& s)
+{
+    return s.temperature >= -90.0f && s.temperature <= 90.0f;
+}
 
 // The telemetry cursor of the merge with its humidity cleaning. A cleaning pass walks the
 // samples from the cursor on with a carried humidity: a humidity above 100 % or at or below
@@ -60,7 +63,8 @@ private:
     // A sample that a pass leaves as it is whatever the carried value.
     static bool inert(const tu_point& s)
     {
-        return s.humidity > 4.0f && s.humidity <= 100.0f && !(within_temperature_range(s) && s.time <= 0.0f);
+        return s.humidity > 4.0f && s.humidity <= 100.0f &&
+               !(within_temperature_range(s) && s.time <= 0.0f);
     }
     void shrink_inert_suffix()
     {
@@ -74,22 +78,19 @@ private:
     float carried_ = 0;
 };
 
-float on_line(float t, float t0, float v0, float t1, float v1) { return v0 + (v1 - v0) * (t - t0) / (t1 - t0); }
-
-} // namespace
-
-void launch_info::insert_meteo_points()
+float on_line(float t, float t0, float v0, float t1, float v1)
 {
-    Logger* log = Logger::instance();
-    log->log("ok1\n");
-    sun_elevation = compute_sun_elevation(launch_time);
-    if (levels.empty())
-        return;
+    return v0 + (v1 - v0) * (t - t0) / (t1 - t0);
+}
 
-    telemetry_cursor cursor(tu_points);
+using level_list = std::vector<std::unique_ptr<profile_level>>;
+using telemetry = std::vector<std::unique_ptr<tu_point>>;
+
+// Temperature and humidity of every level from the telemetry at its time.
+void fill_levels_from_telemetry(level_list& levels, const telemetry& tu_points,
+                                telemetry_cursor& cursor)
+{
     const size_t m = tu_points.size();
-
-    // Temperature and humidity of every level from the telemetry at its time.
     const size_t coordinate_levels = levels.size();
     for (size_t k = 1; k < coordinate_levels; ++k) {
         profile_level& l = *levels[k];
@@ -103,7 +104,8 @@ void launch_info::insert_meteo_points()
                 l.temperature = s.temperature;
                 l.humidity = s.humidity;
                 matched = true;
-            } else if (i > 0 && i + 1 < m && tu_points[i - 1]->time < l.time && l.time < tu_points[i + 1]->time) {
+            } else if (i > 0 && i + 1 < m && tu_points[i - 1]->time < l.time &&
+                       l.time < tu_points[i + 1]->time) {
                 const tu_point& a = *tu_points[i - 1];
                 const tu_point& b = *tu_points[i + 1];
                 l.temperature = on_line(l.time, a.time, a.temperature, b.time, b.temperature);
@@ -119,55 +121,59 @@ void launch_info::insert_meteo_points()
             }
         }
     }
-    log->log("Drosmin: insert TU points to CRD data completed.\n");
+}
 
-    // A meteo-only level for every telemetry sample in a second without a coordinate sample.
-    if (m > 5) {
-        cursor.reset();
-        cursor.clean();
-        log->log("Drosmin: TU check 2 completed.\n");
-        log->log("Drosmin: ascent current max time: %f\n", last_level_time);
-        std::vector<long long> crd_seconds;
-        crd_seconds.reserve(crd_points.size());
-        for (const auto& c : crd_points)
-            crd_seconds.push_back(static_cast<long long>(std::trunc(c->time)));
-        std::sort(crd_seconds.begin(), crd_seconds.end());
-        for (size_t i = cursor.position(); i < m; ++i) {
-            const tu_point& s = *tu_points[i];
-            if (std::binary_search(crd_seconds.begin(), crd_seconds.end(), static_cast<long long>(std::trunc(s.time))))
-                continue;
-            if (s.time >= last_level_time)
-                break;
-            auto l = std::make_unique<profile_level>();
-            l->time = s.time;
-            l->temperature = s.temperature;
-            l->humidity = s.humidity;
-            l->wind_speed = -1;
-            l->wind_direction = -1;
-            l->has_meteo = 1;
-            l->meteo_only = 1;
-            levels.push_back(std::move(l));
-        }
-    }
-    log->log("Drosmin: Insert extra TU points to profile completed(zero data).\n");
-
-    std::stable_sort(levels.begin(), levels.end(), level_time_less);
-
-    // Position, height and pressure of the meteo-only levels from their neighbours in time.
-    for (size_t k = 1; k < levels.size(); ++k) {
-        const profile_level& l = *levels[k];
-        if (l.std_isobar != 0 || l.time == 0)
+// A meteo-only level for every telemetry sample in a second without a coordinate sample, up to
+// the time of the last level.
+void add_meteo_only_levels(level_list& levels, const telemetry& tu_points,
+                           const std::vector<std::unique_ptr<crd_point>>& crd_points,
+                           float last_level_time, telemetry_cursor& cursor)
+{
+    Logger* log = Logger::instance();
+    cursor.reset();
+    cursor.clean();
+    log->log("Drosmin: TU check 2 completed.\n");
+    log->log("Drosmin: ascent current max time: %f\n", last_level_time);
+    std::vector<long long> crd_seconds;
+    crd_seconds.reserve(crd_points.size());
+    for (const auto& c : crd_points)
+        crd_seconds.push_back(static_cast<long long>(std::trunc(c->time)));
+    std::sort(crd_seconds.begin(), crd_seconds.end());
+    for (size_t i = cursor.position(); i < tu_points.size(); ++i) {
+        const tu_point& s = *tu_points[i];
+        if (std::binary_search(crd_seconds.begin(), crd_seconds.end(),
+                               static_cast<long long>(std::trunc(s.time))))
             continue;
-        interpolate_position(static_cast<int>(k), true);
+        if (s.time >= last_level_time)
+            break;
+        auto l = std::make_unique<profile_level>();
+        l->time = s.time;
+        l->temperature = s.temperature;
+        l->humidity = s.humidity;
+        l->wind_speed = -1;
+        l->wind_direction = -1;
+        l->has_meteo = 1;
+        l->meteo_only = 1;
+        levels.push_back(std::move(l));
     }
-    log->log("Drosmin: TU Approx OK.\n");
+}
 
-    // Radiation correction of the temperature by the formula set, with the Sun's altitude at
-    // each level's moment.
+// The levels the radiation correction could not be computed for: how many, and the message
+// about the first of them.
+struct radiation_failures {
+    int count = 0;
+    QString first;
+};
+
+// Radiation correction of the temperature by the formula set, with the Sun's altitude at each
+// level's moment.
+radiation_failures correct_radiation(level_list& levels, std::int64_t launch_time, float longitude,
+                                     float latitude)
+{
+    Logger* log = Logger::instance();
     EquationSet& formulas = *EquationSet::instance();
-    sun_altitude_track sun(station_longitude, station_latitude);
-    int failed = 0;
-    QString first_failure;
+    sun_altitude_track sun(longitude, latitude);
+    radiation_failures failed;
     for (size_t k = 1; k < levels.size(); ++k) {
         profile_level& l = *levels[k];
         const std::int64_t moment = launch_time + static_cast<std::int64_t>(std::trunc(l.time));
@@ -183,10 +189,13 @@ void launch_info::insert_meteo_points()
         double mul = (formulas.evaluateRadMul(l.height, sun_alt, t) - 1.0) * active + 1.0;
         if (!std::isfinite(add) || !std::isfinite(mul)) {
             // A correction that cannot be computed leaves the measured temperature as it is.
-            if (failed++ == 0)
-                first_failure = QString("Радиационная поправка не может быть вычислена. Высота:%1Высота Солнца:%2")
-                                    .arg(QString::number(l.height, 'g', 6), QString::number(sun_alt, 'g', 6));
-            log->log("Drosmin: radiation correction failed at height %f sun altitude %f\n", l.height, sun_alt);
+            if (failed.count++ == 0)
+                failed.first =
+                    QString(
+                        "Радиационная поправка не может быть вычислена. Высота:%1Высота Солнца:%2")
+                        .arg(QString::number(l.height, 'g', 6), QString::number(sun_alt, 'g', 6));
+            log->log("Drosmin: radiation correction failed at height %f sun altitude %f\n",
+                     l.height, sun_alt);
             if (!std::isfinite(add))
                 add = 0;
             if (!std::isfinite(mul))
@@ -196,9 +205,45 @@ void launch_info::insert_meteo_points()
         l.rad_correction = static_cast<float>(add);
         l.sun_altitude = sun_alt;
     }
-    if (failed > 0)
-        report_problem("Ошибка радиацонной поправки",
-                       failed == 1 ? first_failure
-                                   : QString("%1\n(уровней без поправки: %2)").arg(first_failure).arg(failed));
+    return failed;
+}
+
+} // namespace
+
+void launch_info::insert_meteo_points()
+{
+    Logger* log = Logger::instance();
+    log->log("ok1\n");
+    sun_elevation = compute_sun_elevation(launch_time);
+    if (levels.empty())
+        return;
+
+    telemetry_cursor cursor(tu_points);
+    fill_levels_from_telemetry(levels, tu_points, cursor);
+    log->log("Drosmin: insert TU points to CRD data completed.\n");
+
+    if (tu_points.size() > 5)
+        add_meteo_only_levels(levels, tu_points, crd_points, last_level_time, cursor);
+    log->log("Drosmin: Insert extra TU points to profile completed(zero data).\n");
+
+    std::stable_sort(levels.begin(), levels.end(), level_time_less);
+
+    // Position, height and pressure of the meteo-only levels from their neighbours in time.
+    for (size_t k = 1; k < levels.size(); ++k) {
+        const profile_level& l = *levels[k];
+        if (l.std_isobar != 0 || l.time == 0)
+            continue;
+        interpolate_position(static_cast<int>(k), true);
+    }
+    log->log("Drosmin: TU Approx OK.\n");
+
+    const radiation_failures failed =
+        correct_radiation(levels, launch_time, station_longitude, station_latitude);
+    if (failed.count > 0)
+        report_problem(
+            "Ошибка радиацонной поправки",
+            failed.count == 1
+                ? failed.first
+                : QString("%1\n(уровней без поправки: %2)").arg(failed.first).arg(failed.count));
     log->log("Drosmin: radiation addition.\n");
 }

@@ -82,6 +82,80 @@ float linear(float xa, float ya, float xb, float yb, float x)
     return xa == xb ? ya : ya + (yb - ya) / (xb - xa) * (x - xa);
 }
 
+using level_list = std::vector<std::unique_ptr<profile_level>>;
+
+// The level `upper`, the first with a pressure below `pressure`, and the level `lower`, the
+// nearest one under it with a pressure above; false when the profile does not cross the surface.
+bool bracketing_levels(const level_list& levels, float pressure, int& lower, int& upper)
+{
+    const int n = static_cast<int>(levels.size());
+    int r = 0;
+    while (r < n && !(levels[r]->pressure < pressure))
+        ++r;
+    if (r == 0 || r >= n)
+        return false;
+    int q = r - 1;
+    while (q > 0 && !(levels[q]->pressure > pressure))
+        --q;
+    lower = q;
+    upper = r;
+    return true;
+}
+
+// The standard-isobar level of `pressure` between the levels `Q` under it and `R` above it: the
+// height by pressure, the measured values by height and the position by time.
+std::unique_ptr<profile_level> isobaric_level(const profile_level& Q, const profile_level& R,
+                                              float pressure)
+{
+    auto N = std::make_unique<profile_level>();
+    N->pressure = pressure;
+    N->table_pressure = pressure;
+    N->height = linear(Q.pressure, Q.height, R.pressure, R.height, pressure);
+    const float h = N->height;
+    N->time = linear(Q.height, Q.time, R.height, R.time, h);
+    N->temperature = linear(Q.height, Q.temperature, R.height, R.temperature, h);
+    N->humidity = linear(Q.height, Q.humidity, R.height, R.humidity, h);
+    N->dew_point_depression =
+        linear(Q.height, Q.dew_point_depression, R.height, R.dew_point_depression, h);
+    N->ascent_rate = linear(Q.height, Q.ascent_rate, R.height, R.ascent_rate, h);
+    N->std_isobar = 1;
+    N->meteo_only = 0;
+    N->x = linear(Q.time, Q.x, R.time, R.x, N->time);
+    N->z = linear(Q.time, Q.z, R.time, R.z, N->time);
+    N->range = linear(Q.time, Q.range, R.time, R.range, N->time);
+    N->azimuth = std::atan2(std::sin(Q.azimuth), std::cos(Q.azimuth));
+    if (N->azimuth < 0)
+        N->azimuth += 2 * static_cast<float>(M_PI);
+    N->elevation = std::atan2((std::sin(Q.elevation) + std::sin(R.elevation)) / 2,
+                              (std::cos(Q.elevation) + std::cos(R.elevation)) / 2);
+    return N;
+}
+
+// Wind of the level `N` between the levels `lower` and `upper`, from the nearest levels with
+// wind below and above. Above the highest wind level the surface has no wind, as every other
+// level there.
+void interpolate_surface_wind(const level_list& levels, int lower, int upper, profile_level& N)
+{
+    const int n = static_cast<int>(levels.size());
+    const float h = N.height;
+    int wl = lower;
+    while (wl > 0 && !has_positive_wind(*levels[wl]))
+        --wl;
+    int wu = upper;
+    while (wu < n - 1 && !has_positive_wind(*levels[wu]))
+        ++wu;
+    const profile_level& Wl = *levels[wl];
+    const profile_level& Wu = *levels[wu];
+    if (has_wind(Wu) && has_wind(Wl)) {
+        N.wind_direction =
+            interpolate_direction(Wu.wind_direction, Wl.wind_direction, Wu.height, Wl.height, h);
+        N.wind_speed = linear(Wl.height, Wl.wind_speed, Wu.height, Wu.wind_speed, h);
+    } else {
+        N.wind_direction = -1;
+        N.wind_speed = -1;
+    }
+}
+
 bool is_considered(const profile_level& l, bool first)
 {
     return first || l.has_meteo || l.std_isobar || l.std_height || l.tropopause != 0;
@@ -128,62 +202,16 @@ void launch_info::calculate_isobars(bool no_100hpa_marks, bool override_100hpa)
         if (B > levels.front()->pressure)
             continue;
 
-        const int n = static_cast<int>(levels.size());
-        int r = 0;
-        while (r < n && !(levels[r]->pressure < B))
-            ++r;
-        if (r == 0 || r >= n)
+        int q, r;
+        if (!bracketing_levels(levels, B, q, r))
             continue;
-        int q = r - 1;
-        while (q > 0 && !(levels[q]->pressure > B))
-            --q;
         const profile_level& R = *levels[r];
         const profile_level& Q = *levels[q];
         log->log("Drosmin: hi item %f %f %f %f.\n", R.time, R.range, R.azimuth, R.elevation);
         log->log("Drosmin: lo item %f %f %f %f.\n", Q.time, Q.range, Q.azimuth, Q.elevation);
 
-        auto N = std::make_unique<profile_level>();
-        N->pressure = B;
-        N->table_pressure = B;
-        N->height = linear(Q.pressure, Q.height, R.pressure, R.height, B);
-        const float h = N->height;
-        N->time = linear(Q.height, Q.time, R.height, R.time, h);
-        N->temperature = linear(Q.height, Q.temperature, R.height, R.temperature, h);
-        N->humidity = linear(Q.height, Q.humidity, R.height, R.humidity, h);
-        N->dew_point_depression =
-            linear(Q.height, Q.dew_point_depression, R.height, R.dew_point_depression, h);
-        N->ascent_rate = linear(Q.height, Q.ascent_rate, R.height, R.ascent_rate, h);
-
-        // Wind between the nearest levels with wind below and above. Above the highest wind
-        // level the surface has no wind, as every other level there.
-        int wl = q;
-        while (wl > 0 && !has_positive_wind(*levels[wl]))
-            --wl;
-        int wu = r;
-        while (wu < n - 1 && !has_positive_wind(*levels[wu]))
-            ++wu;
-        const profile_level& Wl = *levels[wl];
-        const profile_level& Wu = *levels[wu];
-        if (has_wind(Wu) && has_wind(Wl)) {
-            N->wind_direction = interpolate_direction(Wu.wind_direction, Wl.wind_direction,
-                                                      Wu.height, Wl.height, h);
-            N->wind_speed = linear(Wl.height, Wl.wind_speed, Wu.height, Wu.wind_speed, h);
-        } else {
-            N->wind_direction = -1;
-            N->wind_speed = -1;
-        }
-
-        N->std_isobar = 1;
-        N->meteo_only = 0;
-        N->x = linear(Q.time, Q.x, R.time, R.x, N->time);
-        N->z = linear(Q.time, Q.z, R.time, R.z, N->time);
-        N->range = linear(Q.time, Q.range, R.time, R.range, N->time);
-        N->azimuth = std::atan2(std::sin(Q.azimuth), std::cos(Q.azimuth));
-        if (N->azimuth < 0)
-            N->azimuth += 2 * static_cast<float>(M_PI);
-        N->elevation = std::atan2((std::sin(Q.elevation) + std::sin(R.elevation)) / 2,
-                                  (std::cos(Q.elevation) + std::cos(R.elevation)) / 2);
-
+        std::unique_ptr<profile_level> N = isobaric_level(Q, R, B);
+        interpolate_surface_wind(levels, q, r, *N);
         if (B == 100 && !no_100hpa_marks) {
             if (!t_point_below_100hpa)
                 N->sp_t = 1;

@@ -1,31 +1,23 @@
 #pragma once
 
-#include <QPainterPath>
+#include "drag_navigator.h"
+#include "special_point_editor.h"
+
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QVector>
 #include <qwt_plot_zoomer.h>
 
-#include <initializer_list>
-#include <vector>
-
 class QwtPlot;
 class QwtPlotCurve;
 class QwtPlotShapeItem;
 class ScrollBar;
-class launch_info;
-struct profile_level;
-struct Series;
 
-// Painter path of a marker centred on `centre`: 0 rectangle, 1 triangle, 2 ellipse,
-// 3 ellipse with an inner ellipse, 4 six-pointed star; other kinds give an empty path.
-QPainterPath markerPath(int kind, const QPointF& centre, const QSizeF& size);
-
-// The zoomer on every meteorological graph canvas. On the main graph (the navigator) it draws
-// the drag window that chooses what the zoom graph shows; on the zoom graph (the editor) it
-// selects, adds and deletes special points of the edited launch and reruns the telegram pass.
-// While zoomed it shows scroll bars along the canvas.
+// The zoomer on every meteorological graph canvas. While zoomed it shows scroll bars along the
+// canvas. On the main graph (the navigator) its DragNavigator draws the drag window that chooses
+// what the zoom graph shows; on the zoom graph (the editor) its SpecialPointEditor selects, adds
+// and deletes special points of the edited launch and reruns the telegram pass.
 class ScrollZoomer : public QwtPlotZoomer {
     Q_OBJECT
 public:
@@ -56,44 +48,53 @@ public:
     int graphKind() const { return kind; }
     void setEditor(bool on) { editor = on; }
     bool isEditor() const { return editor; }
-    void setAllowAdd(bool on) { allowAdd = on; }
-    bool allowsAdding() const { return allowAdd; }
-    void setCurrentCurve(QwtPlotCurve* curve) { current = baseCurve = curve; }
-    QwtPlotCurve* currentCurve() const { return current; }
-    void setTwinCurve(QwtPlotCurve* curve) { twin = baseTwin = curve; }
     void setOtherPlot(QwtPlot* plot) { other = plot; }
-    void setWindowPlot(QwtPlot* plot) { host = plot; }
-    void setSegmentPlot(QwtPlot* plot) { segmentPlot = plot; }
+    QwtPlot* otherPlot() const { return other; }
+    void setAllowAdd(bool on) { points.setAllowAdd(on); }
+    bool allowsAdding() const { return points.allowsAdding(); }
+    void setCurrentCurve(QwtPlotCurve* curve) { points.setCurrentCurve(curve); }
+    QwtPlotCurve* currentCurve() const { return points.currentCurve(); }
+    void setTwinCurve(QwtPlotCurve* curve) { points.setTwinCurve(curve); }
+    void setWindowPlot(QwtPlot* plot) { navigator.setWindowPlot(plot); }
+    void setSegmentPlot(QwtPlot* plot) { points.setSegmentPlot(plot); }
     // Kind 5: the temperature special-point curve of this graph and of the other one.
-    void setMergedTemperatureCurves(QwtPlotCurve* curve, QwtPlotCurve* twinCurve);
+    void setMergedTemperatureCurves(QwtPlotCurve* curve, QwtPlotCurve* twinCurve)
+    {
+        points.setMergedTemperatureCurves(curve, twinCurve);
+    }
     // Corridor curves: lower and upper on the main graph, lower and upper on the zoom graph.
     void setCorridorCurves(QwtPlotCurve* mainLower, QwtPlotCurve* mainUpper,
-                           QwtPlotCurve* zoomLower, QwtPlotCurve* zoomUpper);
+                           QwtPlotCurve* zoomLower, QwtPlotCurve* zoomUpper)
+    {
+        points.setCorridorCurves(mainLower, mainUpper, zoomLower, zoomUpper);
+    }
     void setSegmentCurves(const QVector<QwtPlotCurve*>& onSegmentPlot,
-                          const QVector<QwtPlotCurve*>& onOtherPlot);
+                          const QVector<QwtPlotCurve*>& onOtherPlot)
+    {
+        points.setSegmentCurves(onSegmentPlot, onOtherPlot);
+    }
     static void addGrid(QwtPlot* plot);
 
     // --- drag window (navigator) ---
-    void createWindow(QPointF centre, QSizeF size);
-    QPointF windowCentre() const { return centreOfWindow; }
-    QSizeF windowSize() const { return sizeOfWindow; }
-    QwtPlotShapeItem* windowShape() const { return shape; }
-    void saveFullScale();
-    QRectF fullScale() const { return fullScaleRect; }
+    void createWindow(QPointF centre, QSizeF size) { navigator.createWindow(centre, size); }
+    QPointF windowCentre() const { return navigator.windowCentre(); }
+    QSizeF windowSize() const { return navigator.windowSize(); }
+    QwtPlotShapeItem* windowShape() const { return navigator.windowShape(); }
+    void saveFullScale() { navigator.saveFullScale(); }
+    QRectF fullScale() const { return navigator.fullScale(); }
 
     // --- special-point editing (editor) ---
-    int selectedIndex() const { return selected; }
-    void selectNearestPoint(const QPoint& pos);
-    void addSpecialPoint(const QPoint& pos);
-    void deleteSpecialPoint();
-    void shiftPointCursor(bool forward);
+    SpecialPointEditor& pointEditor() { return points; }
+    int selectedIndex() const { return points.selectedIndex(); }
+    void selectNearestPoint(const QPoint& pos) { points.selectNearestPoint(pos); }
+    void addSpecialPoint(const QPoint& pos) { points.addSpecialPoint(pos); }
+    void deleteSpecialPoint() { points.deleteSpecialPoint(); }
+    void shiftPointCursor(bool forward) { points.shiftPointCursor(forward); }
     void dropMarksAll();
     void dropMarksT();
     void dropMarksU();
     void dropMarksD();
     void dropMarksV();
-    static QString profileCurveTitle(int kind);
-    static QString specialCurveTitle(int kind);
 
 signals:
     // The drag window moved or changed its size (navigator only).
@@ -109,30 +110,10 @@ private:
         Qt::ScrollBarPolicy mode = Qt::ScrollBarAsNeeded;
     };
 
+    bool inputEvent(QEvent* event);
     bool needScrollBar(Qt::Orientation orientation) const;
     int oppositeAxis(int axis) const;
     void scrollBarPositions(int& hPos, int& vPos) const;
-
-    launch_info* launch() const;
-    QwtPlotCurve* nearestCurve(const QPoint& pos, bool profileCurves, int& index,
-                               double& distance) const;
-    void highlightPoint(bool on);
-    void moveWindow(QPointF position);
-    void dragCorner(QPointF mouse, int cornerIndex);
-    void setWindowShape();
-    void restoreHostScale();
-    void placeCornerMarks();
-    void followWindow(const QRectF& rect);
-    void redrawTemperature(QwtPlotCurve* editorSpxCurve, QwtPlotCurve* mainSpxCurve);
-    void redrawHumidity(QwtPlotCurve* editorSpxCurve, QwtPlotCurve* mainSpxCurve);
-    void redrawWindSpeed(QwtPlotCurve* editorSpxCurve, QwtPlotCurve* mainSpxCurve);
-    void redrawWindDir();
-    void redrawSpecial(int pointKind, QwtPlotCurve* editorSpxCurve, QwtPlotCurve* mainSpxCurve,
-                       bool corridor);
-    void redrawOwnKind();
-    void dropMarks(std::initializer_list<int> kinds, bool logged);
-    void replotBoth();
-    void afterEdit();
 
     ScrollData hScroll, vScroll;
     QWidget* corner = nullptr;
@@ -141,27 +122,7 @@ private:
 
     int kind = 0;
     bool editor = false;
-    bool allowAdd = true;
-    QwtPlotCurve* current = nullptr;
-    QwtPlotCurve* twin = nullptr;
-    QwtPlotCurve* mergedTemp = nullptr;
-    QwtPlotCurve* mergedTempTwin = nullptr;
-    QwtPlotCurve* baseCurve = nullptr; // this graph's own special-point curve (humidity for kind 5)
-    QwtPlotCurve* baseTwin = nullptr;
-    QwtPlotCurve* corridors[4] = {nullptr, nullptr, nullptr, nullptr};
-    int selected = -1;
     QwtPlot* other = nullptr;
-    QwtPlot* host = nullptr;
-    QwtPlot* segmentPlot = nullptr;
-    QVector<QwtPlotCurve*> segmentCurves, otherSegmentCurves;
-
-    QPointF centreOfWindow;
-    QSizeF sizeOfWindow{5.0, 5.0};
-    QSizeF baseSize{5.0, 5.0};
-    QRectF fullScaleRect;
-    bool panning = false;
-    bool draggingCorner = false;
-    int draggedCorner = 0;
-    QwtPlotShapeItem* shape = nullptr;
-    QwtPlotShapeItem* cornerMarks[4] = {nullptr, nullptr, nullptr, nullptr};
+    SpecialPointEditor points{*this};
+    DragNavigator navigator{*this};
 };
