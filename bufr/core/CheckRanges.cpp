@@ -20,8 +20,6 @@ namespace {
 constexpr double Inf = std::numeric_limits<double>::infinity();
 constexpr double PressureTop = 3.3;
 constexpr double PressureBottom = 1150;
-const double StandardPressures[16] = {1000, 925, 850, 700, 500, 400, 300, 250,
-                                      200,  150, 100, 70,  50,  30,  20,  10};
 
 bool present(double v)
 {
@@ -170,7 +168,7 @@ QVector<double> PressureLabels(double pMax, double pMin, double* step)
 {
     QVector<double> inside;
     int firstBelowMax = -1;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < StandardPressureCount; ++i) {
         const double s = StandardPressures[i];
         if (s < pMax && firstBelowMax < 0)
             firstBelowMax = i;
