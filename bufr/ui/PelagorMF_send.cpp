@@ -18,6 +18,7 @@
 #include "dlgSendFTP2.h"
 #include "dlgSendSMTP.h"
 #include "fMCMbx.h"
+#include "fViewCheckData.h"
 #include "uMyIni.h"
 
 #include <QApplication>
@@ -270,8 +271,10 @@ bool TmfPelagor::sendText(int Tag)
 
 bool TmfPelagor::viewReleaseData(bool ReadOnly)
 {
-    Q_UNUSED(ReadOnly);
-    return true;
+    TCheckViewHooks hooks;
+    hooks.ShowMessage = ShowMessage;
+    hooks.AskMC = AskMC;
+    return CheckReleaseData(this, *message, ReadOnly, &hooks);
 }
 
 bool TmfPelagor::sendBUFR(int Tag)

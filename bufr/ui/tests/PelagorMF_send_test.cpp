@@ -8,6 +8,7 @@
 #include "ReleaseReaders.h"
 #include "ReleaseState.h"
 #include "TextBulletins.h"
+#include "fViewCheckData.h"
 #include "support/pelagor_test_support.h"
 #include "support/python_server.h"
 #include "support/qevra_chain.h"
@@ -25,6 +26,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace pelagor_test;
@@ -124,6 +126,20 @@ protected:
     QString zolk;
     TRecorder recorder;
 };
+
+// Acts on the check view once it runs modally.
+void OnCheckView(const std::function<void(TfrmViewCheckData*)>& Act)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, Act] {
+        if (auto* v = qobject_cast<TfrmViewCheckData*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            Act(v);
+        }
+    });
+    timer->start(10);
+}
 
 const QString kTextName = "A_TTAARUMS230600_C_RUMS_202611230540_27612.txt";
 
@@ -376,4 +392,24 @@ TEST_F(SendFixture, BatchSendsBUFRByFtpWithoutQuestions)
     EXPECT_FALSE(again->BatchSucceeded());
     EXPECT_TRUE(journalValue("GTS", "AB").isEmpty());
     EXPECT_EQ(stateValue("BUFR", "NNNNNNNN"), 2);
+}
+
+TEST_F(SendFixture, BUFRShownForCheckingFirst)
+{
+    QString settings = QString::fromLatin1(readFile(dir.filePath("Pelagor.CNF")));
+    SaveFileAtomic(dir.filePath("Pelagor.CNF"),
+                   settings.replace("ViewDATA=0", "ViewDATA=1").toLatin1());
+    auto w = window("TLG=1\r\nBUFR=0\r\n");
+    ASSERT_TRUE(w->FormReady());
+    // Cancelled in the check view: no file, nothing marked.
+    OnCheckView([](TfrmViewCheckData* v) { v->btnCancel->click(); });
+    EXPECT_FALSE(w->SendPart(8));
+    EXPECT_FALSE(QFile::exists(w->Message()->bufrFile));
+    EXPECT_TRUE(journalValue("GTS", "CD").isEmpty());
+    // Sent from the check view, without edits.
+    recorder.Answers = {1};
+    OnCheckView([](TfrmViewCheckData* v) { v->btnSend->click(); });
+    EXPECT_TRUE(w->SendPart(8)) << recorder.Messages.join('|').toStdString();
+    EXPECT_TRUE(QFile::exists(w->Message()->bufrFile));
+    EXPECT_FALSE(journalValue("GTS", "CD").isEmpty());
 }
