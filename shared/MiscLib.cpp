@@ -147,7 +147,10 @@ QString ResolvePathNoCase(const QString &Path)
 void SaveFileAtomic(const QString &Path, const QByteArray &Content)
 {
     QSaveFile file(Path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Content) != Content.size() || !file.commit())
+    // The explicit flush: commit() does not see a write error that shows only when the buffer is
+    // flushed (a full disk) and would put the cut file in place of the old one.
+    if (!file.open(QIODevice::WriteOnly) || file.write(Content) != Content.size() || !file.flush() ||
+        !file.commit())
         throw InOutError(QStringLiteral("Ошибка записи файла %1: %2").arg(Path, file.errorString()));
 }
 

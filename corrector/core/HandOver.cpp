@@ -3,6 +3,7 @@
 #include "CorrectorPrompts.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace {
@@ -25,15 +26,19 @@ TSaveResult SaveAndHandOver(TCorrectorLaunch& Launch, const QString& Program,
 {
     const QString folder = QDir(HandOverDir).absolutePath();
     const QString base = QDir(folder).filePath(Launch.Name());
-    TSaveResult r = Launch.WriteInfoFile(base + ".info", false, Info);
+    // Handed over into its own folder, the launch's own files are written over: keep the
+    // unedited copies first, as every save in place does.
+    const bool own =
+        QFileInfo(folder).canonicalFilePath() == QFileInfo(Launch.Folder()).canonicalFilePath();
+    TSaveResult r = Launch.WriteInfoFile(base + ".info", own, Info);
     if (!r.Ok)
         return notDone(r, 0);
     Prompts.ShowMessage(QString::fromUtf8("Данные INFO скопированы"));
-    r = Launch.WriteTUFile(base + ".tu", false, Surface);
+    r = Launch.WriteTUFile(base + ".tu", own, Surface);
     if (!r.Ok)
         return notDone(r, 0);
     Prompts.ShowMessage(QString::fromUtf8("Данные TU скопированы"));
-    r = Launch.WriteCRDFile(base + ".crd", false, Point);
+    r = Launch.WriteCRDFile(base + ".crd", own, Point);
     if (!r.Ok)
         return notDone(r, 0);
     Prompts.ShowMessage(QString::fromUtf8("Данные CRD скопированы"));

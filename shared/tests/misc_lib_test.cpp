@@ -5,9 +5,13 @@
 #include "StreamIO.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 TEST(MiscLib, PositionsAndNames)
 {
@@ -100,6 +104,38 @@ TEST(MiscLib, FilesBySizeCaseAndAtomicWrite)
     EXPECT_EQ(ResolvePathNoCase(dir.filePath("bufrcodes.cnf")), path);
     EXPECT_EQ(ResolvePathNoCase(dir.filePath("other.cnf")), dir.filePath("other.cnf"));
     EXPECT_THROW(SaveFileAtomic(dir.filePath("missing/x.txt"), "x"), InOutError);
+}
+
+// A disk that fills up while a file is saved: the save fails and the file keeps its old
+// contents, whether the new text is smaller than the write buffer (the failure shows only when
+// the buffer is flushed) or larger. The file-size limit stands in for a full disk.
+TEST(MiscLib, AtomicWriteOnAFullDiskKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("launch.tu");
+    const QByteArray old = "0\t-5.2\t80\r\n";
+    SaveFileAtomic(path, old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    for (const int size : {1000, 100000}) {
+        rlimit small = saved;
+        small.rlim_cur = 100;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        bool thrown = false;
+        try {
+            SaveFileAtomic(path, QByteArray(size, 'x'));
+        } catch (const InOutError&) {
+            thrown = true;
+        }
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+        EXPECT_TRUE(thrown) << size;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), old) << size;
+    }
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"launch.tu"});
 }
 
 TEST(MiscLib, DayNumbers)

@@ -80,6 +80,27 @@ TEST(HandOver, AProgramThatCannotStartIsReported)
         << r.Message.toStdString();
 }
 
+// Handing over into the launch's own folder writes over the launch's own files: their unedited
+// copies are kept first, as by any other save, so the rows dropped by the rejects survive.
+TEST(HandOver, IntoTheLaunchsOwnFolderKeepsTheUneditedFiles)
+{
+    QTemporaryDir dir;
+    const QStringList tu = {"0 10 80", "1 9.9 80", "2 9.8 79"};
+    WriteLaunch(dir.path(), "20261123-2330", tu, {"0 100 0.1 0.01"});
+    TCorrectorLaunch launch;
+    TPromptRecorder prompts;
+    ASSERT_TRUE(launch.Open(dir.filePath("20261123-2330.info"), prompts));
+    ToggleRejects(launch.TU.Rows, 1, 1);
+    const TSaveResult r = SaveAndHandOver(launch, "/bin/true", dir.path(), editsOf(launch), {},
+                                          {}, prompts);
+    ASSERT_TRUE(r.Ok) << r.Message.toStdString();
+    EXPECT_EQ(FileLines(dir.filePath("20261123-2330.tu")),
+              QStringList({"0.00\t10.00\t80.00", "2.00\t9.80\t79.00"}));
+    EXPECT_EQ(FileLines(dir.filePath("20261123-2330.org.tu")), tu);
+    EXPECT_EQ(FileLines(dir.filePath("20261123-2330.org.info")), SampleInfoLines());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("20261123-2330.org.crd")));
+}
+
 // The flight: 5 m/s to 12 km through the standard atmosphere, a 20 s warm spike of 8 degC from
 // 1000 s (near 5.2 km), and a telemetry clock that falls back by 30 s at 2000 s.
 constexpr double kSpikeFrom = 1000, kSpikeSeconds = 20, kSpike = 8;
