@@ -168,7 +168,7 @@ QVector<double> PressureLabels(double pMax, double pMin, double* step)
 {
     QVector<double> inside;
     int firstBelowMax = -1;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < StandardPressureCount; ++i) {
         const double s = StandardPressures[i];
         if (s < pMax && firstBelowMax < 0)
             firstBelowMax = i;

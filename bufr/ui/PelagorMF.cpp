@@ -471,6 +471,7 @@ void TmfPelagor::loadLayouts()
     ReadPriz(zolk, priz);
     ReadFM35(zolk, fm35);
     ReadSLOY(zolk, sloy);
+    ReadSendTasks(zolk, spooling, mailTxt, mailBin, sendTasks);
     message->SetLayerFlag(sloy.SLOYLoc ? 1 : 0);
     message->SetLayerPeriod(sloy.UTCBias / 24.0);
     if (sloy.SLOYYYGG && sloy.SLOYLoc)
@@ -555,11 +556,13 @@ void TmfPelagor::runStartRelease(const QString& Release, int Reason, bool First,
     rules.SetJournalChanged(true);
 
     if (First || Second) {
+        batchMode = true;
         batchSucceeded = true;
         if (First)
             batchSucceeded = SendPart(7) && batchSucceeded;
         if (Second)
             batchSucceeded = SendPart(8) && batchSucceeded;
+        batchMode = false;
     }
 }
 
@@ -873,6 +876,37 @@ void TmfPelagor::strikeOut(int Tag, const QString& BBB)
     f.setStrikeOut(true);
     b->setFont(f);
     b->setText(b->text() + "-" + BBB);
+}
+
+void TmfPelagor::markPartSent(int Tag)
+{
+    QPushButton* b = SendButton(Tag);
+    QString caption = QString::fromUtf8(kPartCaptions[Tag - 1]);
+    if (Tag == 5 && message->layerFlag)
+        caption += "(" + QString::number(int(RoundHalfEven(message->layerPeriod * 24))) + ")";
+    if (!bbbText.isEmpty())
+        caption += "-" + bbbText;
+    b->setText(caption);
+    QFont f = b->font();
+    f.setBold(false);
+    f.setStrikeOut(true);
+    b->setFont(f);
+    paint(b, kBlack);
+    if (Tag == 7 || Tag == 8)
+        exitGuard = false;
+
+    TMyIniFile journal(ReleaseJournalPath(message->releaseFile));
+    MarkPartSent(journal, QLatin1String(kJournalParts[Tag - 1]), bbbText,
+                 QDateTime::currentDateTime(), kVersion);
+    if ((Tag == 2 || Tag == 7 || Tag == 8) && rules.JournalChanged()) {
+        SaveReleaseState(journal, TStateMode::Journal, currentMetadata(), counters,
+                         message->launchTime);
+        rules.SetJournalChanged(false);
+    }
+    auto colour = [](const QWidget* W) { return W->palette().color(QPalette::WindowText); };
+    if (colour(gbxBBB) == kRed && colour(btnBUFRAB) == kBlack && colour(btnBUFRCD) == kBlack &&
+        colour(btnTTBB) == kBlack)
+        paint(gbxBBB, kBlue);
 }
 
 void TmfPelagor::paintInfoRequired()

@@ -159,9 +159,23 @@ private:
     void btnSendClick();
     void resetSendButton(QPushButton* Button, bool Enabled);
     void strikeOut(int Tag, const QString& BBB);
+    // The part is sent: its button, the release journal, the exit guard.
+    void markPartSent(int Tag);
     void paintInfoRequired();
     void resetReleaseState();
     void applyButtons();
+    // Sending (PelagorMF_send.cpp).
+    bool sendText(int Tag);
+    bool buildText(int Tag, QString& Text);
+    void saveTextFile(const QString& Path, const QString& Text);
+    bool sendBUFR(int Tag);
+    bool viewReleaseData(bool ReadOnly);
+    bool transferFtp(tFTPTaskRecord& Task);
+    bool transferSmtp(const tSMTPTaskRecord& Task);
+    int sendSystemMail(const TMailLayout& Mail, const QString& Subject, const QString& Note,
+                       const QStringList& Attachments);
+    void saveSequenceNumbers();
+
     bool closeQuery();
     bool formClose();
     void writeState();
@@ -193,6 +207,7 @@ private:
     TMailLayout mailTxt, mailBin;
     TSpooling spooling;
     TStateCounters counters;
+    TSendTasks sendTasks; // kept between sends: FTP tasks remember what failed uploads left
 
     bool changeMark = false;
     bool stateChanged = false;
@@ -203,5 +218,6 @@ private:
     bool checking = false;
     bool batchRan = false;
     bool batchSucceeded = false;
+    bool batchMode = false; // a batch send: no dialog and no question of its own
     QString bbbText;
 };

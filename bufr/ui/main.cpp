@@ -16,7 +16,9 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <clocale>
+#include <cstdio>
 
 namespace {
 
@@ -56,6 +58,11 @@ int main(int argc, char* argv[])
     if (instance.ActivateRunningInstance(HandOverArguments(s, QDir::currentPath())))
         return 0;
 
+    if ((s.BatchFirst || s.BatchSecond) && !AcceptStartRelease(s.Release)) {
+        // Nothing to send: the batch ends at once and says so by its status.
+        std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("Пакетный запуск без выпуска")));
+        return 1;
+    }
     context.ProgramFolder = s.WorkingFolder ? QDir::currentPath() : app.applicationDirPath();
     if (!s.ConfigFolder.isEmpty()) {
         if (QFileInfo(s.ConfigFolder).isDir()) {
@@ -80,6 +87,18 @@ int main(int argc, char* argv[])
     context.StateFolder = stateFolderFor(context.ProgramFolder);
 
     TmfPelagor window(context);
+    if (BatchFirst() || BatchSecond()) {
+        // A batch run asks nothing and shows nothing: its messages go to the log and to the
+        // error output, and every question takes its default answer.
+        window.ShowMessage = [](const QString& Text) {
+            WriteLog(Text);
+            std::fprintf(stderr, "%s\n", qPrintable(QString(Text).replace('\r', ' ')));
+        };
+        window.AskMC = [&window](const QStringList& Strings, int, int DefaultButton, int) {
+            window.ShowMessage(Strings.mid(0, 2).join(": "));
+            return std::max(DefaultButton, 1);
+        };
+    }
     try {
         window.Initialise();
     } catch (const StationError& e) {

@@ -82,22 +82,6 @@ double Direction(double d)
     return d < 0.5 ? 360 : d;
 }
 
-// The truth at a time from launch, linear between the samples.
-flightgen::TruthRow TruthAt(const std::vector<flightgen::TruthRow>& truth, double t)
-{
-    size_t i = 1;
-    while (i + 1 < truth.size() && truth[i].time < t)
-        ++i;
-    const flightgen::TruthRow& a = truth[i - 1];
-    const flightgen::TruthRow& b = truth[i];
-    const double f = b.time > a.time ? (t - a.time) / (b.time - a.time) : 0;
-    flightgen::TruthRow r = a;
-    r.pressure = a.pressure + f * (b.pressure - a.pressure);
-    r.temperature = a.temperature + f * (b.temperature - a.temperature);
-    r.geopotential = a.geopotential + f * (b.geopotential - a.geopotential);
-    return r;
-}
-
 // BUFR significance bits (0 08 042) of the flags the readers set.
 int SignificanceBits(uint32_t flags)
 {

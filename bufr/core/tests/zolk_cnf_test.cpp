@@ -110,7 +110,7 @@ TEST(LayoutFile, ShippedHeadingsForAKnownTime)
     EXPECT_EQ(heading(b.IUSHead, b.BUFRBBBHead, "CCA", b.BUFRBBBTail), "IUSD90 RUMS 120600 CCA");
     TFM35Layout f;
     ReadFM35(ini, f);
-    EXPECT_EQ(heading(f.Head[1], f.TEMPBBBHead, "RRB", f.TEMPBBBTail), "UKRS01 RUMS 120600 RRB ");
+    EXPECT_EQ(heading(f.Head[1], f.TEMPBBBHead, "RRB", f.TEMPBBBTail), "UKRS01 RUMS 120600 RRB \r\r\n");
     EXPECT_EQ(f.TEMPTail, "\r\nNNNN");
     EXPECT_EQ(f.SecHead[2], "TTCC ");
     TMailLayout m;

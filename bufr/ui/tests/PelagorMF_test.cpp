@@ -273,9 +273,7 @@ TEST_F(PelagorWindow, BatchSendsThroughTheSendEntryAndWritesTheState)
 {
     auto w = open({"/I", release, "/T", "1", "/B1", "1"});
     EXPECT_TRUE(w->BatchRan());
-    EXPECT_FALSE(w->BatchSucceeded()); // the send operation is not built in yet
-    ASSERT_FALSE(recorder.Messages.isEmpty());
-    EXPECT_TRUE(recorder.Messages.last().contains("BUFR I"));
+    EXPECT_FALSE(w->BatchSucceeded()); // the fake release holds no levels to send
     const TMyIniFile state(dir.filePath("ASCVAR.CNF"));
     EXPECT_EQ(state.ReadInteger("LAST", "num", 0), 2);
     EXPECT_EQ(state.ReadDateTime("LAST", "dt", QDateTime()), TFakeRelease::LaunchTime);

@@ -51,3 +51,19 @@ QevraChainRelease MakeQevraChainRelease(const QString& folder,
     r.ok = true;
     return r;
 }
+
+flightgen::TruthRow TruthAt(const std::vector<flightgen::TruthRow>& truth, double t)
+{
+    size_t i = 1;
+    while (i + 1 < truth.size() && truth[i].time < t)
+        ++i;
+    const flightgen::TruthRow& a = truth[i - 1];
+    const flightgen::TruthRow& b = truth[i];
+    const double f = b.time > a.time ? (t - a.time) / (b.time - a.time) : 0;
+    flightgen::TruthRow r = a;
+    r.pressure = a.pressure + f * (b.pressure - a.pressure);
+    r.temperature = a.temperature + f * (b.temperature - a.temperature);
+    r.geopotential = a.geopotential + f * (b.geopotential - a.geopotential);
+    r.wind_speed = a.wind_speed + f * (b.wind_speed - a.wind_speed);
+    return r;
+}

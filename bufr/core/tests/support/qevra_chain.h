@@ -30,3 +30,7 @@ QevraChainRelease MakeQevraChainRelease(const QString& folder,
 // BUFRCODES.CNF with one radiosonde (code 90) for every system of the .info family; returns its
 // path.
 QString WriteQevraCodeTables(const QString& folder);
+
+// The flight's true state at a time from launch, linear between the samples (pressure,
+// temperature, geopotential and wind speed; the rest from the sample before).
+flightgen::TruthRow TruthAt(const std::vector<flightgen::TruthRow>& truth, double t);
