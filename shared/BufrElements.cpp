@@ -5,16 +5,21 @@
 
 namespace {
 
-const std::vector<const BufrElement*> Table = {
-#define BUFR_ELEMENT(Name, x, y, text, unit, width, scale, reference) &BufrEl::Name,
-#include "BufrElements.inc"
-#undef BUFR_ELEMENT
-};
-
 bool byDescriptor(const BufrElement* a, const BufrElement* b)
 {
     return a->descriptor < b->descriptor;
 }
+
+// The table file holds blocks; the lookup needs one order.
+const std::vector<const BufrElement*> Table = [] {
+    std::vector<const BufrElement*> t = {
+#define BUFR_ELEMENT(Name, x, y, text, unit, width, scale, reference) &BufrEl::Name,
+#include "BufrElements.inc"
+#undef BUFR_ELEMENT
+    };
+    std::sort(t.begin(), t.end(), byDescriptor);
+    return t;
+}();
 
 } // namespace
 

@@ -12,7 +12,7 @@ TTextFile::~TTextFile()
     }
 }
 
-void TTextFile::AssignTextStream(QIODevice *stream)
+void TTextFile::AssignTextStream(QIODevice* stream)
 {
     if (!stream)
         throw StationError(QStringLiteral("Assertion failure (StreamIO: пустой поток)"));
@@ -22,7 +22,7 @@ void TTextFile::AssignTextStream(QIODevice *stream)
     m_pos = m_end = 0;
 }
 
-QIODevice *TTextFile::GetTextStream() const
+QIODevice* TTextFile::GetTextStream() const
 {
     if (!m_stream)
         throw StationError(QStringLiteral("Assertion failure (StreamIO: поток не назначен)"));
@@ -31,7 +31,7 @@ QIODevice *TTextFile::GetTextStream() const
 
 void TTextFile::open(Mode mode, bool atEnd)
 {
-    QIODevice *s = GetTextStream();
+    QIODevice* s = GetTextStream();
     Close();
     if (!s->seek(atEnd ? s->size() : 0))
         throw InOutError(QStringLiteral("Ошибка позиционирования потока"));
@@ -107,7 +107,7 @@ bool TTextFile::Eoln()
     return !PeekChar(c) || c == '\r' || c == '\n';
 }
 
-bool TTextFile::PeekChar(char &c)
+bool TTextFile::PeekChar(char& c)
 {
     requireInput();
     if (!fill())
@@ -116,7 +116,7 @@ bool TTextFile::PeekChar(char &c)
     return true;
 }
 
-bool TTextFile::ReadChar(char &c)
+bool TTextFile::ReadChar(char& c)
 {
     if (!PeekChar(c))
         return false;
@@ -126,23 +126,29 @@ bool TTextFile::ReadChar(char &c)
 
 QByteArray TTextFile::ReadLn()
 {
+    requireInput();
     QByteArray line;
-    char c;
-    while (ReadChar(c)) {
-        if (c == '\n')
-            break;
-        if (c == '\r') {
+    while (fill()) {
+        // Take the buffered characters up to the line end in one piece.
+        const char* start = m_buffer + m_pos;
+        const int available = m_end - m_pos;
+        int n = 0;
+        while (n < available && start[n] != '\r' && start[n] != '\n')
+            ++n;
+        line.append(start, n);
+        m_pos += n;
+        if (n < available) {
+            const char end = m_buffer[m_pos++];
             char next;
-            if (PeekChar(next) && next == '\n')
+            if (end == '\r' && PeekChar(next) && next == '\n')
                 ++m_pos;
             break;
         }
-        line.append(c);
     }
     return line;
 }
 
-void TTextFile::Write(const QByteArray &bytes)
+void TTextFile::Write(const QByteArray& bytes)
 {
     requireOutput();
     for (char c : bytes) {
@@ -152,12 +158,12 @@ void TTextFile::Write(const QByteArray &bytes)
     }
 }
 
-void TTextFile::Write(const QString &text)
+void TTextFile::Write(const QString& text)
 {
     Write(ToCp1251(text));
 }
 
-void TTextFile::WriteLn(const QString &text)
+void TTextFile::WriteLn(const QString& text)
 {
     Write(ToCp1251(text) + "\r\n");
 }

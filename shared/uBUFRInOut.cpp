@@ -1,5 +1,7 @@
 #include "uBUFRInOut.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cstring>
 
@@ -13,10 +15,11 @@ BufrFieldOverflow::BufrFieldOverflow(uint32_t value, int width)
 
 TBUFRBuffer::TBUFRBuffer(uint32_t capacity) : m_data(capacity, 0) {}
 
-void TBUFRBuffer::PutBits(int n, int k, const uint8_t *value)
+void TBUFRBuffer::PutBits(int n, int k, const uint8_t* value)
 {
     if (k < 1 || k > 4 || n < 1 || n > 8 * k)
-        throw RangeError(QStringLiteral("Недопустимая ширина поля BUFR: %1 бит в %2 октетах").arg(n).arg(k));
+        throw RangeError(
+            QStringLiteral("Недопустимая ширина поля BUFR: %1 бит в %2 октетах").arg(n).arg(k));
     uint32_t v = 0;
     for (int i = 0; i < k; ++i)
         v = (v << 8) | value[i];
@@ -52,7 +55,7 @@ void TBUFRBuffer::PutBits32(int n, uint32_t value)
     PutBits(n, 4, octets);
 }
 
-void TBUFRBuffer::PutBytes(const char *chars, int count)
+void TBUFRBuffer::PutBytes(const char* chars, int count)
 {
     if (count < 1)
         throw RangeError(QStringLiteral("Недопустимое число октетов поля BUFR: %1").arg(count));
@@ -76,7 +79,7 @@ void TBUFRBuffer::PadToOctet()
 QByteArray TBUFRBuffer::Bytes() const
 {
     const uint32_t used = m_bytePos + (m_bitPos > 0 ? 1 : 0);
-    return QByteArray(reinterpret_cast<const char *>(m_data.data()), int(used));
+    return QByteArray(reinterpret_cast<const char*>(m_data.data()), int(used));
 }
 
 void TBUFRBuffer::Clear()
@@ -97,7 +100,7 @@ void TBUFRBuffer::putValue(int n, uint32_t value)
         const int free = 8 - int(m_bitPos);
         const int take = std::min(free, n);
         const uint32_t bits = (value >> (n - take)) & ((1u << take) - 1u);
-        uint8_t &octet = m_data[m_bytePos];
+        uint8_t& octet = m_data[m_bytePos];
         if (m_bitPos == 0)
             octet = 0;
         octet = uint8_t(octet | (bits << (free - take)));
@@ -108,4 +111,113 @@ void TBUFRBuffer::putValue(int n, uint32_t value)
             ++m_bytePos;
         }
     }
+}
+
+// ---- Reading ----------------------------------------------------------------------------
+
+BufrReadPastEnd::BufrReadPastEnd(uint64_t bitOffset, int bits, uint64_t bitLength)
+    : RangeError(QStringLiteral("Данные BUFR обрываются: чтение %1 бит с позиции %2 (октет %3, "
+                                "бит %4) за концом данных длиной %5 бит")
+                     .arg(bits)
+                     .arg(bitOffset)
+                     .arg(bitOffset / 8)
+                     .arg(bitOffset % 8)
+                     .arg(bitLength))
+{
+}
+
+TBUFRBitReader::TBUFRBitReader(const uint8_t* data, uint32_t length, uint32_t bytePos,
+                               uint32_t bitPos)
+    : m_data(data), m_length(length), m_bit(8ull * bytePos + bitPos)
+{
+    if (bitPos > 7)
+        throw RangeError(QStringLiteral("Недопустимая позиция бита BUFR: %1").arg(bitPos));
+}
+
+void TBUFRBitReader::require(int n) const
+{
+    if (!Fits(uint64_t(n)))
+        throw BufrReadPastEnd(m_bit, n, BitLength());
+}
+
+uint32_t TBUFRBitReader::GetBits(int n)
+{
+    if (n < 1 || n > 32)
+        throw RangeError(QStringLiteral("Недопустимая ширина поля BUFR: %1 бит").arg(n));
+    require(n);
+    // Up to five octets hold the field; gather them into 64 bits and cut the field out.
+    const uint32_t first = uint32_t(m_bit / 8);
+    const int skip = int(m_bit % 8);
+    const int octets = (skip + n + 7) / 8;
+    uint64_t v = 0;
+    for (int i = 0; i < octets; ++i)
+        v = v << 8 | m_data[first + uint32_t(i)];
+    v >>= 8 * octets - skip - n;
+    m_bit += uint64_t(n);
+    return uint32_t(v & (n == 32 ? 0xFFFFFFFFull : (1ull << n) - 1));
+}
+
+QByteArray TBUFRBitReader::GetChars(int count)
+{
+    if (count < 0)
+        throw RangeError(QStringLiteral("Недопустимое число символов BUFR: %1").arg(count));
+    require(8 * count);
+    QByteArray out(count, '\0');
+    for (int i = 0; i < count; ++i)
+        out[i] = char(GetBits(8));
+    return out;
+}
+
+namespace {
+
+// Section 0 (8), the shortest Section 1 (18), Section 3 (7) and Section 4 (4) headers and the
+// end marker (4).
+constexpr int MinBUFRMessage = 8 + 18 + 7 + 4 + 4;
+
+} // namespace
+
+bool FindBUFRMessage(const QByteArray& bytes, QByteArray& message)
+{
+    const int start = bytes.indexOf("BUFR");
+    if (start < 0)
+        return false;
+    int end = -1;
+    if (bytes.size() - start >= 8) {
+        const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData()) + start;
+        const qint64 total = Swap24(p + 4);
+        if (total >= MinBUFRMessage && start + total <= bytes.size() &&
+            bytes.mid(int(start + total - 4), 4) == "7777")
+            end = int(start + total);
+    }
+    if (end < 0) {
+        const int run = bytes.indexOf("7777", start + 4);
+        if (run < 0)
+            return false;
+        end = run + 4;
+        while (end < bytes.size() && bytes[end] == '7')
+            ++end;
+    }
+    if (end - start < MinBUFRMessage)
+        return false;
+    message = bytes.mid(start, end - start);
+    return true;
+}
+
+bool ReadBUFRFile(const QString& fileName, QByteArray& message)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw InOutError(
+            QStringLiteral("Не удалось открыть файл %1: %2").arg(fileName, file.errorString()));
+    if (file.size() > MaxBUFRFileSize)
+        throw RangeError(QStringLiteral("Файл слишком велик"));
+    // Read at most one octet past the limit: a file that grew since its size was taken is
+    // still refused, and only the octets actually read are searched.
+    const QByteArray bytes = file.read(MaxBUFRFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw InOutError(
+            QStringLiteral("Ошибка чтения файла %1: %2").arg(fileName, file.errorString()));
+    if (bytes.size() > MaxBUFRFileSize)
+        throw RangeError(QStringLiteral("Файл слишком велик"));
+    return FindBUFRMessage(bytes, message);
 }

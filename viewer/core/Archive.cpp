@@ -1,0 +1,13 @@
+#include "Archive.h"
+
+#include "ArchivePrompts.h"
+
+#include <QDir>
+
+TArchive::TArchive() : StartDir(QDir::currentPath()) {}
+
+void TArchive::message(const QString& Text) const
+{
+    if (m_prompts)
+        m_prompts->ShowMessage(Text);
+}

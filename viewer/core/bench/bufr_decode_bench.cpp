@@ -1,0 +1,45 @@
+// Decoding a message of 9000 levels (about 190 KB, as the BUFR maker writes the longest
+// soundings) to the viewer's report text.
+
+#include "BUFREncoder.h"
+#include "BUFRListing.h"
+#include "UAMessage.h"
+#include "ua_test_message.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QByteArray nineThousandLevels()
+{
+    TestUAMessage m;
+    m.stationIndex = 27612;
+    m.stationLat = 55.75;
+    m.stationLon = 37.62;
+    m.launchTime = m.nominalTime = QDateTime(QDate(2024, 5, 1), QTime(11, 30));
+    m.metadataVariant = 2;
+    m.abMessage = false;
+    for (int i = 0; i < MaxMsgLevels; ++i)
+        m.AddLevel(MakeLevel(float(i), 1000.f - 0.11f * float(i), 150.f + 3.3f * float(i),
+                             15.f - 0.006f * float(i), 10.f - 0.007f * float(i), float(i % 360),
+                             5.f + 0.002f * float(i), 0.0001 * i, 0.0002 * i));
+    return EncodeBUFR(m);
+}
+
+} // namespace
+
+static void DecodeNineThousandLevels(benchmark::State& state)
+{
+    const QByteArray message = nineThousandLevels();
+    size_t lines = 0;
+    for (auto _ : state) {
+        QStringList text;
+        BUFRListing(message, text);
+        lines = size_t(text.size());
+        benchmark::DoNotOptimize(text);
+    }
+    state.counters["lines"] = double(lines);
+    state.SetBytesProcessed(int64_t(state.iterations()) * message.size());
+}
+BENCHMARK(DecodeNineThousandLevels)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
