@@ -1,0 +1,17 @@
+#pragma once
+// "Save and process": the corrected launch is written into the hand-over folder (the launch's
+// own files stay untouched) and the telegram generator is started detached on those copies
+// with one argument, their absolute base path followed by ".*", the hand-over folder being its
+// working folder. No shell is involved, so names with blanks or shell characters are safe.
+
+#include "CorrectorLaunch.h"
+
+class TCorrectorPrompts;
+
+// Prompts get "Данные INFO/TU/CRD скопированы" after each file. On failure the result's message
+// ends with "Не получилось:(!\rОшибка" and a number (0 when a write failed, 2 when the program
+// could not be started). Pid, when given, receives the started process's id.
+TSaveResult SaveAndHandOver(TCorrectorLaunch& Launch, const QString& Program,
+                            const QString& HandOverDir, const TInfoEdits& Info,
+                            const TSurfaceEdits& Surface, const TLaunchPointEdits& Point,
+                            TCorrectorPrompts& Prompts, qint64* Pid = nullptr);

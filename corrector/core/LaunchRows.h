@@ -1,0 +1,123 @@
+#pragma once
+// The rows of a launch's telemetry (.tu: time, T, U) and radar coordinates (.crd: time, slant
+// range, azimuth, elevation; angles in radians in the file, degrees in memory), with the
+// corrector's flags, and the row operations of the window: reading, writing, the time-order
+// check, rejecting and restoring, time corrections and the selection of a time range.
+//
+// Each line of a file is read on its own and becomes one row with the line's text beside it,
+// so the list that shows the lines and the rows never drift apart: blank lines, a header and a
+// line with too few numbers are not rows and are not shown.
+
+#include <QString>
+#include <QStringList>
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+struct tTUItem {
+    float Time = 0; // s
+    float T = 0;    // degC
+    float U = 0;    // %
+    uint8_t TimeCorrected = 0;
+    uint8_t TRejected = 0;
+    uint8_t URejected = 0;
+};
+
+struct tCRDItem {
+    double Time = 0;      // s
+    double Range = 0;     // slant range, m
+    double Elevation = 0; // degrees
+    double Azimuth = 0;   // degrees
+    uint8_t TimeCorrected = 0;
+    uint8_t Rejected = 0;
+};
+
+// Rows and the file lines they were read from, index for index.
+template <typename Item>
+struct TRowFile {
+    std::vector<Item> Rows;
+    QStringList Lines;
+};
+using TTUFile = TRowFile<tTUItem>;
+using TCRDFile = TRowFile<tCRDItem>;
+
+// TextReadError (with the path and the line number) for a malformed number in a data line;
+// InOutError when the file cannot be read.
+TTUFile LoadTUFile(const QString& Path);
+TCRDFile LoadCRDFile(const QString& Path);
+
+// The text of the files as written: rows with a rejection flag are left out.
+QByteArray TUFileText(const std::vector<tTUItem>& Rows);
+QByteArray CRDFileText(const std::vector<tCRDItem>& Rows);
+
+// The first row whose time is smaller than the time of the row before it; no value when the
+// times never go back.
+template <typename Item>
+std::optional<size_t> FirstTimeFault(const std::vector<Item>& Rows)
+{
+    for (size_t i = 1; i < Rows.size(); ++i)
+        if (Rows[i].Time < Rows[i - 1].Time)
+            return i;
+    return std::nullopt;
+}
+
+// Toggles the rejection of the rows First..Last; values of magnitude 99 or more (and
+// coordinates below -99) stay rejected.
+void ToggleRejects(std::vector<tTUItem>& Rows, size_t First, size_t Last);
+void ToggleRejects(std::vector<tCRDItem>& Rows, size_t First, size_t Last);
+
+// A time fault at row I (its time not after row I-1's) that can be corrected: I >= 3 and the
+// step before it, D = t(I-1) - t(I-2), not negative.
+struct TTimeFault {
+    double Step;         // D
+    double ProposedTime; // t(I-1) + D
+    double FaultTime;    // t(I)
+};
+template <typename Item>
+std::optional<TTimeFault> CorrectableTimeFault(const std::vector<Item>& Rows, size_t I)
+{
+    if (I < 3 || I >= Rows.size() || Rows[I].Time > Rows[I - 1].Time)
+        return std::nullopt;
+    const double step = double(Rows[I - 1].Time) - double(Rows[I - 2].Time);
+    if (step < 0)
+        return std::nullopt;
+    return TTimeFault{step, double(Rows[I - 1].Time) + step, double(Rows[I].Time)};
+}
+
+// Adds Shift to the time of every row from From to the end and marks them corrected.
+template <typename Item>
+void ShiftTimesFrom(std::vector<Item>& Rows, size_t From, double Shift)
+{
+    for (size_t i = From; i < Rows.size(); ++i) {
+        Rows[i].Time = decltype(Rows[i].Time)(Rows[i].Time + Shift);
+        Rows[i].TimeCorrected = 1;
+    }
+}
+
+// The flight-time shift: a whole number of seconds, at most 300 either way, or no value.
+std::optional<int> ParseFlightTimeShift(const QString& Text);
+
+// A selected time range: the rows of the first and the last selected time.
+struct TTimeSelection {
+    double FirstTime = -1, LastTime = -1;
+    int FirstIndex = -1, LastIndex = -1;
+    bool IsSet() const { return FirstTime > -1 && LastTime > -1; }
+};
+
+// The selection of rows P..Q, taken from the rows' times (which stay right after a shift):
+// none when P or Q is the first row or a time lies outside 0 <= t < 65535.
+template <typename Item>
+TTimeSelection SelectRows(const std::vector<Item>& Rows, int P, int Q)
+{
+    TTimeSelection s;
+    if (P <= 0 || Q <= 0 || size_t(P) >= Rows.size() || size_t(Q) >= Rows.size())
+        return s;
+    const double a = Rows[P].Time, b = Rows[Q].Time;
+    if (a < 0 || a >= 65535 || b < 0 || b >= 65535)
+        return s;
+    if (a <= b)
+        return {a, b, P, Q};
+    return {b, a, Q, P};
+}

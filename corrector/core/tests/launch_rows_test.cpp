@@ -1,0 +1,146 @@
+// Telemetry and coordinate rows: one row per data line whatever else the file holds, the
+// rejection rules, the written files, the time-fault correction, the flight-time shift and the
+// selection of a time range.
+#include "LaunchRows.h"
+#include "StationError.h"
+#include "TextReader.h"
+#include "support/launch_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(LaunchRows, BlankLinesHeaderAndShortLinesNeverShiftARejectOntoAnotherRow)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.tu");
+    WriteLines(path, {"time T U", "0 10.5 80", "", "1 10.4 80", "2 10.3", "2 10.3 79", "   ",
+                      "3 10.2 79", "4 10.1 78"});
+    TTUFile tu = LoadTUFile(path);
+    ASSERT_EQ(tu.Rows.size(), 5u);
+    EXPECT_EQ(tu.Lines,
+              QStringList({"0 10.5 80", "1 10.4 80", "2 10.3 79", "3 10.2 79", "4 10.1 78"}));
+    for (size_t i = 0; i < tu.Rows.size(); ++i)
+        EXPECT_EQ(tu.Rows[i].Time, float(i));
+    ToggleRejects(tu.Rows, 3, 3); // the line "3 10.2 79"
+    EXPECT_EQ(
+        QString::fromLatin1(TUFileText(tu.Rows)),
+        "0.00\t10.50\t80.00\r\n1.00\t10.40\t80.00\r\n2.00\t10.30\t79.00\r\n4.00\t10.10\t78.00\r\n");
+}
+
+TEST(LaunchRows, MalformedNumberInADataLineNamesTheLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.tu");
+    WriteLines(path, {"0 10.5 80", "1 10,4 80"});
+    try {
+        LoadTUFile(path);
+        FAIL();
+    } catch (const TextReadError& e) {
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8("строка 2"))) << e.what();
+    }
+}
+
+TEST(LaunchRows, OutOfRangeTelemetryRejectsBothValues)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.tu");
+    WriteLines(path, {"0 10 80", "1 99.5 80", "2 10 -15", "3 10 115", "4 -99 115.1", "5 10 -14.9"});
+    const TTUFile tu = LoadTUFile(path);
+    const bool rejected[] = {false, true, true, false, true, false};
+    for (size_t i = 0; i < tu.Rows.size(); ++i) {
+        EXPECT_EQ(bool(tu.Rows[i].TRejected), rejected[i]) << i;
+        EXPECT_EQ(bool(tu.Rows[i].URejected), rejected[i]) << i;
+    }
+}
+
+TEST(LaunchRows, CoordinatesInRadiansBecomeDegreesAndMissingOnesReject)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.crd");
+    WriteLines(path, {"0 120.5 1.570796 0.017453", "1 200 3.141593 -999"});
+    TCRDFile crd = LoadCRDFile(path);
+    ASSERT_EQ(crd.Rows.size(), 2u);
+    EXPECT_NEAR(crd.Rows[0].Azimuth, 90, 1e-4);
+    EXPECT_NEAR(crd.Rows[0].Elevation, 1, 1e-4);
+    EXPECT_FALSE(crd.Rows[0].Rejected);
+    EXPECT_TRUE(crd.Rows[1].Rejected);
+    EXPECT_EQ(crd.Rows[1].Elevation, -999);
+    ToggleRejects(crd.Rows, 1, 1); // a missing value stays rejected
+    EXPECT_TRUE(crd.Rows[1].Rejected);
+    EXPECT_EQ(QString::fromLatin1(CRDFileText(crd.Rows)), "0.00\t120.50\t1.570796\t0.017453\r\n");
+}
+
+TEST(LaunchRows, TogglingTwiceRestoresExceptValuesBeyond99)
+{
+    std::vector<tTUItem> rows(4);
+    rows[2].T = 120;
+    rows[2].TRejected = rows[2].URejected = 1;
+    ToggleRejects(rows, 1, 3);
+    ToggleRejects(rows, 1, 3);
+    EXPECT_FALSE(rows[1].TRejected);
+    EXPECT_TRUE(rows[2].TRejected);
+    EXPECT_TRUE(rows[2].URejected);
+}
+
+std::vector<tTUItem> timedRows(std::initializer_list<float> times)
+{
+    std::vector<tTUItem> rows;
+    for (float t : times) {
+        tTUItem r;
+        r.Time = t;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+TEST(LaunchRows, TimeFaultIsFoundAndCorrectedByThePreviousStep)
+{
+    std::vector<tTUItem> rows = timedRows({0, 1, 2, 3, 4, 1.5f, 2.5f});
+    ASSERT_EQ(FirstTimeFault(rows), std::optional<size_t>(5));
+    const auto fault = CorrectableTimeFault(rows, 5);
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->Step, 1);
+    EXPECT_EQ(fault->ProposedTime, 5);
+    // Confirming the proposal shifts by proposed - t(i); cancelling shifts by the step.
+    ShiftTimesFrom(rows, 5, fault->ProposedTime - fault->FaultTime);
+    EXPECT_EQ(rows[5].Time, 5);
+    EXPECT_EQ(rows[6].Time, 6);
+    EXPECT_TRUE(rows[6].TimeCorrected);
+    EXPECT_FALSE(rows[4].TimeCorrected);
+    EXPECT_FALSE(FirstTimeFault(rows));
+}
+
+TEST(LaunchRows, TimeFaultBeforeTheThirdRowOrAfterABackStepCannotBeCorrected)
+{
+    EXPECT_FALSE(CorrectableTimeFault(timedRows({0, 5, 1, 2}), 2));
+    EXPECT_FALSE(CorrectableTimeFault(timedRows({0, 5, 4, 3}), 3)); // the step before is negative
+    EXPECT_FALSE(CorrectableTimeFault(timedRows({0, 1, 2, 3}), 3)); // no fault at the row
+}
+
+TEST(LaunchRows, FlightTimeShiftInput)
+{
+    EXPECT_EQ(ParseFlightTimeShift("-300"), std::optional<int>(-300));
+    EXPECT_EQ(ParseFlightTimeShift("12"), std::optional<int>(12));
+    for (const char* bad : {"301", "abc", "1.5", "", "70000"})
+        EXPECT_FALSE(ParseFlightTimeShift(bad)) << bad;
+}
+
+TEST(LaunchRows, SelectionComesFromTheRowsAndNeverStartsAtTheFirstRow)
+{
+    std::vector<tTUItem> rows = timedRows({0, 1, 2, 3, 4});
+    EXPECT_FALSE(SelectRows(rows, 0, 3).IsSet());
+    TTimeSelection s = SelectRows(rows, 3, 1);
+    EXPECT_EQ(s.FirstTime, 1);
+    EXPECT_EQ(s.LastTime, 3);
+    EXPECT_EQ(s.FirstIndex, 1);
+    EXPECT_EQ(s.LastIndex, 3);
+    ShiftTimesFrom(rows, 1, 20);
+    s = SelectRows(rows, 1, 3);
+    EXPECT_EQ(s.FirstTime, 21);
+    EXPECT_EQ(s.LastTime, 23);
+}
+
+} // namespace

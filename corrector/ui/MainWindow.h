@@ -1,0 +1,116 @@
+#pragma once
+// Korvane's only window: the initial data, the telemetry and the coordinates of one launch as
+// edits, text lists and charts; rejecting and restoring rows, time corrections, the saves with
+// their questions, and the hand-over to the telegram generator.
+
+#include "CorrectorDialogs.h"
+#include "CorrectorLaunch.h"
+#include "KeyValidator.h"
+#include "KorvaneSettings.h"
+
+#include <QMainWindow>
+#include <QMap>
+
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTabWidget;
+class TCorrectorCharts;
+
+class TfmMainFrm : public QMainWindow {
+    Q_OBJECT
+public:
+    // Reads the settings from SettingsFile; Arguments are the command line's parameters.
+    TfmMainFrm(const QString& SettingsFile, const QStringList& Arguments,
+               std::unique_ptr<TCorrectorDialogs> Dialogs = nullptr);
+    ~TfmMainFrm() override;
+
+    void OpenFlight(const QString& Path);
+
+    const TCorrectorLaunch& Launch() const { return m_launch; }
+    const TKorvaneSettings& Settings() const { return m_settings; }
+    TCorrectorCharts* Charts() const { return m_charts; }
+    QLineEdit* Edit(const QString& Name) const { return m_edits.value(Name); }
+    QListWidget* TelemetryList() const { return m_lbxTLM; }
+    QListWidget* CoordinateList() const { return m_lbxCRD; }
+    const TTimeSelection& TelemetrySelection() const { return m_tlmSel; }
+    const TTimeSelection& CoordinateSelection() const { return m_crdSel; }
+    bool InfoChanged() const { return m_infoChanged; }
+    bool TUChanged() const { return m_tuChanged; }
+    bool CRDChanged() const { return m_crdChanged; }
+    QAction* Action(const QString& Name) const { return m_actions.value(Name); }
+
+public slots:
+    void OpenClick();
+    void ReOpenClick();
+    void idSaveInfoClick();
+    void SaveTLMClick();
+    void SaveCRDClick();
+    void idSaveAllClick();
+    void mniSaveQevraClick();
+    void mniSaveRunClick();
+    void idMarkTUClick();
+    void idMarkCRDClick();
+    void idTLMTimeClick();
+    void idCRDTimeClick();
+    void idTimeShiftClick();
+    void AboutClick();
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    enum class Flag {
+        Info,
+        TU,
+        CRD
+    };
+    void buildLayout();
+    QWidget* buildInitialDataPage();
+    void buildMenu();
+    QLineEdit* addEdit(const QString& Name, TKeyFilter Filter, Flag Changes, bool Editable,
+                       const QString& Hint = QString(), int MaxLength = 0);
+    void setFlag(Flag Which, bool On);
+    void resetForm();
+    void markChangedInfo();
+    void fillInfoEdits();
+    void listSelectionChanged(QListWidget* List);
+    void seriesClicked(QListWidget* List, int Row);
+    void refreshCharts();
+    bool askSaveAll();
+    bool handle(const TSaveResult& Result);
+    TInfoEdits infoEdits() const;
+    TSurfaceEdits surfaceEdits() const;
+    TLaunchPointEdits pointEdits() const;
+    template <typename Item>
+    bool correctTimeFault(std::vector<Item>& Rows, const TTimeSelection& Selection,
+                          const QString& Caption);
+    void setEditColour(QLineEdit* Edit, const QColor& Colour);
+
+    TKorvaneSettings m_settings;
+    QString m_settingsFile;
+    QString m_dialogFolder;
+    std::unique_ptr<TCorrectorDialogs> m_dialogs;
+    TCorrectorLaunch m_launch;
+    TTimeSelection m_tlmSel, m_crdSel;
+    bool m_infoChanged = false, m_tuChanged = false, m_crdChanged = false;
+    bool m_surfaceTyped = false, m_pointTyped = false;
+
+    QTabWidget* m_pages = nullptr;
+    QTabWidget* m_listPages = nullptr;
+    QListWidget* m_lbxCRD = nullptr;
+    QListWidget* m_lbxTLM = nullptr;
+    QMap<QString, QLineEdit*> m_edits;
+    QCheckBox* m_chkInfo = nullptr;
+    QCheckBox* m_chkTU = nullptr;
+    QCheckBox* m_chkCRD = nullptr;
+    QLabel* m_lblTUFault = nullptr;
+    QLabel* m_lblCRDFault = nullptr;
+    QMap<QString, QAction*> m_actions;
+    TCorrectorCharts* m_charts = nullptr;
+};

@@ -1,0 +1,27 @@
+// Korvane, the archive corrector. One optional parameter: the folder the open dialog starts in.
+// A second start while the corrector runs only brings the running window to the front.
+#include "KorvaneSettings.h"
+#include "MainWindow.h"
+#include "SingleInstance.h"
+
+#include <QApplication>
+
+#include <clocale>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    TSingleInstance instance("eZemrakKorvane#");
+    if (!instance.IsFirst())
+        return 0;
+    // Numbers are read and written with '.' whatever the observer's locale.
+    std::setlocale(LC_NUMERIC, "C");
+    app.setApplicationDisplayName(QString::fromUtf8("Корректор (Vestrel - ЮР версия)"));
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TfmMainFrm window(KorvaneSettingsPath(), app.arguments().mid(1));
+    instance.SetWindow(&window);
+    QApplication::restoreOverrideCursor();
+    window.show();
+    return app.exec();
+}

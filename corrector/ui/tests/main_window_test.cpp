@@ -1,0 +1,303 @@
+// The corrector's window driven offscreen: open a launch, select rows in the lists and on the
+// charts, reject and restore, correct a time fault, shift the flight time, type into the
+// filtered edits, save with the unedited copies kept, the questions on closing, the hand-over.
+#include "CorrectorCharts.h"
+#include "ExtraAxis.h"
+#include "MainWindow.h"
+#include "MiscLib.h"
+#include "support/scripted_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <qwt_plot_zoomer.h>
+
+#include <unistd.h>
+
+namespace {
+
+int argc = 1;
+char name[] = "main_window_test";
+char* argv[] = {name, nullptr};
+
+void writeLines(const QString& path, const QStringList& lines)
+{
+    QString text;
+    for (const QString& l : lines)
+        text += l + "\r\n";
+    SaveFileAtomic(path, ToCp1251(text));
+}
+
+QStringList fileLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = FromCp1251(f.readAll()).split("\r\n");
+    lines.removeAll("");
+    return lines;
+}
+
+const QStringList kInfo = {"StationSynopticIndex:\t27612",
+                           "StationLattitude:\t55.750",
+                           "StationLongitude:\t37.570",
+                           "StationHeightAboveSeaLevel:\t147",
+                           "StartYear:\t2026",
+                           "StartMonth:\t11",
+                           "StartDay:\t23",
+                           "StartHour:\t23",
+                           "StartMinute:\t30",
+                           "OnGroundPressure:\t995.3",
+                           "OnGroundWindDirection:\t270",
+                           "OnGroundWindVelocity:\t4",
+                           "NebulosityCode:\t7////",
+                           "termcode:\t3"};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!qApp)
+            new QApplication(argc, argv);
+    }
+
+    void SetUp() override
+    {
+        base = dir.filePath("20261123-2330");
+        writeLines(base + ".info", kInfo);
+        QStringList tu, crd;
+        for (int t = 0; t < 10; ++t) {
+            tu << QString("%1\t%2\t80").arg(t).arg(10 - 0.1 * t);
+            crd << QString("%1\t%2\t1.570796\t%3").arg(t).arg(100 + 50 * t).arg(0.1 + 0.01 * t);
+        }
+        writeLines(base + ".tu", tu);
+        writeLines(base + ".crd", crd);
+        cnf = dir.filePath("korvane.CNF");
+    }
+
+    std::unique_ptr<TfmMainFrm> makeWindow(const QStringList& args = {})
+    {
+        auto d = std::make_unique<TScriptedDialogs>();
+        dialogs = d.get();
+        auto w = std::make_unique<TfmMainFrm>(cnf, args, std::move(d));
+        w->resize(1000, 700);
+        w->show();
+        return w;
+    }
+
+    static void selectLines(QListWidget* list, int from, int to)
+    {
+        list->clearSelection();
+        for (int i = from; i <= to; ++i)
+            list->item(i)->setSelected(true);
+    }
+
+    QTemporaryDir dir;
+    QString base, cnf;
+    TScriptedDialogs* dialogs = nullptr;
+};
+
+TEST_F(MainWindowTest, OpenSelectRejectShiftAndSave)
+{
+    auto w = makeWindow();
+    w->OpenFlight(base + ".info");
+    EXPECT_TRUE(dialogs->Messages.isEmpty()) << dialogs->Messages.join('|').toStdString();
+    EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Корректор:27612-20261123-2330"));
+    EXPECT_EQ(w->TelemetryList()->count(), 10);
+    EXPECT_EQ(w->Edit("edtP0")->text(), "995.3");
+    EXPECT_EQ(w->Edit("edtT0")->text(), "10.00");
+    EXPECT_TRUE(w->Action("SaveAll")->isEnabled());
+    EXPECT_FALSE(w->Action("SaveRun")->isEnabled()); // no [TELEGM] in the settings
+
+    // Only the first line: no selection.
+    selectLines(w->TelemetryList(), 0, 0);
+    EXPECT_FALSE(w->TelemetrySelection().IsSet());
+    w->idMarkTUClick();
+    EXPECT_FALSE(w->TUChanged());
+
+    // Lines 5 to 9, rejected and restored, then rejected again.
+    selectLines(w->TelemetryList(), 5, 9);
+    EXPECT_EQ(w->TelemetrySelection().FirstTime, 5);
+    EXPECT_EQ(w->TelemetrySelection().LastTime, 9);
+    w->idMarkTUClick();
+    auto rejected = [&] {
+        int n = 0;
+        for (const TSeriesPoint& p : w->Charts()->EditedTemperature())
+            n += p.Mark == TPointMark::Rejected;
+        return n;
+    };
+    EXPECT_EQ(rejected(), 5);
+    w->idMarkTUClick();
+    EXPECT_EQ(rejected(), 0);
+    w->idMarkTUClick();
+    EXPECT_TRUE(w->TUChanged());
+
+    // The flight-time shift: 301 and "abc" do nothing, 12 shifts every row but the first.
+    dialogs->Texts = {QString("301"), QString("abc"), QString("12")};
+    w->idTimeShiftClick();
+    w->idTimeShiftClick();
+    EXPECT_EQ(w->Launch().TU.Rows[1].Time, 1);
+    w->idTimeShiftClick();
+    EXPECT_EQ(w->Launch().TU.Rows[0].Time, 0);
+    EXPECT_EQ(w->Launch().TU.Rows[1].Time, 13);
+    EXPECT_EQ(w->Launch().CRD.Rows[9].Time, 21);
+    EXPECT_EQ(w->TelemetrySelection().FirstTime, 17); // from the rows, not the list's text
+    EXPECT_TRUE(w->CRDChanged());
+
+    dialogs->Messages.clear();
+    w->idSaveAllClick();
+    EXPECT_TRUE(
+        dialogs->Messages.contains(QString::fromUtf8("Нет изменений INFO для сохранения!")));
+    EXPECT_TRUE(dialogs->Messages.contains(QString::fromUtf8("Данные TU обновлены")));
+    EXPECT_TRUE(dialogs->Messages.contains(QString::fromUtf8("Данные CRD обновлены")));
+    EXPECT_EQ(fileLines(base + ".tu"),
+              QStringList({"0.00\t10.00\t80.00", "13.00\t9.90\t80.00", "14.00\t9.80\t80.00",
+                           "15.00\t9.70\t80.00", "16.00\t9.60\t80.00"}));
+    EXPECT_EQ(fileLines(base + ".org.tu").size(), 10);
+    EXPECT_FALSE(QFileInfo(base + ".org.tu").isWritable() && geteuid() != 0);
+    // Saved and opened again: the lists show the files, the unedited copies are on the charts.
+    EXPECT_EQ(w->TelemetryList()->count(), 5);
+    EXPECT_TRUE(w->Launch().HasOrgTU);
+    EXPECT_FALSE(w->TUChanged());
+}
+
+TEST_F(MainWindowTest, TimeFaultCorrectedByThePreviousStepWhenTheBoxIsCancelled)
+{
+    writeLines(base + ".tu",
+               {"0 10 80", "1 10 80", "2 10 80", "3 10 80", "1.5 10 80", "2.5 10 80"});
+    auto w = makeWindow();
+    w->OpenFlight(base + ".info");
+    EXPECT_TRUE(dialogs->Messages.contains(QString::fromUtf8("Сбой времени tu после:3.00")));
+    EXPECT_TRUE(w->Action("TLMTime")->isEnabled());
+    selectLines(w->TelemetryList(), 4, 5);
+    dialogs->Texts = {std::nullopt};
+    w->idTLMTimeClick();
+    EXPECT_EQ(dialogs->Presets.last(), "4.00");
+    EXPECT_EQ(w->Launch().TU.Rows[4].Time, 2.5f);
+    EXPECT_EQ(w->Launch().TU.Rows[5].Time, 3.5f);
+    EXPECT_TRUE(w->Launch().TU.Rows[5].TimeCorrected);
+    EXPECT_FALSE(w->Action("TLMTime")->isEnabled());
+    EXPECT_EQ(w->TelemetrySelection().FirstTime, 2.5);
+}
+
+TEST_F(MainWindowTest, FilteredEditsMarkTheirFileAsChangedAndSavesCheckThem)
+{
+    auto w = makeWindow();
+    w->OpenFlight(base + ".info");
+    QLineEdit* p0 = w->Edit("edtP0");
+    p0->clear();
+    p0->setFocus();
+    QTest::keyClicks(p0, "85a0,5,");
+    EXPECT_EQ(p0->text(), "850.5");
+    EXPECT_TRUE(w->InfoChanged());
+    EXPECT_EQ(p0->palette().color(QPalette::Base), QColor(Qt::white));
+    p0->setText("850");
+    dialogs->Messages.clear();
+    w->idSaveInfoClick();
+    EXPECT_EQ(dialogs->Messages, QStringList{QString::fromUtf8("Недопустимое значение!")});
+    EXPECT_EQ(w->focusWidget(), p0);
+    EXPECT_FALSE(QFileInfo::exists(base + ".org.info"));
+    p0->setText("850.1");
+    w->idSaveInfoClick();
+    EXPECT_TRUE(fileLines(base + ".info").contains("OnGroundPressure:\t850.1"));
+    EXPECT_TRUE(fileLines(base + ".info").contains("termcode:\t3"));
+    EXPECT_FALSE(w->InfoChanged());
+    // Opened again: the changed pressure is highlighted against the unedited copy.
+    w->ReOpenClick();
+    EXPECT_EQ(w->Edit("edtP0")->palette().color(QPalette::Base), QColor(0, 255, 255));
+    EXPECT_NE(w->Edit("edtD0")->palette().color(QPalette::Base), QColor(0, 255, 255));
+}
+
+TEST_F(MainWindowTest, ChartClicksSelectListLinesAndTheCoordinateZoomMovesTheExtraAxes)
+{
+    auto w = makeWindow();
+    w->OpenFlight(base + ".info");
+    emit w->Charts()->CoordinateRowClicked(3);
+    emit w->Charts()->CoordinateRowClicked(6);
+    EXPECT_EQ(w->CoordinateSelection().FirstIndex, 3);
+    EXPECT_EQ(w->CoordinateSelection().LastIndex, 6);
+    int selected = 0;
+    for (const TSeriesPoint& p : w->Charts()->EditedTrack())
+        selected += p.Mark == TPointMark::Selected;
+    EXPECT_EQ(selected, 4);
+    emit w->Charts()->CoordinateRowClicked(8); // a new single-line selection
+    EXPECT_EQ(w->CoordinateList()->selectedItems().size(), 1);
+
+    TExtraAxis* z = w->Charts()->HeightAxis();
+    ASSERT_TRUE(z->IsAutoScale());
+    QwtPlotZoomer* zoomer = w->Charts()->CoordinateZoomer();
+    const QRectF base = zoomer->zoomBase();
+    zoomer->zoom(QRectF(base.left(), base.top(), base.width() / 2, base.height() / 2));
+    EXPECT_FALSE(z->IsAutoScale());
+    zoomer->zoom(0);
+    EXPECT_TRUE(z->IsAutoScale());
+}
+
+TEST_F(MainWindowTest, ClosingAsksForEachChangedFileAndRemembersTheFolder)
+{
+    auto w = makeWindow({dir.path()});
+    dialogs->Launch = base + ".info";
+    w->OpenClick();
+    EXPECT_EQ(dialogs->ChosenFrom, dir.path());
+    w->Edit("edtV0")->setFocus();
+    QTest::keyClicks(w->Edit("edtV0"), "5");
+    selectLines(w->TelemetryList(), 2, 3);
+    w->idMarkTUClick();
+    dialogs->Answers = {TCorrectorDialogs::Answer::No, TCorrectorDialogs::Answer::Cancel};
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(dialogs->Asked,
+              QStringList({QString::fromUtf8("Начальные данные"), QString::fromUtf8("Данные TU")}));
+    dialogs->Answers = {TCorrectorDialogs::Answer::No, TCorrectorDialogs::Answer::Yes};
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(fileLines(base + ".tu").size(), 8);
+    EXPECT_EQ(fileLines(base + ".info"), kInfo);
+    EXPECT_TRUE(fileLines(cnf).contains("Path=" + dir.path() + "/"));
+}
+
+TEST_F(MainWindowTest, InvalidRadiosondeCodesMakeTheCodeReadOnly)
+{
+    writeLines(cnf, {"[RaRa]", "Set=90;100"});
+    auto w = makeWindow();
+    EXPECT_EQ(
+        dialogs->Messages,
+        QStringList{QString::fromUtf8(
+            "90;100 набор кодов радиозондов задан неверно, редактирование кода невозможно!")});
+    EXPECT_TRUE(w->Edit("edtRaRa")->isReadOnly());
+}
+
+TEST_F(MainWindowTest, SaveAndProcessHandsTheLaunchToTheConfiguredProgram)
+{
+    const QString program = dir.filePath("generator");
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/started\"\n");
+    script.close();
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir(dir.path()).mkdir("TEMP");
+    writeLines(cnf, {"[TELEGM]", "EXE=" + program, "TEMP=" + dir.filePath("TEMP")});
+    auto w = makeWindow();
+    w->OpenFlight(base + ".info");
+    ASSERT_TRUE(w->Action("SaveRun")->isEnabled());
+    w->mniSaveRunClick();
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFileInfo::exists(dir.filePath("started")) && clock.elapsed() < 10000)
+        QThread::msleep(50);
+    QThread::msleep(100);
+    EXPECT_EQ(fileLines(dir.filePath("started")).join("").trimmed().toStdString(),
+              dir.filePath("TEMP/20261123-2330.*").toStdString());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("TEMP/20261123-2330.crd")));
+}
+
+} // namespace
