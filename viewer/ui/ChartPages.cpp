@@ -7,6 +7,7 @@
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_intervalcurve.h>
 #include <qwt_scale_draw.h>
+#include <qwt_scale_widget.h>
 #include <qwt_symbol.h>
 
 namespace {
@@ -291,32 +292,32 @@ TCoordinatesPage::TCoordinatesPage(QWidget* Parent) : TChartPage(Parent)
     ChrtCRD->SetAxis(Q::xBottom, "Время, с");
     ChrtCRD->SetAxis(Q::yLeft, "D, km");
     ChrtCRD->SetAxis(Q::yRight, "A, °");
-    // Height and elevation have axes of their own beside the standard ones.
-    const int heightAxis = Q::yLeft, elevationAxis = Q::yLeft;
+    HeightAxis = new TExtraAxis(ChrtCRD, TExtraAxis::Side::Right, "Z, km", Maroon);
+    ElevationAxis = new TExtraAxis(ChrtCRD, TExtraAxis::Side::Left, "El,°", Green);
+    for (TExtraAxis* axis : {HeightAxis, ElevationAxis}) {
+        axis->FollowZoom(ChrtCRD->Zoomer());
+        ChrtCRD->WatchWidget(axis->ScaleWidget());
+    }
     bind(ChrtCRD->AddCurve("R1", tCurveKind::FastLine, Navy), &TViewerSeries::SRSeries);
     bind(ChrtCRD->AddCurve("A1", tCurveKind::FastLine, Blue, Q::xBottom, Q::yRight),
          &TViewerSeries::AzSeries);
-    bind(ChrtCRD->AddCurve("E1", tCurveKind::FastLine, Green, Q::xBottom, elevationAxis),
+    bind(ChrtCRD->AddCurve("E1", tCurveKind::FastLine, Green, ElevationAxis),
          &TViewerSeries::ElSeries);
-    bind(ChrtCRD->AddCurve("Z1", tCurveKind::FastLine, Maroon, Q::xBottom, heightAxis),
+    bind(ChrtCRD->AddCurve("Z1", tCurveKind::FastLine, Maroon, HeightAxis),
          &TViewerSeries::ZSeries);
     bind(ChrtCRD->AddCurve("rD1", tCurveKind::FastLine, Navy), &TViewerSeries::rD1);
-    bind(ChrtCRD->AddCurve("rZ1", tCurveKind::FastLine, Maroon, Q::xBottom, heightAxis),
-         &TViewerSeries::rZ1);
+    bind(ChrtCRD->AddCurve("rZ1", tCurveKind::FastLine, Maroon, HeightAxis), &TViewerSeries::rZ1);
     bind(ChrtCRD->AddCurve("rA1", tCurveKind::FastLine, Blue, Q::xBottom, Q::yRight),
          &TViewerSeries::rA1);
-    bind(ChrtCRD->AddCurve("rE1", tCurveKind::FastLine, Green, Q::xBottom, elevationAxis),
-         &TViewerSeries::rE1);
-    marks(bind(ChrtCRD->AddCurve("Z2", tCurveKind::Point, Red, Q::xBottom, heightAxis),
-               &TViewerSeries::Z2),
+    bind(ChrtCRD->AddCurve("rE1", tCurveKind::FastLine, Green, ElevationAxis), &TViewerSeries::rE1);
+    marks(bind(ChrtCRD->AddCurve("Z2", tCurveKind::Point, Red, HeightAxis), &TViewerSeries::Z2),
           QwtSymbol::Rect, 2, 1);
     marks(bind(ChrtCRD->AddCurve("R2", tCurveKind::Point, Teal), &TViewerSeries::R2),
           QwtSymbol::Rect, 1, 1);
     marks(bind(ChrtCRD->AddCurve("A2", tCurveKind::Point, Aqua, Q::xBottom, Q::yRight),
                &TViewerSeries::A2),
           QwtSymbol::Rect, 1, 1);
-    marks(bind(ChrtCRD->AddCurve("E2", tCurveKind::Point, Lime, Q::xBottom, elevationAxis),
-               &TViewerSeries::E2),
+    marks(bind(ChrtCRD->AddCurve("E2", tCurveKind::Point, Lime, ElevationAxis), &TViewerSeries::E2),
           QwtSymbol::Rect, 1, 1);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

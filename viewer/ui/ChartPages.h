@@ -82,11 +82,15 @@ public:
 };
 
 // "Координаты": slant range, azimuth, elevation and height against time.
+// Height and elevation have extra axes ("Z, km" on the right, "El,°" on the left) that follow
+// the chart's zoom.
 class TCoordinatesPage : public TChartPage {
     Q_OBJECT
 public:
     explicit TCoordinatesPage(QWidget* Parent = nullptr);
     TChartPlot* ChrtCRD;
+    TExtraAxis* HeightAxis;
+    TExtraAxis* ElevationAxis;
 };
 
 // "Траектория": the horizontal track.
