@@ -12,6 +12,7 @@
 #include <qwt_plot_intervalcurve.h>
 #include <qwt_plot_zoomer.h>
 #include <qwt_scale_div.h>
+#include <qwt_scale_draw.h>
 
 #include <memory>
 
@@ -181,6 +182,12 @@ TEST_F(ChartPages, ANullPointBreaksThePeriodLine)
     EXPECT_GT(redInColumns(10, 40), 10);
     EXPECT_GT(redInColumns(160, 190), 10);
     EXPECT_EQ(redInColumns(60, 140), 0) << "no line across the gap";
+
+    // Times of day from a TD file are shown as clock times.
+    charts->TDPage->SetClockTime(true);
+    EXPECT_EQ(plot->axisScaleDraw(QwtPlot::xBottom)->label(0.5 + 61.0 / 86400).text(), "12:1:1");
+    charts->TDPage->SetClockTime(false);
+    EXPECT_EQ(plot->axisScaleDraw(QwtPlot::xBottom)->label(50).text(), "50");
 }
 
 TEST_F(ChartPages, RightClicksOnATemperaturePointSetTheGuides)
