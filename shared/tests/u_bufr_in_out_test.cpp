@@ -1,6 +1,7 @@
 // The BUFR bit writer against hand-packed octets and against a plain string of '0'/'1'
 // characters that the same fields are appended to one by one.
 
+#include "support/bit_strings.h"
 #include "uBUFRInOut.h"
 
 #include <gtest/gtest.h>
@@ -14,16 +15,6 @@ QByteArray octets(std::initializer_list<int> values)
     QByteArray out;
     for (int v : values)
         out.append(char(v));
-    return out;
-}
-
-// The reference: bits as text, packed to octets with zero fill at the end.
-QByteArray packBitString(const std::string &bits)
-{
-    QByteArray out((int(bits.size()) + 7) / 8, '\0');
-    for (size_t i = 0; i < bits.size(); ++i)
-        if (bits[i] == '1')
-            out[int(i / 8)] = char(uchar(out[int(i / 8)]) | (0x80 >> (i % 8)));
     return out;
 }
 

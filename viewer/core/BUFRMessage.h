@@ -79,6 +79,8 @@ public:
         return Parse(reinterpret_cast<const uint8_t*>(message.constData()),
                      uint32_t(message.size()));
     }
+    // The views would outlive a temporary buffer.
+    bool Parse(QByteArray&& message) = delete;
 
     uint32_t TotalLength() const { return Section0.Valid ? Section0.TotalLength : 0; }
     uint8_t Edition() const { return Section0.Valid ? Section0.Edition : 0; }

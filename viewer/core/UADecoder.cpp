@@ -40,9 +40,7 @@ struct LayoutRow {
 // A row of one template's layout as the loop reads it.
 template <class Rec>
 struct Field {
-    int width;
-    int scale;
-    int32_t reference;
+    BufrElement element;
     Target<Rec> target;
 };
 
@@ -123,9 +121,8 @@ Layout<Rec> compile(const LayoutRow<Rec> (&rows)[N], uint8_t y)
     for (const LayoutRow<Rec>& row : rows) {
         if (!(row.templates & templateBit(y)))
             continue;
-        const BufrElement& e = row.element;
-        layout.fields.push_back({e.width, e.scale, e.reference, row.target});
-        layout.bits += uint32_t(e.width);
+        layout.fields.push_back({row.element, row.target});
+        layout.bits += uint32_t(row.element.width);
     }
     return layout;
 }
@@ -147,21 +144,10 @@ const TemplateLayout& layoutOf(uint8_t y)
     return layouts.at(y - 50);
 }
 
-uint32_t allOnes(int width)
+// The value of a coded field; -1e31 for the all-ones value.
+double realValue(uint32_t v, const BufrElement& e)
 {
-    return width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1u;
-}
-
-// 10^-scale (value + reference); -1e31 for the all-ones value.
-double realValue(uint32_t v, int width, int scale, int64_t reference)
-{
-    static const double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
-    if (v == allOnes(width))
-        return UAMissing;
-    const double x = double(int64_t(v) + reference);
-    const int a = std::abs(scale);
-    const double p = a <= 10 ? powers[a] : std::pow(10.0, a);
-    return scale >= 0 ? x / p : x * p;
+    return v == e.missingCode() ? UAMissing : e.decode(v);
 }
 
 // A text of the metadata; all characters of code 255 are the missing text.
@@ -177,29 +163,28 @@ template <class Rec>
 void readFields(TBUFRBitReader& r, const Layout<Rec>& layout, Rec& rec)
 {
     for (const Field<Rec>& f : layout.fields) {
+        const int width = f.element.width;
         switch (f.target.index()) {
         case 0:
-            r.GetBits(f.width);
+            r.GetBits(width);
             break;
         case 1:
-            rec.*std::get<1>(f.target) = uint8_t(r.GetBits(f.width));
+            rec.*std::get<1>(f.target) = uint8_t(r.GetBits(width));
             break;
         case 2:
-            rec.*std::get<2>(f.target) = uint16_t(r.GetBits(f.width));
+            rec.*std::get<2>(f.target) = uint16_t(r.GetBits(width));
             break;
         case 3:
-            rec.*std::get<3>(f.target) = r.GetBits(f.width);
+            rec.*std::get<3>(f.target) = r.GetBits(width);
             break;
         case 4:
-            rec.*std::get<4>(f.target) =
-                realValue(r.GetBits(f.width), f.width, f.scale, f.reference);
+            rec.*std::get<4>(f.target) = realValue(r.GetBits(width), f.element);
             break;
         case 5:
-            rec.*std::get<5>(f.target) =
-                float(realValue(r.GetBits(f.width), f.width, f.scale, f.reference));
+            rec.*std::get<5>(f.target) = float(realValue(r.GetBits(width), f.element));
             break;
         case 6:
-            rec.*std::get<6>(f.target) = r.GetChars(f.width / 8);
+            rec.*std::get<6>(f.target) = r.GetChars(width / 8);
             break;
         }
     }
@@ -368,18 +353,137 @@ bool tUAInBound::CheckDescriptors(const TBUFRMessage& msg)
 
 namespace {
 
-// State of the operators 2 01 and 2 03 during the walk over one subset.
-struct OperatorState {
-    bool widthChange = false;
-    int widthY = 0;
-    bool defining = false;
-    int definitionBits = 0;
-    bool concluded = false;
-    bool newReference[2] = {false, false};
-    tDescriptorRefRec copy[2];
+// The walk over the entries of one subset with the state of the operators 2 01 and 2 03.
+// Each step returns why the walk must stop, or an empty text to go on.
+class SubsetWalk {
+public:
+    SubsetWalk(tUAReport& report, TBUFRBitReader& reader) : m_report(report), m_r(reader) {}
 
-    // An operator that changes how the next elements are read.
-    bool inForce() const { return widthChange || defining; }
+    QString element(const tExpandedDescriptor& e)
+    {
+        const tDescriptorRefRec& t = UATableB()[e.Value];
+        if (e.Value == AzimuthIndex || e.Value == ElevationIndex)
+            return correction(e.Value == AzimuthIndex ? 0 : 1, t);
+        // Every other element is read with its table entry: an operator still in force would
+        // change it, so the walk stops rather than give a wrong value.
+        const QString reason = beforeOtherElement();
+        if (!reason.isEmpty())
+            return reason;
+        switch (t.Field.index()) {
+        case 0:
+            m_report.*std::get<0>(t.Field) = uint8_t(m_r.GetBits(t.Width));
+            break;
+        case 1:
+            m_report.*std::get<1>(t.Field) = uint16_t(m_r.GetBits(t.Width));
+            break;
+        case 2:
+            m_report.*std::get<2>(t.Field) = realValue(m_r.GetBits(t.Width), t.Element());
+            break;
+        case 3:
+            m_report.*std::get<3>(t.Field) = metadataText(m_r, e.Extra);
+            break;
+        }
+        return QString();
+    }
+
+    QString operation(const tExpandedDescriptor& e)
+    {
+        const uint8_t y = e.Extra;
+        const QString misplaced = QStringLiteral("Оператор %1 не на своём месте")
+                                      .arg(descriptorText(2, uint8_t(e.Value), y));
+        switch (e.Value) {
+        case 5:
+            if (y == 11)
+                m_report.ShortText = metadataText(m_r, 11);
+            else if (y == 60)
+                m_report.LongText = metadataText(m_r, 60);
+            else
+                return QStringLiteral("Текст длиной %1 знаков (2-05-%2) не поддерживается")
+                    .arg(y)
+                    .arg(y, 3, 10, QLatin1Char('0'));
+            return QString();
+        case 1:
+            if (y != 0 && !m_widthChange) {
+                m_widthChange = true;
+                m_widthY = y;
+            } else if (y == 0 && m_widthChange) {
+                m_widthChange = false;
+            } else {
+                return misplaced;
+            }
+            return QString();
+        case 3:
+            if (y >= 1 && y <= 254) {
+                if (y > 32)
+                    return QStringLiteral("Ширина нового опорного значения %1 бит не "
+                                          "поддерживается")
+                        .arg(y);
+                m_defining = true;
+                m_definitionBits = y;
+            } else if (y == 255 && m_defining && !m_concluded) {
+                m_defining = false;
+                m_concluded = true;
+            } else if (y == 0 && (m_concluded || m_newReference[0] || m_newReference[1])) {
+                m_defining = m_concluded = false;
+                m_newReference[0] = m_newReference[1] = false;
+            } else {
+                return misplaced;
+            }
+            return QString();
+        default:
+            return QStringLiteral("Оператор %1 не поддерживается")
+                .arg(descriptorText(2, uint8_t(e.Value), y));
+        }
+    }
+
+    // Why an element other than the two corrections, or the template, cannot be read now.
+    QString beforeOtherElement() const
+    {
+        if (!m_widthChange && !m_defining)
+            return QString();
+        return QStringLiteral("Оператор 2-%1 действует вне поправок ориентации (0-25-065, "
+                              "0-25-066)")
+            .arg(m_widthChange ? "01" : "03");
+    }
+
+private:
+    // 0 25 065 (k = 0) or 0 25 066 (k = 1) under the operators in force.
+    QString correction(int k, const tDescriptorRefRec& t)
+    {
+        const int width = m_widthChange ? t.Width + m_widthY - 128 : t.Width;
+        if (width < 1 || width > 32)
+            return QStringLiteral("Недопустимая ширина %1 бит элемента %2")
+                .arg(width)
+                .arg(descriptorText(t.F, t.X, t.Y));
+        double& value = k == 0 ? m_report.AzimuthCorrection : m_report.ElevationCorrection;
+        tDescriptorRefRec& copy = m_copy[k];
+        if (m_defining) {
+            // The element carries its new reference value: a sign bit, then the magnitude.
+            const uint32_t v = m_r.GetBits(m_definitionBits);
+            const uint32_t sign = 1u << (m_definitionBits - 1);
+            copy = t;
+            copy.Reference = int32_t(v & sign ? -int64_t(v & (sign - 1)) : int64_t(v));
+            copy.Width = width;
+            m_newReference[k] = true;
+        } else if (m_newReference[k]) {
+            value = realValue(m_r.GetBits(copy.Width), copy.Element());
+        } else {
+            copy = t;
+            copy.Width = width;
+            value = realValue(m_r.GetBits(width), copy.Element());
+        }
+        return QString();
+    }
+
+    tUAReport& m_report;
+    TBUFRBitReader& m_r;
+    bool m_widthChange = false;
+    int m_widthY = 0;
+    bool m_defining = false;
+    int m_definitionBits = 0;
+    bool m_concluded = false;
+    bool m_newReference[2] = {false, false};
+    tDescriptorRefRec m_copy[2];
 };
 
 } // namespace
@@ -396,117 +500,22 @@ bool tUAInBound::DecodeReport(const TBUFRMessage& msg, uint32_t& bytePos, uint32
         return true;
     }
     TBUFRBitReader r(msg.Section4.Data, msg.Section4.DataLength, bytePos, bitPos);
-    const std::vector<tDescriptorRefRec>& table = UATableB();
-    OperatorState op;
-    const QString outOfPlace =
-        QStringLiteral("Оператор 2-%1 действует вне поправок ориентации (0-25-065, 0-25-066)");
-
+    SubsetWalk walk(*this, r);
     for (size_t i = 0; i < KnownCount; ++i) {
         const tExpandedDescriptor& e = Entries[i];
+        QString reason;
         if (e.Kind == tExpandedDescriptor::Element) {
-            const tDescriptorRefRec& t = table[e.Value];
-            const bool correction = e.Value == AzimuthIndex || e.Value == ElevationIndex;
-            if (!correction) {
-                if (op.inForce()) {
-                    stop(outOfPlace.arg(op.widthChange ? "01" : "03"));
-                    break;
-                }
-                switch (t.Field.index()) {
-                case 0:
-                    this->*std::get<0>(t.Field) = uint8_t(r.GetBits(t.Width));
-                    break;
-                case 1:
-                    this->*std::get<1>(t.Field) = uint16_t(r.GetBits(t.Width));
-                    break;
-                case 2:
-                    this->*std::get<2>(t.Field) =
-                        realValue(r.GetBits(t.Width), t.Width, t.Scale, t.Reference);
-                    break;
-                case 3:
-                    this->*std::get<3>(t.Field) = metadataText(r, e.Extra);
-                    break;
-                }
-                continue;
-            }
-            const int k = e.Value == AzimuthIndex ? 0 : 1;
-            double& value = k == 0 ? AzimuthCorrection : ElevationCorrection;
-            tDescriptorRefRec& copy = op.copy[k];
-            const int width = op.widthChange ? t.Width + op.widthY - 128 : t.Width;
-            if (width < 1 || width > 32) {
-                stop(QStringLiteral("Недопустимая ширина %1 бит элемента %2")
-                         .arg(width)
-                         .arg(descriptorText(t.F, t.X, t.Y)));
-                break;
-            }
-            if (op.defining) {
-                // The element carries its new reference value: sign bit, then magnitude.
-                const uint32_t v = r.GetBits(op.definitionBits);
-                const uint32_t sign = 1u << (op.definitionBits - 1);
-                copy = t;
-                copy.Reference = int32_t(v & sign ? -int64_t(v & (sign - 1)) : int64_t(v));
-                copy.Width = width;
-                op.newReference[k] = true;
-            } else if (op.newReference[k]) {
-                value = realValue(r.GetBits(copy.Width), copy.Width, copy.Scale, copy.Reference);
-            } else {
-                value = realValue(r.GetBits(width), width, t.Scale, t.Reference);
-            }
+            reason = walk.element(e);
         } else if (e.Kind == tExpandedDescriptor::Operator) {
-            const uint8_t y = e.Extra;
-            if (e.Value == 5) {
-                if (y == 11)
-                    ShortText = metadataText(r, 11);
-                else if (y == 60)
-                    LongText = metadataText(r, 60);
-                else {
-                    stop(QStringLiteral("Текст длиной %1 знаков (2-05-%2) не поддерживается")
-                             .arg(y)
-                             .arg(y, 3, 10, QLatin1Char('0')));
-                    break;
-                }
-            } else if (e.Value == 1) {
-                if (y != 0 && !op.widthChange) {
-                    op.widthChange = true;
-                    op.widthY = y;
-                } else if (y == 0 && op.widthChange) {
-                    op.widthChange = false;
-                } else {
-                    stop(QStringLiteral("Оператор %1 не на своём месте")
-                             .arg(descriptorText(2, 1, y)));
-                    break;
-                }
-            } else if (e.Value == 3) {
-                if (y >= 1 && y <= 254) {
-                    if (y > 32) {
-                        stop(QStringLiteral("Ширина нового опорного значения %1 бит "
-                                            "не поддерживается")
-                                 .arg(y));
-                        break;
-                    }
-                    op.defining = true;
-                    op.definitionBits = y;
-                } else if (y == 255 && op.defining && !op.concluded) {
-                    op.defining = false;
-                    op.concluded = true;
-                } else if (y == 0 && (op.concluded || op.newReference[0] || op.newReference[1])) {
-                    op.defining = op.concluded = false;
-                    op.newReference[0] = op.newReference[1] = false;
-                } else {
-                    stop(QStringLiteral("Оператор %1 не на своём месте")
-                             .arg(descriptorText(2, 3, y)));
-                    break;
-                }
-            } else {
-                stop(QStringLiteral("Оператор %1 не поддерживается")
-                         .arg(descriptorText(2, uint8_t(e.Value), y)));
-                break;
-            }
+            reason = walk.operation(e);
         } else {
-            if (op.inForce()) {
-                stop(outOfPlace.arg(op.widthChange ? "01" : "03"));
-                break;
-            }
-            decodeTemplate(r);
+            reason = walk.beforeOtherElement();
+            if (reason.isEmpty())
+                decodeTemplate(r);
+        }
+        if (!reason.isEmpty()) {
+            stop(reason);
+            break;
         }
     }
     bytePos = r.BytePos();
@@ -524,8 +533,8 @@ void tUAInBound::decodeTemplate(TBUFRBitReader& r)
     readFields(r, layout.header, static_cast<tUAReport&>(*this));
     // A station index only from a block and a station number that are both present.
     StationIndex = 0;
-    if (tpl != T053 && BlockNumber != allOnes(BufrEl::BlockNumber.width) &&
-        StationNumber != allOnes(BufrEl::StationNumber.width))
+    if (tpl != T053 && BlockNumber != BufrEl::BlockNumber.missingCode() &&
+        StationNumber != BufrEl::StationNumber.missingCode())
         StationIndex = int32_t(BlockNumber) * 1000 + StationNumber;
 
     const uint32_t n = r.GetBits(BufrEl::LevelCount.width);

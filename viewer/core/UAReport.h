@@ -11,9 +11,15 @@
 //
 // Missing values: -1e31 for reals (anything at or below -1e30 counts as missing); integer
 // fields keep the raw code, whose all-ones value for its width means missing. Character
-// fields keep the 8-bit codes as they arrive.
+// fields keep the 8-bit codes as they arrive, except that a metadata text of code 255 only
+// (the missing text) is kept empty.
+//
+// Compressed data are not decoded, and an operator still in force where the decoder would
+// read an element with its table entry stops the walk: the report is then Incomplete, with
+// the reason, rather than holding wrong values.
 
 #include "BUFRMessage.h"
+#include "BufrElements.h"
 
 #include <QByteArray>
 #include <QString>
@@ -140,6 +146,10 @@ struct tDescriptorRefRec {
     int Kind = 0; // 0 numeric, 1 characters, 2 code or flag table
     int32_t Scale = 0, Reference = 0, Width = 0;
     Target Field;
+
+    // The element with this entry's width, scale and reference (an operator may have changed
+    // them in a copy of the entry).
+    BufrElement Element() const;
 };
 
 // The 27 elements the decoder knows outside the templates. Widths, scales and references
@@ -193,9 +203,8 @@ public:
     size_t UnknownCount = 0;
     bool AllKnown = false;
     bool Incomplete = false;
-    QString IncompleteReason;
-    bool TemplateDecoded = false; // the template's data of this subset were read // why the walk
-                                  // stopped, shown after the incomplete line
+    QString IncompleteReason;     // why the walk stopped, shown after the incomplete line
+    bool TemplateDecoded = false; // the template's data of this subset were read
 
 private:
     void stop(const QString& reason);

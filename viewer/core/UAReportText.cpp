@@ -8,7 +8,6 @@
 #include <QTime>
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -24,16 +23,24 @@ bool allCode255(const QByteArray& chars)
     return !chars.isEmpty() && chars.count('\xFF') == chars.size();
 }
 
-// Appends Value as printf "%*.*f" writes it (the form of FloatToStrPadded). The level table
-// has thousands of lines, so the usual case is done in integers; a value near a rounding tie,
-// or too large, goes through printf itself.
-void appendFixed(std::string& out, double value, int width, int decimals)
-{
-    static const double scale[] = {1, 10, 100, 1000, 10000, 100000};
-    const double x = std::fabs(value) * scale[decimals];
-    const double whole = std::floor(x);
-    if (x < 1e15 && std::fabs(x - whole - 0.5) > 1e-6) {
-        char digits[32];
+const char* const FlagLetters[] = {"S",  "C",  "R",  "M",  "T", "U", "W", "mt", "tm",
+                                   "mu", "um", "mw", "wm", "L", "r", "F", "H"};
+
+// One line of the level or the shear table, built in place: the tables have thousands of
+// lines. Numbers come out as FloatToStrPadded writes them; the usual case is done in integers,
+// a value near a rounding tie or too large for that goes through FloatToStrPadded itself.
+class TableLine {
+public:
+    void fixed(double value, int width, int decimals)
+    {
+        static const double scale[] = {1, 10, 100, 1000, 10000};
+        const double x = std::fabs(value) * scale[decimals];
+        const double whole = std::floor(x);
+        if (!(x < 1e15) || std::fabs(x - whole - 0.5) <= 1e-6) {
+            text(FloatToStrPadded(value, width, decimals).toLatin1().constData());
+            return;
+        }
+        char digits[24];
         int n = 0;
         auto v = uint64_t(whole) + (x - whole > 0.5 ? 1 : 0);
         for (int i = 0; i < decimals; ++i, v /= 10)
@@ -46,34 +53,53 @@ void appendFixed(std::string& out, double value, int width, int decimals)
         } while (v > 0);
         if (std::signbit(value))
             digits[n++] = '-';
-        out.append(size_t(std::max(0, width - n)), ' ');
-        while (n > 0)
-            out += digits[--n];
-        return;
+        blanks(width - n);
+        while (n > 0 && m_len < Capacity)
+            m_buf[m_len++] = digits[--n];
     }
-    char text[400];
-    std::snprintf(text, sizeof text, "%*.*f", width, decimals, value);
-    out += text;
-}
-
-// Value when present, else width - 1 blanks and a dash.
-void appendValue(std::string& out, double value, int width, int decimals)
-{
-    if (UAIsMissing(value)) {
-        out.append(size_t(width - 1), ' ');
-        out += '-';
-    } else {
-        appendFixed(out, value, width, decimals);
+    // The value when present, else blanks and a dash in its width.
+    void value(double v, int width, int decimals)
+    {
+        if (UAIsMissing(v)) {
+            blanks(width - 1);
+            text("-");
+        } else {
+            fixed(v, width, decimals);
+        }
     }
-}
+    void time(double t)
+    {
+        if (t < -8191)
+            text("    -");
+        else
+            fixed(t, 5, 0);
+    }
+    void flags(uint32_t f)
+    {
+        if (f >= 0x3FFFF)
+            return;
+        for (int bit = 17; bit >= 1; --bit)
+            if (f & (1u << bit))
+                text(FlagLetters[17 - bit]);
+    }
+    void text(const char* t)
+    {
+        while (*t && m_len < Capacity)
+            m_buf[m_len++] = *t++;
+    }
+    QString str() const { return QString::fromLatin1(m_buf, m_len); }
 
-void appendTime(std::string& out, double time)
-{
-    if (time < -8191)
-        out += "    -";
-    else
-        appendFixed(out, time, 5, 0);
-}
+private:
+    void blanks(int n)
+    {
+        for (; n > 0 && m_len < Capacity; --n)
+            m_buf[m_len++] = ' ';
+    }
+
+    static constexpr int Capacity = 256;
+    char m_buf[Capacity];
+    int m_len = 0;
+};
 
 QString dashes(int count)
 {
@@ -138,15 +164,9 @@ QString DescriptorLabel(const tDescriptorRefRec& entry)
 
 QString LevelFlagsText(uint32_t flags)
 {
-    static const char* const letters[] = {"S",  "C",  "R",  "M",  "T", "U", "W", "mt", "tm",
-                                          "mu", "um", "mw", "wm", "L", "r", "F", "H"};
-    if (flags >= 0x3FFFF)
-        return QString();
-    QString text;
-    for (int bit = 17, i = 0; bit >= 1; --bit, ++i)
-        if (flags & (1u << bit))
-            text += QLatin1String(letters[i]);
-    return text;
+    TableLine line;
+    line.flags(flags);
+    return line.str();
 }
 
 QString tUAInBound::LevelText(uint16_t index) const
@@ -154,23 +174,23 @@ QString tUAInBound::LevelText(uint16_t index) const
     if (index >= Levels.size())
         return QString();
     const tUALevel& l = Levels[index];
-    std::string s;
-    s.reserve(80);
-    appendTime(s, l.Time);
-    appendValue(s, UAIsMissing(l.Pressure) ? UAMissing : l.Pressure / 100, 8, 2);
-    appendValue(s, UAIsMissing(l.Temperature) ? UAMissing : l.Temperature - 273.15, 7, 1);
-    appendValue(s, UAIsMissing(l.DewPoint) ? UAMissing : l.DewPoint - 273.15, 7, 1);
-    appendValue(s, l.Height, 6, 0);
+    TableLine line;
+    line.time(l.Time);
+    line.value(UAIsMissing(l.Pressure) ? UAMissing : l.Pressure / 100, 8, 2);
+    line.value(UAIsMissing(l.Temperature) ? UAMissing : l.Temperature - 273.15, 7, 1);
+    line.value(UAIsMissing(l.DewPoint) ? UAMissing : l.DewPoint - 273.15, 7, 1);
+    line.value(l.Height, 6, 0);
     if (!UAIsMissing(l.WindDirection) && !UAIsMissing(l.WindSpeed)) {
-        appendFixed(s, l.WindDirection, 4, 0);
-        appendFixed(s, l.WindSpeed, 6, 1);
+        line.fixed(l.WindDirection, 4, 0);
+        line.fixed(l.WindSpeed, 6, 1);
     } else {
-        s += "   -     -";
+        line.text("   -     -");
     }
-    appendValue(s, l.DLat, 8, 4);
-    appendValue(s, l.DLon, 9, 4);
-    s += ' ';
-    return QString::fromLatin1(s.data(), int(s.size())) + LevelFlagsText(l.Flags);
+    line.value(l.DLat, 8, 4);
+    line.value(l.DLon, 9, 4);
+    line.text(" ");
+    line.flags(l.Flags);
+    return line.str();
 }
 
 QString tUAInBound::ShearLevelText(uint16_t index) const
@@ -178,16 +198,17 @@ QString tUAInBound::ShearLevelText(uint16_t index) const
     if (index >= ShearLevels.size())
         return QString();
     const tUAShearLevel& r = ShearLevels[index];
-    std::string s;
-    appendTime(s, r.Time);
-    appendValue(s, r.Pressure > 0 ? r.Pressure / 100 : UAMissing, 8, 2);
-    appendValue(s, r.Height, 6, 0);
-    appendValue(s, r.ShearBelow, 6, 1);
-    appendValue(s, r.ShearAbove, 6, 1);
-    appendValue(s, r.DLat, 8, 4);
-    appendValue(s, r.DLon, 9, 4);
-    s += ' ';
-    return QString::fromLatin1(s.data(), int(s.size())) + LevelFlagsText(r.Flags);
+    TableLine line;
+    line.time(r.Time);
+    line.value(r.Pressure > 0 ? r.Pressure / 100 : UAMissing, 8, 2);
+    line.value(r.Height, 6, 0);
+    line.value(r.ShearBelow, 6, 1);
+    line.value(r.ShearAbove, 6, 1);
+    line.value(r.DLat, 8, 4);
+    line.value(r.DLon, 9, 4);
+    line.text(" ");
+    line.flags(r.Flags);
+    return line.str();
 }
 
 QString tUAInBound::StationIdText() const

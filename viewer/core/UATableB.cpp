@@ -33,6 +33,14 @@ tDescriptorRefRec entry(const Row& r)
 
 } // namespace
 
+BufrElement tDescriptorRefRec::Element() const
+{
+    const BufrKind kind = Kind == 1   ? BufrKind::Character
+                          : Kind == 2 ? BufrKind::CodeOrFlag
+                                      : BufrKind::Numeric;
+    return {BufrDescriptor(F, X, Y), "", "", Width, Scale, Reference, kind};
+}
+
 const std::vector<tDescriptorRefRec>& UATableB()
 {
     using R = tUAReport;

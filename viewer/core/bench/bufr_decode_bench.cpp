@@ -1,12 +1,17 @@
 // Decoding a message of 9000 levels (about 190 KB, as the BUFR maker writes the longest
-// soundings) to the viewer's report text.
+// soundings) to the viewer's report text. With "--write FILE" the program writes that message
+// to FILE instead, for comparing whole decoding programs (compare_with_bufr_dump.sh).
 
 #include "BUFREncoder.h"
 #include "BUFRListing.h"
 #include "UAMessage.h"
 #include "ua_test_message.h"
 
+#include <QFile>
+
 #include <benchmark/benchmark.h>
+
+#include <cstring>
 
 namespace {
 
@@ -42,4 +47,14 @@ static void DecodeNineThousandLevels(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * message.size());
 }
 BENCHMARK(DecodeNineThousandLevels)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--write") == 0) {
+        QFile file(QString::fromLocal8Bit(argv[2]));
+        const QByteArray message = nineThousandLevels();
+        return file.open(QIODevice::WriteOnly) && file.write(message) == message.size() ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -29,8 +29,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: %s\n", argv[1], e.message().toUtf8().constData());
         return 1;
     }
-    QByteArray text = lines.join('\n').toUtf8();
-    text += '\n';
-    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
-    return 0;
+    for (const QString& line : lines) {
+        const QByteArray text = line.toUtf8();
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        std::fputc('\n', stdout);
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }

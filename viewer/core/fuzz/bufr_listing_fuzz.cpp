@@ -1,9 +1,6 @@
 // libFuzzer target: any octets, as a file would hold them, through the whole path to the
 // report text. Errors of the decoder are expected; crashes, hangs and reads past a buffer are
-// not. Build the whole tree with the sanitizers, e.g.
-//   cmake -S . -B build-fuzz -G Ninja -DSTATION_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
-//     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fsanitize=fuzzer-no-link \
-//     -fno-sanitize-recover=undefined"
+// not. How to build and run it: the STATION_FUZZ option in this folder's CMakeLists.txt.
 
 #include "BUFRListing.h"
 #include "StationError.h"

@@ -4,6 +4,7 @@
 
 #include "support/bufr_builder.h"
 #include "support/decoded_message.h"
+#include "support/qt_print.h"
 
 #include "StationError.h"
 

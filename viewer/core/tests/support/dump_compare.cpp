@@ -34,15 +34,13 @@ QJsonValue real(double v)
     return UAIsMissing(v) ? QJsonValue() : QJsonValue(v);
 }
 
-// ecCodes drops trailing blanks and gives null for a text of code 255 only.
+// A text up to its first NUL; null for a text of code 255 only, as ecCodes gives it.
 QJsonValue text(const QByteArray& chars)
 {
     if (chars.isEmpty() || chars.count('\xFF') == chars.size())
         return QJsonValue();
-    QByteArray t = chars;
-    while (t.endsWith(' '))
-        t.chop(1);
-    return QJsonValue(QString::fromLatin1(t));
+    const int nul = chars.indexOf('\0');
+    return QJsonValue(QString::fromLatin1(nul < 0 ? chars : chars.left(nul)));
 }
 
 void addTemplate(Expected& e, const tUAInBound& r)
@@ -167,14 +165,15 @@ bool same(const QJsonValue& mine, const QJsonValue& theirs, const QString& c)
 {
     if (mine.isNull() || theirs.isNull())
         return mine.isNull() && theirs.isNull();
-    if (mine.isString())
-        return mine.toString() == theirs.toString();
+    if (mine.isString()) // ecCodes drops trailing blanks, not always all of them
+        return mine.toString().trimmed() == theirs.toString().trimmed();
     const double a = mine.toDouble(), b = theirs.toDouble();
     // ecCodes gives the whole flag word; a level keeps it less its lowest bit, a shear record
     // only its defined bits.
     if (c == "008042")
         return qint64(a) == (qint64(b) & ~1) || qint64(a) == (qint64(b) & 0x3F812);
-    return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(b));
+    // bufr_dump writes reals with six significant digits.
+    return std::abs(a - b) <= 6e-6 * std::abs(b) + 1e-12;
 }
 
 } // namespace
@@ -221,4 +220,42 @@ int ExpectMatchesDump(const DecodedMessage& decoded, const BufrDump& dump)
         }
     }
     return compared;
+}
+
+void ExpectHeaderMatchesDump(const TBUFRMessage& m, const BufrDump& dump)
+{
+    const tBUFR_Section1_Identification& s1 = m.Section1;
+    const bool ed4 = m.Edition() >= 4;
+    const std::pair<const char*, int> fields[] = {
+        {"edition", m.Edition()},
+        {"masterTableNumber", s1.MasterTable},
+        {"bufrHeaderCentre", s1.Centre},
+        {"bufrHeaderSubCentre", s1.SubCentre},
+        {"updateSequenceNumber", s1.UpdateSequence},
+        {"dataCategory", s1.DataCategory},
+        {"dataSubCategory", s1.LocalSubCategory},
+        {"masterTablesVersionNumber", s1.MasterTableVersion},
+        {"localTablesVersionNumber", s1.LocalTableVersion},
+        {"typicalMonth", s1.Month},
+        {"typicalDay", s1.Day},
+        {"typicalHour", s1.Hour},
+        {"typicalMinute", s1.Minute},
+        {"numberOfSubsets", m.Section3.Subsets},
+        {"observedData", m.Section3.Observed()},
+        {"compressedData", m.Section3.Compressed()},
+    };
+    for (const auto& [key, value] : fields)
+        EXPECT_EQ(dump.headerInt(key), value) << key;
+    if (ed4) {
+        EXPECT_EQ(dump.headerInt("internationalDataSubCategory"), s1.InternationalSubCategory);
+        EXPECT_EQ(dump.headerInt("typicalYear"), s1.Year);
+        EXPECT_EQ(dump.headerInt("typicalSecond"), s1.Second);
+    } else {
+        EXPECT_EQ(dump.headerInt("typicalYearOfCentury"), s1.Year - 2000);
+    }
+    QStringList descriptors;
+    uint8_t f, x, y;
+    for (uint32_t i = 0; m.Section3.GetDescriptor(i, f, x, y); ++i)
+        descriptors << code(f, x, y);
+    EXPECT_EQ(dump.header.value("unexpandedDescriptors"), descriptors.join(' '));
 }

@@ -14,5 +14,8 @@ bool ToolAvailable(const QString& program);
 // Writes Octets to a file in Folder and returns its path.
 QString WriteTempFile(const QString& folder, const QString& name, const QByteArray& octets);
 
+// Adds a GoogleTest failure for every field of Sections 1 and 3 that differs.
+void ExpectHeaderMatchesDump(const TBUFRMessage& message, const BufrDump& dump);
+
 // Adds a GoogleTest failure for every value that differs; returns the number compared.
 int ExpectMatchesDump(const DecodedMessage& decoded, const BufrDump& dump);
