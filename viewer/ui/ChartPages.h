@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -27,7 +28,10 @@ public:
     TChartCurve* CurveOf(const tChartSeries TViewerSeries::*Series) const;
 
 protected:
-    TChartPlot* addPlot(const QString& Hint);
+    // A chart of the page, named as the window's form names it.
+    TChartPlot* addPlot(const QString& Name, const QString& Hint);
+    // The page's widgets side by side, with their shares of the width.
+    void layOut(std::initializer_list<std::pair<QWidget*, int>> Widgets);
     // A curve drawn from Series.
     TChartCurve* bind(TChartCurve* Curve, tChartSeries TViewerSeries::*Series);
 

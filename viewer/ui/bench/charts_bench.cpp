@@ -4,51 +4,27 @@
 // runs without a display.
 #include "Archive.h"
 #include "ViewerCharts.h"
-#include "flight_generator.h"
-#include "launch_info.h"
-#include "launch_pass.h"
-#include "logger.h"
-#include "telegram_pass.h"
+#include "support/chart_test_support.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
-#include <QTemporaryDir>
 
 namespace {
 
-// The launch and its telegram files, written once per process into a temporary folder.
-const QString& threeHourLaunch()
+// A three-hour launch (a burst after about 10800 s) and its telegram files, written once per
+// process into a temporary folder.
+const chart_test::SyntheticLaunch& threeHourLaunch()
 {
-    static QTemporaryDir dir;
-    static QString base;
-    if (base.isEmpty()) {
-        QDir::setCurrent(dir.path());
-        Logger::instance()->setEnabled(0);
-        flightgen::FlightOptions options;
-        options.ascent_rate = 3;
-        options.burst_height = 34000;
-        options.duration = 10800;
-        flightgen::write_launch(dir.path(), "launch", flightgen::FlightProfile::standard(),
-                                options);
-        launch_info launch;
-        run_launch_pass(launch, dir.filePath("launch.info"), launch_pass_options{});
-        run_telegram_pass(launch);
-        base = dir.filePath("launch");
-    }
-    return base;
+    static const chart_test::SyntheticLaunch* launch = chart_test::WriteLaunch(3, 32500, 1);
+    return *launch;
 }
 
 void BM_FillAndDrawEveryPage(benchmark::State& state)
 {
-    const QString& base = threeHourLaunch();
     TArchive loaded;
-    loaded.LoadProf(base + ".prof.1", true);
-    loaded.LoadTU(base + ".tu", true);
-    loaded.LoadCRD(base + ".crd", true);
-    loaded.LoadTAE(base + ".tae03", true);
+    chart_test::LoadPrimary(loaded, threeHourLaunch());
 
     TViewerCharts charts;
     for (TChartPage* page : charts.Pages()) {
@@ -66,6 +42,7 @@ void BM_FillAndDrawEveryPage(benchmark::State& state)
         archive.PrimCRD.CopyFrom(loaded.PrimCRD);
         archive.PrimLevels.CopyFrom(loaded.PrimLevels);
         archive.PrimWindTop = loaded.PrimWindTop;
+        archive.LastPrimFile = loaded.LastPrimFile;
         state.ResumeTiming();
 
         charts.Series.ClearPrimarySeries();
