@@ -194,6 +194,9 @@ tClickedPart TChartPlot::PartAt(QWidget* Source, const QPoint& Pos) const
         for (int axis = 0; axis < axisCnt; ++axis)
             if (axisWidget(axis) == scale)
                 part.Axis = axis;
+        for (TExtraAxis* extra : findChildren<TExtraAxis*>())
+            if (extra->ScaleWidget() == scale)
+                part.ExtraAxis = extra;
         return part;
     }
     if (Source == canvas()) {

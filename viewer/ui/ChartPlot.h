@@ -26,8 +26,9 @@ enum class tChartPart {
 
 struct tClickedPart {
     tChartPart Part = tChartPart::General;
-    int Axis = -1;                // QwtPlot axis of an Axis part, -1 for another scale
-    TChartCurve* Curve = nullptr; // of a Series part
+    int Axis = -1;                   // QwtPlot axis of an Axis part, -1 for an extra axis
+    TChartCurve* Curve = nullptr;    // of a Series part
+    TExtraAxis* ExtraAxis = nullptr; // the extra axis of an Axis part
 };
 Q_DECLARE_METATYPE(tClickedPart)
 
