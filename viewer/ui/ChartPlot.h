@@ -72,8 +72,6 @@ public:
 
 signals:
     void EditRequested(TChartPlot* Plot, tClickedPart Part);
-    // The zoom changed (a zoom, an undo or a reset); the rectangle is in bottom/left units.
-    void Zoomed(const QRectF& Rect);
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
