@@ -24,7 +24,7 @@ double DewPoint(double T, double RH)
     return kB / (kA / (std::log(RH / 100.0) + kA * T / (T + kB)) - 1.0);
 }
 
-void WindFromUV(float &Dir, float &Speed, float U, float V)
+void WindFromUV(float& Dir, float& Speed, float U, float V)
 {
     const double speed = std::sqrt(double(U) * U + double(V) * V);
     if (speed <= 0.1) {
@@ -45,13 +45,14 @@ void WindFromUV(float &Dir, float &Speed, float U, float V)
     Dir = float(dir);
 }
 
-void UVFromWind(float &U, float &V, float Dir, float Speed)
+void UVFromWind(float& U, float& V, float Dir, float Speed)
 {
     U = float(-std::sin(Dir * kDegree) * Speed);
     V = float(-std::cos(Dir * kDegree) * Speed);
 }
 
-void InterpolateWind(float &Dir, float &Speed, float Dir1, float Speed1, float Dir2, float Speed2, float T)
+void InterpolateWind(float& Dir, float& Speed, float Dir1, float Speed1, float Dir2, float Speed2,
+                     float T)
 {
     float u1, v1, u2, v2;
     UVFromWind(u1, v1, Dir1, Speed1);
@@ -59,7 +60,7 @@ void InterpolateWind(float &Dir, float &Speed, float Dir1, float Speed1, float D
     WindFromUV(Dir, Speed, float(Interpolate(u1, u2, T)), float(Interpolate(v1, v2, T)));
 }
 
-void WindDifference(float &Dir, float &Speed, float DirA, float SpeedA, float DirB, float SpeedB)
+void WindDifference(float& Dir, float& Speed, float DirA, float SpeedA, float DirB, float SpeedB)
 {
     float ua, va, ub, vb;
     UVFromWind(ua, va, DirA, SpeedA);

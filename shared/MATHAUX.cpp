@@ -21,8 +21,8 @@ double RealPower(double Base, double Exponent)
     if (Exponent < 0.0)
         return 1.0 / RealPower(Base, -Exponent);
     if (Base < 0.0)
-        throw FloatError(QStringLiteral("Недопустимая операция: отрицательное основание степени %1")
-                             .arg(Base));
+        throw FloatError(
+            QStringLiteral("Недопустимая операция: отрицательное основание степени %1").arg(Base));
     return std::exp(Exponent * std::log(Base));
 }
 

@@ -23,26 +23,26 @@ void tMyBaseArray::checkType(size_t Size) const
                              .arg(m_itemSize));
 }
 
-std::unique_ptr<uint8_t[]> tMyBaseArray::copyOf(const void *Source) const
+std::unique_ptr<uint8_t[]> tMyBaseArray::copyOf(const void* Source) const
 {
     std::unique_ptr<uint8_t[]> block(new uint8_t[size_t(m_itemSize)]);
     std::memcpy(block.get(), Source, size_t(m_itemSize));
     return block;
 }
 
-void tMyBaseArray::GetItem(int Index, void *Dest) const
+void tMyBaseArray::GetItem(int Index, void* Dest) const
 {
     checkIndex(Index, Count() - 1);
     std::memcpy(Dest, m_items[size_t(Index)].get(), size_t(m_itemSize));
 }
 
-int tMyBaseArray::AddItem(const void *Source)
+int tMyBaseArray::AddItem(const void* Source)
 {
     m_items.push_back(copyOf(Source));
     return Count() - 1;
 }
 
-void tMyBaseArray::InsertItem(int Index, const void *Source)
+void tMyBaseArray::InsertItem(int Index, const void* Source)
 {
     checkIndex(Index, Count());
     m_items.insert(m_items.begin() + Index, copyOf(Source));
@@ -54,7 +54,7 @@ void tMyBaseArray::Delete(int Index)
     m_items.erase(m_items.begin() + Index);
 }
 
-void tMyBaseArray::CopyFrom(const tMyBaseArray &Other)
+void tMyBaseArray::CopyFrom(const tMyBaseArray& Other)
 {
     if (&Other == this)
         return;
@@ -62,6 +62,6 @@ void tMyBaseArray::CopyFrom(const tMyBaseArray &Other)
     if (Other.m_itemSize != m_itemSize)
         return;
     m_items.reserve(Other.m_items.size());
-    for (const auto &item : Other.m_items)
+    for (const auto& item : Other.m_items)
         m_items.push_back(copyOf(item.get()));
 }

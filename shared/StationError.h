@@ -7,10 +7,12 @@
 
 class StationError : public std::runtime_error {
 public:
-    explicit StationError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit StationError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
     // The user-facing text.
-    const QString &message() const { return m_message; }
+    const QString& message() const { return m_message; }
 
 private:
     QString m_message;

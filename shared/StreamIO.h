@@ -9,17 +9,21 @@
 
 class TTextFile {
 public:
-    enum class Mode { Closed, Input, Output };
+    enum class Mode {
+        Closed,
+        Input,
+        Output
+    };
     static constexpr int BufferSize = 128;
 
     TTextFile() = default;
     ~TTextFile();
-    TTextFile(const TTextFile &) = delete;
-    TTextFile &operator=(const TTextFile &) = delete;
+    TTextFile(const TTextFile&) = delete;
+    TTextFile& operator=(const TTextFile&) = delete;
 
     // Binds the file to Stream, which must not be null and must be open. Closes a previous binding.
-    void AssignTextStream(QIODevice *stream);
-    QIODevice *GetTextStream() const;
+    void AssignTextStream(QIODevice* stream);
+    QIODevice* GetTextStream() const;
 
     void Reset();   // input from the stream's first octet
     void Rewrite(); // output from the stream's first octet; the stream's tail stays
@@ -30,15 +34,15 @@ public:
 
     // Input. Each raises InOutError when the file is not open for reading.
     bool Eof();
-    bool Eoln();                   // at CR, LF or the end
-    bool ReadChar(char &c);        // false at the end
-    bool PeekChar(char &c);
-    QByteArray ReadLn();           // up to CR LF, LF or CR (consumed, not stored)
+    bool Eoln();            // at CR, LF or the end
+    bool ReadChar(char& c); // false at the end
+    bool PeekChar(char& c);
+    QByteArray ReadLn(); // up to CR LF, LF or CR (consumed, not stored)
 
     // Output. Each raises InOutError when the file is not open for writing.
-    void Write(const QByteArray &bytes);
-    void Write(const QString &text); // CP1251
-    void WriteLn(const QString &text = QString()); // text and CR LF
+    void Write(const QByteArray& bytes);
+    void Write(const QString& text);               // CP1251
+    void WriteLn(const QString& text = QString()); // text and CR LF
 
 private:
     // Closes, then opens the stream in Mode at its first octet or after its last one.
@@ -47,7 +51,7 @@ private:
     void requireOutput();
     bool fill();
 
-    QIODevice *m_stream = nullptr;
+    QIODevice* m_stream = nullptr;
     Mode m_mode = Mode::Closed;
     char m_buffer[BufferSize] = {};
     int m_pos = 0;

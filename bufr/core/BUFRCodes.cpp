@@ -8,8 +8,8 @@
 #include "uMyIni.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cmath>
 #include <cstdlib>
@@ -18,7 +18,8 @@ namespace {
 
 // A required integer: false when it is absent or not a number; a number outside Lo..Hi is
 // refused with the file, key and range named.
-bool readInt(const TMyIniFile &ini, const QString &section, const QString &key, int lo, int hi, int &out)
+bool readInt(const TMyIniFile& ini, const QString& section, const QString& key, int lo, int hi,
+             int& out)
 {
     // A missing key reads as empty text, which does not parse.
     int v;
@@ -30,7 +31,8 @@ bool readInt(const TMyIniFile &ini, const QString &section, const QString &key, 
 }
 
 // A national code figure, 0..255.
-template <class T> bool readByte(const TMyIniFile &ini, const QString &section, const QString &key, T &out)
+template <class T>
+bool readByte(const TMyIniFile& ini, const QString& section, const QString& key, T& out)
 {
     int v;
     if (!readInt(ini, section, key, 0, 255, v))
@@ -41,7 +43,8 @@ template <class T> bool readByte(const TMyIniFile &ini, const QString &section, 
 
 // A code figure of a BUFR element: any value its field holds.
 template <class T>
-bool readCode(const TMyIniFile &ini, const QString &section, const QString &key, const BufrElement &element, T &out)
+bool readCode(const TMyIniFile& ini, const QString& section, const QString& key,
+              const BufrElement& element, T& out)
 {
     const TSettingRange range = ElementRange(element);
     int v;
@@ -52,7 +55,7 @@ bool readCode(const TMyIniFile &ini, const QString &section, const QString &key,
 }
 
 // A required text: present and not "?".
-bool readText(const TMyIniFile &ini, const QString &section, const QString &key, QString &out)
+bool readText(const TMyIniFile& ini, const QString& section, const QString& key, QString& out)
 {
     const QString v = ini.ReadString(section, key, QStringLiteral("?"));
     if (v == QLatin1String("?"))
@@ -61,8 +64,8 @@ bool readText(const TMyIniFile &ini, const QString &section, const QString &key,
     return true;
 }
 
-bool readReal(const TMyIniFile &ini, const QString &section, const QString &key, const TSettingRange &range,
-              double &out)
+bool readReal(const TMyIniFile& ini, const QString& section, const QString& key,
+              const TSettingRange& range, double& out)
 {
     double v;
     if (!StrToFloatOk(ini.ReadString(section, key, QString()), v))
@@ -73,7 +76,7 @@ bool readReal(const TMyIniFile &ini, const QString &section, const QString &key,
 }
 
 // The entry count N of a list section, 1..255; 0 or any other value is a failed read.
-bool readCount(const TMyIniFile &ini, const QString &section, int &n)
+bool readCount(const TMyIniFile& ini, const QString& section, int& n)
 {
     return readInt(ini, section, QStringLiteral("N"), 1, 255, n);
 }
@@ -85,10 +88,10 @@ int keyOfPosition(int i)
 
 } // namespace
 
-tBUFRCodesOptions ReadBUFRCodesOptions(const TMyIniFile &Ini)
+tBUFRCodesOptions ReadBUFRCodesOptions(const TMyIniFile& Ini)
 {
     const QString s = QStringLiteral("BUFR");
-    const auto read = [&](const char *key, int byDefault, int lo, int hi) {
+    const auto read = [&](const char* key, int byDefault, int lo, int hi) {
         const int v = Ini.ReadInteger(s, QLatin1String(key), byDefault);
         CheckSetting(Ini.FileName(), s, QLatin1String(key), v, {double(lo), double(hi)});
         return v;
@@ -107,14 +110,16 @@ tBUFRCodesOptions ReadBUFRCodesOptions(const TMyIniFile &Ini)
     return o;
 }
 
-bool ReadSondeCodes(const TMyIniFile &Ini, int k, tRsSystemCodes &Entry)
+bool ReadSondeCodes(const TMyIniFile& Ini, int k, tRsSystemCodes& Entry)
 {
     Entry = tRsSystemCodes();
     const QString rs = QStringLiteral("rs%1").arg(k);
-    if (!Ini.SectionExists(rs) || !readCode(Ini, rs, QStringLiteral("code"), BufrEl::RadiosondeType, Entry.TypeCode) ||
+    if (!Ini.SectionExists(rs) ||
+        !readCode(Ini, rs, QStringLiteral("code"), BufrEl::RadiosondeType, Entry.TypeCode) ||
         !readText(Ini, rs, QStringLiteral("type"), Entry.Name))
         return false;
-    if (Ini.ValueExists(rs, QStringLiteral("manuf")) && Ini.ValueExists(rs, QStringLiteral("model"))) {
+    if (Ini.ValueExists(rs, QStringLiteral("manuf")) &&
+        Ini.ValueExists(rs, QStringLiteral("model"))) {
         if (!readByte(Ini, rs, QStringLiteral("manuf"), Entry.National1) ||
             !readByte(Ini, rs, QStringLiteral("model"), Entry.National2))
             return false;
@@ -123,20 +128,31 @@ bool ReadSondeCodes(const TMyIniFile &Ini, int k, tRsSystemCodes &Entry)
     if (!readInt(Ini, rs, QStringLiteral("rsmeta"), 0, INT32_MAX, m))
         return false;
     const QString meta = QStringLiteral("rsmeta%1").arg(m);
-    return Ini.SectionExists(meta) && readCode(Ini, meta, QStringLiteral("radcor"), BufrEl::SolarCorrection, Entry.RadCorrection) &&
-           readCode(Ini, meta, QStringLiteral("trackt"), BufrEl::TrackingTechnique, Entry.Tracking) &&
-           readCode(Ini, meta, QStringLiteral("windeq"), BufrEl::MeasuringEquipment, Entry.Equipment) &&
+    return Ini.SectionExists(meta) &&
+           readCode(Ini, meta, QStringLiteral("radcor"), BufrEl::SolarCorrection,
+                    Entry.RadCorrection) &&
+           readCode(Ini, meta, QStringLiteral("trackt"), BufrEl::TrackingTechnique,
+                    Entry.Tracking) &&
+           readCode(Ini, meta, QStringLiteral("windeq"), BufrEl::MeasuringEquipment,
+                    Entry.Equipment) &&
            readReal(Ini, meta, QStringLiteral("freq"), {0, 2000}, Entry.FrequencyMHz) &&
-           readCode(Ini, meta, QStringLiteral("complet"), BufrEl::Completeness, Entry.Completeness) &&
-           readCode(Ini, meta, QStringLiteral("conf"), BufrEl::Configuration, Entry.Configuration) &&
-           readCode(Ini, meta, QStringLiteral("psensor"), BufrEl::PressureSensor, Entry.PressureSensor) &&
-           readCode(Ini, meta, QStringLiteral("tsensor"), BufrEl::TemperatureSensor, Entry.TempSensor) &&
-           readCode(Ini, meta, QStringLiteral("usensor"), BufrEl::HumiditySensor, Entry.HumSensor) &&
-           readCode(Ini, meta, QStringLiteral("humcor"), BufrEl::HumidityCorrection, Entry.HumCorrection) &&
-           readCode(Ini, meta, QStringLiteral("geopcalc"), BufrEl::GeopotentialMethod, Entry.GeopMethod);
+           readCode(Ini, meta, QStringLiteral("complet"), BufrEl::Completeness,
+                    Entry.Completeness) &&
+           readCode(Ini, meta, QStringLiteral("conf"), BufrEl::Configuration,
+                    Entry.Configuration) &&
+           readCode(Ini, meta, QStringLiteral("psensor"), BufrEl::PressureSensor,
+                    Entry.PressureSensor) &&
+           readCode(Ini, meta, QStringLiteral("tsensor"), BufrEl::TemperatureSensor,
+                    Entry.TempSensor) &&
+           readCode(Ini, meta, QStringLiteral("usensor"), BufrEl::HumiditySensor,
+                    Entry.HumSensor) &&
+           readCode(Ini, meta, QStringLiteral("humcor"), BufrEl::HumidityCorrection,
+                    Entry.HumCorrection) &&
+           readCode(Ini, meta, QStringLiteral("geopcalc"), BufrEl::GeopotentialMethod,
+                    Entry.GeopMethod);
 }
 
-bool ReadGroundSystem(const TMyIniFile &Ini, int n, tGSSystemCodes &Record)
+bool ReadGroundSystem(const TMyIniFile& Ini, int n, tGSSystemCodes& Record)
 {
     // Filled apart, so that a failed or refused read leaves the record empty.
     Record = tGSSystemCodes();
@@ -147,14 +163,15 @@ bool ReadGroundSystem(const TMyIniFile &Ini, int n, tGSSystemCodes &Record)
               readInt(Ini, arvk, QStringLiteral("HiRes%1").arg(n), 0, 1, hiRes) &&
               readInt(Ini, arvk, QStringLiteral("GroundSys%1").arg(n), 0, INT32_MAX, g) &&
               readInt(Ini, arvk, QStringLiteral("RSSet%1").arg(n), 0, INT32_MAX, r) &&
-              readCode(Ini, QStringLiteral("GroundSys"), QStringLiteral("GroundSys%1").arg(g), BufrEl::GroundSystem,
-                       read.GroundSystem);
+              readCode(Ini, QStringLiteral("GroundSys"), QStringLiteral("GroundSys%1").arg(g),
+                       BufrEl::GroundSystem, read.GroundSystem);
     const QString set = QStringLiteral("RSSet%1").arg(r);
     ok = ok && readCount(Ini, set, count);
     for (int i = 0; ok && i < count; ++i) {
         int k;
         tRsSystemCodes sonde;
-        ok = readInt(Ini, set, QStringLiteral("rs%1").arg(i), 0, INT32_MAX, k) && ReadSondeCodes(Ini, k, sonde);
+        ok = readInt(Ini, set, QStringLiteral("rs%1").arg(i), 0, INT32_MAX, k) &&
+             ReadSondeCodes(Ini, k, sonde);
         if ((n == 8 || n == 9) && sonde.TypeCode == 27)
             sonde.TypeCode = 75;
         read.Sondes << sonde;
@@ -167,7 +184,7 @@ bool ReadGroundSystem(const TMyIniFile &Ini, int n, tGSSystemCodes &Record)
     return true;
 }
 
-bool ReadBalloonCodes(const TMyIniFile &Ini, tBalloonCodesArray &List)
+bool ReadBalloonCodes(const TMyIniFile& Ini, tBalloonCodesArray& List)
 {
     List.clear();
     int n;
@@ -178,11 +195,13 @@ bool ReadBalloonCodes(const TMyIniFile &Ini, tBalloonCodesArray &List)
         tBalloonCodes b;
         int m;
         if (!readInt(Ini, s, QStringLiteral("manuf"), 0, INT32_MAX, m) ||
-            !readReal(Ini, s, QStringLiteral("weight"), ElementRange(BufrEl::BalloonWeight).Within(0.05, 5), b.WeightKg) ||
+            !readReal(Ini, s, QStringLiteral("weight"),
+                      ElementRange(BufrEl::BalloonWeight).Within(0.05, 5), b.WeightKg) ||
             !readCode(Ini, s, QStringLiteral("type"), BufrEl::BalloonType, b.BalloonType))
             return false;
         const QString manuf = QStringLiteral("manuf%1").arg(m);
-        if (!readCode(Ini, manuf, QStringLiteral("code"), BufrEl::BalloonManufacturer, b.ManufCode) ||
+        if (!readCode(Ini, manuf, QStringLiteral("code"), BufrEl::BalloonManufacturer,
+                      b.ManufCode) ||
             !readText(Ini, manuf, QStringLiteral("type"), b.ManufName))
             return false;
         List << b;
@@ -190,7 +209,7 @@ bool ReadBalloonCodes(const TMyIniFile &Ini, tBalloonCodesArray &List)
     return true;
 }
 
-bool ReadGasCodes(const TMyIniFile &Ini, tGasCodesArray &List)
+bool ReadGasCodes(const TMyIniFile& Ini, tGasCodesArray& List)
 {
     List.clear();
     int n;
@@ -199,14 +218,15 @@ bool ReadGasCodes(const TMyIniFile &Ini, tGasCodesArray &List)
     for (int i = 0; i < n; ++i) {
         const QString s = QStringLiteral("gas%1").arg(i);
         tGasCodes g;
-        if (!readCode(Ini, s, QStringLiteral("code"), BufrEl::Gas, g.Code) || !readText(Ini, s, QStringLiteral("type"), g.Name))
+        if (!readCode(Ini, s, QStringLiteral("code"), BufrEl::Gas, g.Code) ||
+            !readText(Ini, s, QStringLiteral("type"), g.Name))
             return false;
         List << g;
     }
     return true;
 }
 
-bool ReadTerminationCodes(const TMyIniFile &Ini, tTerminationCodesArray &List)
+bool ReadTerminationCodes(const TMyIniFile& Ini, tTerminationCodesArray& List)
 {
     List.clear();
     int n;
@@ -214,35 +234,39 @@ bool ReadTerminationCodes(const TMyIniFile &Ini, tTerminationCodesArray &List)
         return false;
     tTerminationCodesArray out(n);
     for (int i = 0; i < n; ++i)
-        if (!readCode(Ini, QStringLiteral("Termination"), QStringLiteral("code%1").arg(i), BufrEl::TerminationReason,
-                      out[i].Code))
+        if (!readCode(Ini, QStringLiteral("Termination"), QStringLiteral("code%1").arg(i),
+                      BufrEl::TerminationReason, out[i].Code))
             return false;
     for (int i = 0; i < n; ++i)
-        if (!readText(Ini, QStringLiteral("eterm"), QStringLiteral("ecod%1").arg(i), out[i].MessageText) ||
-            !readText(Ini, QStringLiteral("rterm"), QStringLiteral("rcod%1").arg(i), out[i].ListText))
+        if (!readText(Ini, QStringLiteral("eterm"), QStringLiteral("ecod%1").arg(i),
+                      out[i].MessageText) ||
+            !readText(Ini, QStringLiteral("rterm"), QStringLiteral("rcod%1").arg(i),
+                      out[i].ListText))
             return false;
     List = out;
     return true;
 }
 
-QString SondeListLine(const tRsSystemCodes &Sonde)
+QString SondeListLine(const tRsSystemCodes& Sonde)
 {
     return QString::number(Sonde.TypeCode % 100) + QLatin1Char(':') + Sonde.Name;
 }
 
-QString BalloonListLine(const tBalloonCodes &Balloon)
+QString BalloonListLine(const tBalloonCodes& Balloon)
 {
-    return Balloon.ManufName + QLatin1Char(':') + QString::number(std::llround(Balloon.WeightKg * 1000));
+    return Balloon.ManufName + QLatin1Char(':') +
+           QString::number(std::llround(Balloon.WeightKg * 1000));
 }
 
-QString CrcCompanionPath(const QString &FileName)
+QString CrcCompanionPath(const QString& FileName)
 {
     const QFileInfo info(FileName);
-    const QString name = info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
+    const QString name =
+        info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
     return ResolvePathNoCase(info.dir().filePath(name + QStringLiteral(".crc")));
 }
 
-QString CodeTablesDigest(const QString &FileName)
+QString CodeTablesDigest(const QString& FileName)
 {
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -257,7 +281,7 @@ QString CodeTablesDigest(const QString &FileName)
     return QString::fromLatin1(md5.result().toHex().toUpper());
 }
 
-QString ScrambleDigest(const QString &Digest)
+QString ScrambleDigest(const QString& Digest)
 {
     QString line;
     for (int i = 0; i < Digest.size(); ++i) {
@@ -270,7 +294,7 @@ QString ScrambleDigest(const QString &Digest)
     return line;
 }
 
-QString UnscrambleDigest(const QString &Line)
+QString UnscrambleDigest(const QString& Line)
 {
     const QString decoded = DecodeHexEscapes(Line);
     QString out;
@@ -279,7 +303,7 @@ QString UnscrambleDigest(const QString &Line)
     return out;
 }
 
-bool CheckCrcFile(const QString &FileName)
+bool CheckCrcFile(const QString& FileName)
 {
     if (!QFileInfo(FileName).isFile())
         return false;
@@ -293,7 +317,7 @@ bool CheckCrcFile(const QString &FileName)
     return !digest.isEmpty() && UnscrambleDigest(FromCp1251(first)) == digest;
 }
 
-void WriteCrcFile(const QString &FileName)
+void WriteCrcFile(const QString& FileName)
 {
     const QString digest = CodeTablesDigest(FileName);
     if (digest.isEmpty())

@@ -12,7 +12,7 @@
 class TMyIniFile;
 
 struct tRsSystemCodes {
-    uint16_t TypeCode = 0;       // radiosonde type, 0 02 011
+    uint16_t TypeCode = 0; // radiosonde type, 0 02 011
     QString Name;
     uint8_t RadCorrection = 0;   // 0 02 013
     uint8_t Tracking = 0;        // 0 02 014
@@ -38,57 +38,57 @@ struct tGSSystemCodes {
 };
 
 struct tBalloonCodes {
-    uint16_t BalloonType = 0;  // 0 02 081
-    uint16_t ManufCode = 0;    // 0 02 080
+    uint16_t BalloonType = 0; // 0 02 081
+    uint16_t ManufCode = 0;   // 0 02 080
     QString ManufName;
-    double WeightKg = 0;       // 0 02 082
+    double WeightKg = 0; // 0 02 082
 };
 using tBalloonCodesArray = QVector<tBalloonCodes>;
 
 struct tGasCodes {
-    uint16_t Code = 0;         // 0 02 084
+    uint16_t Code = 0; // 0 02 084
     QString Name;
 };
 using tGasCodesArray = QVector<tGasCodes>;
 
 struct tTerminationCodes {
-    uint16_t Code = 0;         // 0 35 035
-    QString ListText;          // [rterm]
-    QString MessageText;       // [eterm]
+    uint16_t Code = 0;   // 0 35 035
+    QString ListText;    // [rterm]
+    QString MessageText; // [eterm]
 };
 using tTerminationCodesArray = QVector<tTerminationCodes>;
 
 // [BUFR] of the code-table file.
 struct tBUFRCodesOptions {
-    int ExtMeta = 2;        // metadata variant
-    int TablesVer = 25;     // master table version, raised to what the variant needs
+    int ExtMeta = 2;    // metadata variant
+    int TablesVer = 25; // master table version, raised to what the variant needs
     int LocTablesVer = 0;
-    int CnfVer = 0;         // configuration version, recorded in the release journals
+    int CnfVer = 0; // configuration version, recorded in the release journals
     bool National61616 = true;
 };
 // Refuses ExtMeta outside 0..255, TablesVer and LocTablesVer outside -255..255 and CnfVer
 // whose absolute value is not an integer.
-tBUFRCodesOptions ReadBUFRCodesOptions(const TMyIniFile &Ini);
+tBUFRCodesOptions ReadBUFRCodesOptions(const TMyIniFile& Ini);
 
-bool ReadGroundSystem(const TMyIniFile &Ini, int n, tGSSystemCodes &Record);
-bool ReadSondeCodes(const TMyIniFile &Ini, int k, tRsSystemCodes &Entry);
-bool ReadBalloonCodes(const TMyIniFile &Ini, tBalloonCodesArray &List);
-bool ReadGasCodes(const TMyIniFile &Ini, tGasCodesArray &List);
-bool ReadTerminationCodes(const TMyIniFile &Ini, tTerminationCodesArray &List);
+bool ReadGroundSystem(const TMyIniFile& Ini, int n, tGSSystemCodes& Record);
+bool ReadSondeCodes(const TMyIniFile& Ini, int k, tRsSystemCodes& Entry);
+bool ReadBalloonCodes(const TMyIniFile& Ini, tBalloonCodesArray& List);
+bool ReadGasCodes(const TMyIniFile& Ini, tGasCodesArray& List);
+bool ReadTerminationCodes(const TMyIniFile& Ini, tTerminationCodesArray& List);
 
 // Lines of the observer's choice lists.
-QString SondeListLine(const tRsSystemCodes &Sonde);     // type code mod 100, ':', name
-QString BalloonListLine(const tBalloonCodes &Balloon);  // manufacturer, ':', weight in grams
+QString SondeListLine(const tRsSystemCodes& Sonde);    // type code mod 100, ':', name
+QString BalloonListLine(const tBalloonCodes& Balloon); // manufacturer, ':', weight in grams
 
 // The companion: FileName with its extension replaced by ".crc". Its first line holds the
 // file's MD5 digest (32 upper-case hexadecimal digits), each character XORed with
 // (41 + 73 i) mod 128 for its 1-based position i, and every resulting character outside
 // '!'..'~', and every '#', written as the escape "#$hh".
-QString CrcCompanionPath(const QString &FileName);
-QString CodeTablesDigest(const QString &FileName); // empty when the file cannot be read
-QString ScrambleDigest(const QString &Digest);     // the companion's line, escapes included
-QString UnscrambleDigest(const QString &Line);     // escapes decoded, XOR undone
+QString CrcCompanionPath(const QString& FileName);
+QString CodeTablesDigest(const QString& FileName); // empty when the file cannot be read
+QString ScrambleDigest(const QString& Digest);     // the companion's line, escapes included
+QString UnscrambleDigest(const QString& Line);     // escapes decoded, XOR undone
 // True exactly when the file and its companion exist and the companion holds the file's digest.
-bool CheckCrcFile(const QString &FileName);
+bool CheckCrcFile(const QString& FileName);
 // Writes the companion of FileName (CP1251, CR LF, atomically). InOutError on failure.
-void WriteCrcFile(const QString &FileName);
+void WriteCrcFile(const QString& FileName);

@@ -12,7 +12,8 @@
 #include "UAuxUtils.h"
 #include "uBUFRInOut.h"
 
-QByteArray IA5Text(const QByteArray& cp1251) {
+QByteArray IA5Text(const QByteArray& cp1251)
+{
     const QString latin = TranslitCyrillic(FromCp1251(cp1251));
     QByteArray out;
     out.reserve(latin.size());
@@ -20,7 +21,7 @@ QByteArray IA5Text(const QByteArray& cp1251) {
         const ushort u = c.unicode();
         if (u >= 0x20 && u < 0x7F)
             out.append(char(u));
-        else if (u == 0x2116)  // №
+        else if (u == 0x2116) // №
             out.append('N');
         else
             out.append('?');
@@ -32,8 +33,14 @@ namespace {
 
 constexpr uint32_t MaxSection4Octets = 655359;
 
-constexpr uint16_t D(int f, int x, int y) { return BufrDescriptor(f, x, y); }
-constexpr uint16_t D(const BufrElement& e) { return e.descriptor; }
+constexpr uint16_t D(int f, int x, int y)
+{
+    return BufrDescriptor(f, x, y);
+}
+constexpr uint16_t D(const BufrElement& e)
+{
+    return e.descriptor;
+}
 
 // 2 01 133 before the orientation corrections: 5 bits wider.
 constexpr int AntennaWidthChange = 133 - 128;
@@ -42,13 +49,19 @@ constexpr int NationalGroupLength = 11;
 constexpr int TerminationTextLength = 60;
 
 // Extra section 4 bits of each metadata variant (the blocks below), 0 for variant 0 and > 4.
-uint32_t variantBits(uint8_t variant) {
+uint32_t variantBits(uint8_t variant)
+{
     switch (variant) {
-    case 1: return 330;
-    case 2: return 468;
-    case 3: return 420;
-    case 4: return 477;
-    default: return 0;
+    case 1:
+        return 330;
+    case 2:
+        return 468;
+    case 3:
+        return 420;
+    case 4:
+        return 477;
+    default:
+        return 0;
     }
 }
 
@@ -61,8 +74,17 @@ public:
 
     // Where the values being written belong, for error texts: level or shear record i
     // (0-based), or -1 for neither.
-    void setLevel(int index, double time) { m_level = index; m_levelTime = time; m_shear = -1; }
-    void setShear(int index) { m_shear = index; m_level = -1; }
+    void setLevel(int index, double time)
+    {
+        m_level = index;
+        m_levelTime = time;
+        m_shear = -1;
+    }
+    void setShear(int index)
+    {
+        m_shear = index;
+        m_level = -1;
+    }
     void clearContext() { m_level = m_shear = -1; }
 
     // Operator 2 01 YYY: numeric elements that follow are YYY - 128 bits wider; 0 ends it.
@@ -71,7 +93,8 @@ public:
     void missing(const BufrElement& e) { m_buf.PutBits32(width(e), e.missingCode(change(e))); }
 
     // A code or flag figure, or a count; its all-ones value is the missing one.
-    void code(const BufrElement& e, uint32_t value) {
+    void code(const BufrElement& e, uint32_t value)
+    {
         if (value > e.missingCode())
             fail(e, QString::number(value));
         m_buf.PutBits32(e.width, value);
@@ -81,7 +104,8 @@ public:
     // 100) whose zero lies `zero` coded steps above the element's (°C for K at scale 2: 27315):
     // value x perUnit x 10^scale rounded half to even, plus zero, less the reference value.
     // Missing values give all ones; a value outside 0 .. all ones - 1 is refused.
-    void scaled(const BufrElement& e, double value, double perUnit = 1, int64_t zero = 0) {
+    void scaled(const BufrElement& e, double value, double perUnit = 1, int64_t zero = 0)
+    {
         if (IsMissing(value)) {
             missing(e);
             return;
@@ -98,7 +122,8 @@ public:
     }
 
     // A value without a missing case: its absence is an error.
-    void required(const BufrElement& e, double value, double perUnit = 1) {
+    void required(const BufrElement& e, double value, double perUnit = 1)
+    {
         if (IsMissing(value))
             throw RangeError(context() + QStringLiteral("нет значения %1; отбракуйте уровень "
                                                         "или задайте значение")
@@ -108,7 +133,8 @@ public:
 
     // A character element: empty text is all octets 255 (missing), else the text cut or padded
     // with blanks.
-    void chars(const BufrElement& e, const QByteArray& text) {
+    void chars(const BufrElement& e, const QByteArray& text)
+    {
         const int length = e.width / 8;
         if (text.isEmpty())
             m_buf.PutBytes(QByteArray(length, char(0xFF)));
@@ -124,19 +150,22 @@ private:
     int change(const BufrElement& e) const { return e.isCodeOrFlag() ? 0 : m_widthChange; }
     int width(const BufrElement& e) const { return e.width + change(e); }
 
-    void putText(const QByteArray& text, int length) {
+    void putText(const QByteArray& text, int length)
+    {
         m_text = IA5Text(text).left(length);
         m_text.append(QByteArray(length - m_text.size(), ' '));
         m_buf.PutBytes(m_text);
     }
 
-    [[noreturn]] void fail(const BufrElement& e, const QString& value) {
+    [[noreturn]] void fail(const BufrElement& e, const QString& value)
+    {
         QString text =
             QStringLiteral("Значение %1 не помещается в поле BUFR %2").arg(value, e.text());
         throw RangeError(context() + text);
     }
 
-    QString context() const {
+    QString context() const
+    {
         if (m_level >= 0)
             return QStringLiteral("Уровень %1 (%2 с): ").arg(m_level + 1).arg(m_levelTime);
         if (m_shear >= 0)
@@ -153,53 +182,75 @@ private:
 };
 
 // Significance 0 08 042 of a level: its flag word, less the marks of rejected elements.
-uint32_t levelSignificance(const tMsgLevel& l) {
+uint32_t levelSignificance(const tMsgLevel& l)
+{
     const uint32_t f = l.flags;
     const bool tOk = !(l.reject & LevelReject::Temperature);
     const bool uOk = tOk && !(l.reject & LevelReject::Humidity);
     const bool wOk = !(l.reject & LevelReject::Wind);
     uint32_t s = 0;
-    if (f & LevelFlags::Surface) s |= 0x20000;
-    if (f & LevelFlags::StandardLevel) s |= 0x10000;
-    if ((f & LevelFlags::Tropopause) && tOk) s |= 0x8000;
-    if ((f & LevelFlags::MaxWind) && wOk) s |= 0x4800;
-    if ((f & LevelFlags::SignificantTempHum) && tOk) s |= 0x2000;
-    if ((f & LevelFlags::BeginMissingTemp) && tOk) s |= 0x400;
-    if ((f & LevelFlags::EndMissingTemp) && tOk) s |= 0x200;
-    if ((f & LevelFlags::SignificantHum) && uOk) s |= 0x1000;
-    if ((f & LevelFlags::BeginMissingHum) && uOk) s |= 0x100;
-    if ((f & LevelFlags::EndMissingHum) && uOk) s |= 0x80;
-    if ((f & (LevelFlags::SignificantWind1 | LevelFlags::SignificantWind2)) && wOk) s |= 0x800;
-    if ((f & LevelFlags::BeginMissingWind) && wOk) s |= 0x40;
-    if ((f & LevelFlags::EndMissingWind) && wOk) s |= 0x20;
-    if (f & LevelFlags::TopOfWind) s |= 0x10;
+    if (f & LevelFlags::Surface)
+        s |= 0x20000;
+    if (f & LevelFlags::StandardLevel)
+        s |= 0x10000;
+    if ((f & LevelFlags::Tropopause) && tOk)
+        s |= 0x8000;
+    if ((f & LevelFlags::MaxWind) && wOk)
+        s |= 0x4800;
+    if ((f & LevelFlags::SignificantTempHum) && tOk)
+        s |= 0x2000;
+    if ((f & LevelFlags::BeginMissingTemp) && tOk)
+        s |= 0x400;
+    if ((f & LevelFlags::EndMissingTemp) && tOk)
+        s |= 0x200;
+    if ((f & LevelFlags::SignificantHum) && uOk)
+        s |= 0x1000;
+    if ((f & LevelFlags::BeginMissingHum) && uOk)
+        s |= 0x100;
+    if ((f & LevelFlags::EndMissingHum) && uOk)
+        s |= 0x80;
+    if ((f & (LevelFlags::SignificantWind1 | LevelFlags::SignificantWind2)) && wOk)
+        s |= 0x800;
+    if ((f & LevelFlags::BeginMissingWind) && wOk)
+        s |= 0x40;
+    if ((f & LevelFlags::EndMissingWind) && wOk)
+        s |= 0x20;
+    if (f & LevelFlags::TopOfWind)
+        s |= 0x10;
     return s;
 }
 
-uint32_t shearSignificance(const tMsgShear& s) {
+uint32_t shearSignificance(const tMsgShear& s)
+{
     uint32_t v = 0;
-    if (s.flags & LevelFlags::MaxWind) v |= 0x4800;
-    if (s.flags & (LevelFlags::SignificantWind1 | LevelFlags::SignificantWind2)) v |= 0x800;
-    if (s.flags & LevelFlags::TopOfWind) v |= 0x10;
+    if (s.flags & LevelFlags::MaxWind)
+        v |= 0x4800;
+    if (s.flags & (LevelFlags::SignificantWind1 | LevelFlags::SignificantWind2))
+        v |= 0x800;
+    if (s.flags & LevelFlags::TopOfWind)
+        v |= 0x10;
     return v;
 }
 
 // Flag table 0 02 103 from the station's setting: "antenna protected by a radome" is bit 1,
 // the most significant of the two, so 1 is coded 2; anything but 0 or 1 is missing.
-uint32_t radomeFlags(uint8_t setting) {
+uint32_t radomeFlags(uint8_t setting)
+{
     return setting == 1 ? 2 : setting == 0 ? 0 : BufrEl::Radome.missingCode();
 }
 
 // Wind direction in degrees. In upper-air data 0 means calm, so a wind from the north that
 // would round to 0 is given as 360; a calm (speed coded 0) keeps its direction. A value
 // rounds to 0 exactly when it lies within +-0.5, the halves going to the even 0.
-double windDirection(const tMsgLevel& l) {
+double windDirection(const tMsgLevel& l)
+{
     const bool calm = std::abs(double(l.windSpeed) * BufrEl::WindSpeed.factor()) <= 0.5;
     return !calm && std::abs(double(l.windDir)) <= 0.5 ? 360 : double(l.windDir);
 }
 
 // Height of the cloud base in metres by the figure h of the 41414 group; missing when none.
-double cloudBase(char nh, char cl, char h, char cm, char ch) {
+double cloudBase(char nh, char cl, char h, char cm, char ch)
+{
     static const double heights[9] = {25, 75, 150, 250, 450, 800, 1250, 1750, 2250};
     if (h >= '0' && h <= '8')
         return heights[h - '0'];
@@ -211,7 +262,8 @@ double cloudBase(char nh, char cl, char h, char cm, char ch) {
 }
 
 // 3 02 049 from the cloud group Nh CL h CM CH.
-void putCloudData(FieldWriter& w, const TUAMessage& m) {
+void putCloudData(FieldWriter& w, const TUAMessage& m)
+{
     using namespace BufrEl;
     if (m.cloudGroupInvalid) {
         w.missing(VerticalSignificance);
@@ -227,18 +279,25 @@ void putCloudData(FieldWriter& w, const TUAMessage& m) {
     const auto cloudFigure = [](char c) { return c >= '1' && c <= '9'; };
     const bool allZero = nh == '0' && cl == '0' && cm == '0' && ch == '0';
     uint32_t significance = 63;
-    if (allZero) significance = 62;
-    else if (nh == '9') significance = 5;
-    else if (cloudFigure(cl)) significance = 7;
-    else if (cloudFigure(cm)) significance = 8;
-    else if (cloudFigure(ch)) significance = 0;
+    if (allZero)
+        significance = 62;
+    else if (nh == '9')
+        significance = 5;
+    else if (cloudFigure(cl))
+        significance = 7;
+    else if (cloudFigure(cm))
+        significance = 8;
+    else if (cloudFigure(ch))
+        significance = 0;
     w.code(VerticalSignificance, significance);
     w.code(CloudAmount, uint32_t(nh - '0'));
     const double base = allZero || h == '/' ? MissingValue : cloudBase(nh, cl, h, cm, ch);
     w.scaled(CloudBase, base);
     const auto type = [&](char c, uint32_t none, uint32_t unseen, uint32_t first) {
-        if (nh == '0') return none;
-        if (nh == '9' || c == '/') return unseen;
+        if (nh == '0')
+            return none;
+        if (nh == '9' || c == '/')
+            return unseen;
         return first + uint32_t(c - '0');
     };
     w.code(CloudType, type(cl, 30, 62, 30));
@@ -247,20 +306,26 @@ void putCloudData(FieldWriter& w, const TUAMessage& m) {
     w.missing(VerticalSignificance);
 }
 
-void putTime(FieldWriter& w, double seconds) {
+void putTime(FieldWriter& w, double seconds)
+{
     w.scaled(BufrEl::TimePeriod, seconds < 0 ? MissingValue : seconds);
 }
 
 // Pressure in hPa, element unit Pa.
-void putPressure(FieldWriter& w, double hPa) { w.required(BufrEl::Pressure, hPa, 100); }
+void putPressure(FieldWriter& w, double hPa)
+{
+    w.required(BufrEl::Pressure, hPa, 100);
+}
 
 // Temperature in °C, element unit K at scale 2.
-void putTemperature(FieldWriter& w, const BufrElement& e, double celsius) {
+void putTemperature(FieldWriter& w, const BufrElement& e, double celsius)
+{
     constexpr int64_t CelsiusZero = 27315;
     w.scaled(e, celsius, 1, CelsiusZero);
 }
 
-void putLevel(FieldWriter& w, const tMsgLevel& l, bool windAllowed) {
+void putLevel(FieldWriter& w, const tMsgLevel& l, bool windAllowed)
+{
     using namespace BufrEl;
     const uint8_t r = l.reject;
     const bool positionOk = !(r & LevelReject::Position);
@@ -284,7 +349,8 @@ void putLevel(FieldWriter& w, const tMsgLevel& l, bool windAllowed) {
     }
 }
 
-void putShear(FieldWriter& w, const tMsgShear& s) {
+void putShear(FieldWriter& w, const tMsgShear& s)
+{
     using namespace BufrEl;
     const uint8_t r = s.reject;
     const bool positionOk = !(r & ShearReject::Position);
@@ -298,13 +364,15 @@ void putShear(FieldWriter& w, const tMsgShear& s) {
 }
 
 // Element writers of the radiosonde metadata, shared by the variant blocks.
-void putSensors(FieldWriter& w, const tSondeMetadata& md) {
+void putSensors(FieldWriter& w, const tSondeMetadata& md)
+{
     w.code(BufrEl::PressureSensor, md.pressureSensor);
     w.code(BufrEl::TemperatureSensor, md.temperatureSensor);
     w.code(BufrEl::HumiditySensor, md.humiditySensor);
 }
 // 0 07 007, 0 02 102 and the two orientation corrections widened by 2 01 133.
-void putAntenna(FieldWriter& w, const tSondeMetadata& md) {
+void putAntenna(FieldWriter& w, const tSondeMetadata& md)
+{
     w.scaled(BufrEl::Height, md.antennaSiteHeight);
     w.scaled(BufrEl::AntennaHeight, md.antennaHeight);
     w.changeWidth(AntennaWidthChange);
@@ -313,13 +381,15 @@ void putAntenna(FieldWriter& w, const tSondeMetadata& md) {
     w.changeWidth(0);
 }
 
-void putNationalGroup(FieldWriter& w, const tSondeMetadata& md) {
+void putNationalGroup(FieldWriter& w, const tSondeMetadata& md)
+{
     if (md.nationalGroupWanted)
         w.operatorText(md.nationalGroup, NationalGroupLength);
 }
 
 // 3 01 128.
-void putSequence301128(FieldWriter& w, const TUAMessage& m) {
+void putSequence301128(FieldWriter& w, const TUAMessage& m)
+{
     using namespace BufrEl;
     const tSondeMetadata& md = m.metadata;
     w.chars(SerialNumber, md.serialNumber);
@@ -342,12 +412,12 @@ void putSequence301128(FieldWriter& w, const TUAMessage& m) {
     w.code(Radome, radomeFlags(md.radome));
     w.code(GeopotentialMethod, md.geopotentialMethod);
     w.chars(Software, md.softwareVersion);
-    w.code(TerminationReason,
-           m.abMessage ? TerminationReason.missingCode() : md.terminationReason);
+    w.code(TerminationReason, m.abMessage ? TerminationReason.missingCode() : md.terminationReason);
 }
 
 // The short (variant 1) or full (variant 2) metadata block after 3 09 052.
-void putMetadataBlock(FieldWriter& w, const TUAMessage& m, bool full) {
+void putMetadataBlock(FieldWriter& w, const TUAMessage& m, bool full)
+{
     using namespace BufrEl;
     const tSondeMetadata& md = m.metadata;
     w.code(AscensionNumber, md.ascensionNumber);
@@ -384,7 +454,8 @@ void putMetadataBlock(FieldWriter& w, const TUAMessage& m, bool full) {
     }
 }
 
-void checkMessage(const TUAMessage& m) {
+void checkMessage(const TUAMessage& m)
+{
     if (m.levelCount > MaxMsgLevels)
         throw RangeError(QStringLiteral("Число уровней %1 превышает предел %2")
                              .arg(m.levelCount)
@@ -396,15 +467,17 @@ void checkMessage(const TUAMessage& m) {
     if (!m.launchTime.isValid() || !m.nominalTime.isValid())
         throw StationError(QStringLiteral("Не задано время выпуска"));
     if (m.updateSequenceNumber > 255)
-        throw RangeError(QStringLiteral("Номер исправления %1 больше 255")
-                             .arg(m.updateSequenceNumber));
+        throw RangeError(
+            QStringLiteral("Номер исправления %1 больше 255").arg(m.updateSequenceNumber));
     if (m.centre < 0 || m.subCentre < 0)
-        throw RangeError(QStringLiteral("Неверный код центра %1/%2").arg(m.centre).arg(m.subCentre));
+        throw RangeError(
+            QStringLiteral("Неверный код центра %1/%2").arg(m.centre).arg(m.subCentre));
     if (m.stationIndex < 0 || m.stationIndex > 127999)
         throw RangeError(QStringLiteral("Неверный индекс станции %1").arg(m.stationIndex));
 }
 
-void putSection1(TBUFRBuffer& b, const TUAMessage& m) {
+void putSection1(TBUFRBuffer& b, const TUAMessage& m)
+{
     const QDate d = m.nominalTime.date();
     const QTime t = m.nominalTime.time();
     if (d.year() < 0 || d.year() > 65535)
@@ -429,7 +502,8 @@ void putSection1(TBUFRBuffer& b, const TUAMessage& m) {
     b.PutBits8(8, 165);
 }
 
-void putSection4(TBUFRBuffer& b, TUAMessage& m, const BUFRSizes& sizes) {
+void putSection4(TBUFRBuffer& b, TUAMessage& m, const BUFRSizes& sizes)
+{
     FieldWriter w(b);
     const tSondeMetadata& md = m.metadata;
     b.PutBits24(24, sizes.section4);
@@ -454,7 +528,7 @@ void putSection4(TBUFRBuffer& b, TUAMessage& m, const BUFRSizes& sizes) {
     const int parts[6] = {ld.year(), ld.month(), ld.day(), lt.hour(), lt.minute(), lt.second()};
     for (int i = 0; i < 6; ++i)
         m.launchDateParts[i] = uint16_t(parts[i]);
-    w.code(TimeSignificance, 18);  // launch time
+    w.code(TimeSignificance, 18); // launch time
     const BufrElement* const dateElements[6] = {&Year, &Month, &Day, &Hour, &Minute, &Second};
     for (int i = 0; i < 6; ++i)
         w.code(*dateElements[i], uint32_t(parts[i]));
@@ -491,9 +565,10 @@ void putSection4(TBUFRBuffer& b, TUAMessage& m, const BUFRSizes& sizes) {
     b.PadToOctet();
 }
 
-}  // namespace
+} // namespace
 
-std::vector<uint16_t> BUFRDescriptors(const TUAMessage& m) {
+std::vector<uint16_t> BUFRDescriptors(const TUAMessage& m)
+{
     using namespace BufrEl;
     const uint8_t v = m.metadataVariant;
     const bool ng = m.metadata.nationalGroupWanted;
@@ -508,9 +583,9 @@ std::vector<uint16_t> BUFRDescriptors(const TUAMessage& m) {
     if (v == 1 || v == 2) {
         d.push_back(D(AscensionNumber));
         if (v == 2)
-            d.insert(d.end(), {D(ReleaseNumber), D(Observer), D(GroundSystem), D(Height),
-                               D(AntennaHeight), widen, D(AzimuthCorrection),
-                               D(ElevationCorrection), widenEnd, D(Radome)});
+            d.insert(d.end(),
+                     {D(ReleaseNumber), D(Observer), D(GroundSystem), D(Height), D(AntennaHeight),
+                      widen, D(AzimuthCorrection), D(ElevationCorrection), widenEnd, D(Radome)});
         d.insert(d.end(), {D(GeopotentialMethod), D(Software), D(SerialNumber)});
     }
     if (ng)
@@ -532,7 +607,8 @@ std::vector<uint16_t> BUFRDescriptors(const TUAMessage& m) {
     return d;
 }
 
-BUFRSizes CalcBUFRSizes(const TUAMessage& m) {
+BUFRSizes CalcBUFRSizes(const TUAMessage& m)
+{
     BUFRSizes s;
     s.section3 = uint32_t(7 + 2 * BUFRDescriptors(m).size());
     const uint8_t v = m.metadataVariant;
@@ -551,7 +627,8 @@ BUFRSizes CalcBUFRSizes(const TUAMessage& m) {
     return s;
 }
 
-QByteArray EncodeBUFR(TUAMessage& m) {
+QByteArray EncodeBUFR(TUAMessage& m)
+{
     checkMessage(m);
     m.CheckCloudGroup();
     m.PrepareReport();
@@ -577,7 +654,8 @@ QByteArray EncodeBUFR(TUAMessage& m) {
     return b.Bytes();
 }
 
-QByteArray FrameBUFRBulletin(const TUAMessage& m, const QByteArray& bufr) {
+QByteArray FrameBUFRBulletin(const TUAMessage& m, const QByteArray& bufr)
+{
     const QByteArray eol("\r\r\n");
     QByteArray out;
     out.reserve(bufr.size() + m.heading.size() + 32);
@@ -589,7 +667,8 @@ QByteArray FrameBUFRBulletin(const TUAMessage& m, const QByteArray& bufr) {
     return out;
 }
 
-void MakeBUFRFileName(TUAMessage& m) {
+void MakeBUFRFileName(TUAMessage& m)
+{
     // StripBlanks also drops path separators, so the name stays in the release's folder.
     const QString folder = QFileInfo(m.releaseFile).path();
     QString name = "A_" + StripBlanks(m.heading);
@@ -599,7 +678,8 @@ void MakeBUFRFileName(TUAMessage& m) {
     m.bufrFile = QDir(folder).filePath(name);
 }
 
-bool WriteBUFRFile(TUAMessage& m) {
+bool WriteBUFRFile(TUAMessage& m)
+{
     const QByteArray bufr = EncodeBUFR(m);
     if (m.bufrFile.isEmpty())
         throw InOutError(QStringLiteral("Не задано имя файла BUFR"));
@@ -607,7 +687,8 @@ bool WriteBUFRFile(TUAMessage& m) {
     return true;
 }
 
-bool MakeBUFR(TUAMessage& m, QString& errorText) {
+bool MakeBUFR(TUAMessage& m, QString& errorText)
+{
     errorText.clear();
     try {
         if (m.levelCount == 0 && !m.LoadData()) {

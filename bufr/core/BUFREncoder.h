@@ -20,7 +20,7 @@ QByteArray IA5Text(const QByteArray& cp1251);
 struct BUFRSizes {
     uint32_t section1 = 23;
     uint32_t section3 = 0;
-    uint64_t section4Bits = 0;  // header, values, no padding
+    uint64_t section4Bits = 0; // header, values, no padding
     uint32_t section4 = 0;
     uint32_t total = 0;
 };

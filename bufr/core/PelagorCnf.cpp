@@ -17,22 +17,23 @@ QString TSettingRange::Text() const
     return QString::number(Lo, 'g', 10) + QStringLiteral("..") + QString::number(Hi, 'g', 10);
 }
 
-TSettingRange ElementRange(const BufrElement &Element, int WidthChange)
+TSettingRange ElementRange(const BufrElement& Element, int WidthChange)
 {
     if (Element.isCodeOrFlag())
         return {0, double(Element.missingCode())};
     return {Element.minimum(), Element.maximum(WidthChange)};
 }
 
-void CheckSetting(const QString &File, const QString &Section, const QString &Key, double Value,
-                  const TSettingRange &Range)
+void CheckSetting(const QString& File, const QString& Section, const QString& Key, double Value,
+                  const TSettingRange& Range)
 {
     if (!Range.Holds(Value))
-        throw StationError(QStringLiteral("Проверьте настройки в файле %1\r[%2] %3=%4: допустимо %5")
-                               .arg(File, Section, Key, QString::number(Value, 'g', 10), Range.Text()));
+        throw StationError(
+            QStringLiteral("Проверьте настройки в файле %1\r[%2] %3=%4: допустимо %5")
+                .arg(File, Section, Key, QString::number(Value, 'g', 10), Range.Text()));
 }
 
-TPelagorCnf ReadPelagorCnf(const TMyIniFile &Ini, const QString &ConfigFolder)
+TPelagorCnf ReadPelagorCnf(const TMyIniFile& Ini, const QString& ConfigFolder)
 {
     TPelagorCnf c;
     const QString o = QStringLiteral("OPTIONS");
@@ -56,12 +57,13 @@ TPelagorCnf ReadPelagorCnf(const TMyIniFile &Ini, const QString &ConfigFolder)
     c.DisplayTLG = Ini.ReadBool(QStringLiteral("TLG"), QStringLiteral("DisplayTLG"), true);
     c.EditTLG = Ini.ReadBool(QStringLiteral("TLG"), QStringLiteral("EditTLG"), true);
     c.SaveTLG = Ini.ReadBool(QStringLiteral("TLG"), QStringLiteral("SaveTLG"), true);
-    c.InjectRaRa = c.RaRaOn != 1 && Ini.ReadBool(QStringLiteral("FM35"), QStringLiteral("InjectRaRa"), true);
+    c.InjectRaRa =
+        c.RaRaOn != 1 && Ini.ReadBool(QStringLiteral("FM35"), QStringLiteral("InjectRaRa"), true);
     c.Group61616 = Ini.ReadBool(QStringLiteral("FM35"), QStringLiteral("61616"), false);
     return c;
 }
 
-TStationCnf ReadStationCnf(const TMyIniFile &Ini)
+TStationCnf ReadStationCnf(const TMyIniFile& Ini)
 {
     TStationCnf c;
     const QString st = QStringLiteral("Station");

@@ -11,44 +11,45 @@ struct BufrElement;
 struct TSettingRange {
     double Lo, Hi;
     bool Holds(double Value) const { return Value >= Lo && Value <= Hi; }
-    TSettingRange Within(double lo, double hi) const;  // narrowed to lo..hi
-    QString Text() const;                              // "Lo..Hi"
+    TSettingRange Within(double lo, double hi) const; // narrowed to lo..hi
+    QString Text() const;                             // "Lo..Hi"
 };
 // The values a BUFR element can carry, in its unit (WidthChange: of a 2 01 YYY operator). A
 // code or flag figure may be any value of its width, the all-ones "missing" one included.
-TSettingRange ElementRange(const BufrElement &Element, int WidthChange = 0);
+TSettingRange ElementRange(const BufrElement& Element, int WidthChange = 0);
 
 // Refuses a setting outside its range with StationError "Проверьте настройки в файле
 // <File>\r[<Section>] <Key>=<Value>: допустимо <Range>"; does nothing for one inside.
-void CheckSetting(const QString &File, const QString &Section, const QString &Key, double Value,
-                  const TSettingRange &Range);
+void CheckSetting(const QString& File, const QString& Section, const QString& Key, double Value,
+                  const TSettingRange& Range);
 
 struct TPelagorCnf {
-    QString BUFRCNF;          // path of the code-table file
-    bool silentMode = false;  // read; nothing depends on it
-    int RaRaOn = 2;           // sonde-type mode 0..4
+    QString BUFRCNF;         // path of the code-table file
+    bool silentMode = false; // read; nothing depends on it
+    int RaRaOn = 2;          // sonde-type mode 0..4
     bool ObserverOn = true;
     bool Repeated = false;
     bool RRx = false;
     bool FilterOn = true;
-    bool btnTTAA = true, btnTTBB = true, btnTTCC = true, btnTTDD = true, btnPriz = true, btnLayer = true;
-    bool ViewDATA = true;     // [BUFR]
+    bool btnTTAA = true, btnTTBB = true, btnTTCC = true, btnTTDD = true, btnPriz = true,
+         btnLayer = true;
+    bool ViewDATA = true; // [BUFR]
     bool EditDATA = true;
-    bool DisplayTLG = true;   // [TLG]
+    bool DisplayTLG = true; // [TLG]
     bool EditTLG = true;
     bool SaveTLG = true;
-    bool InjectRaRa = true;   // [FM35]; false when RaRaOn is 1
+    bool InjectRaRa = true; // [FM35]; false when RaRaOn is 1
     bool Group61616 = false;
 };
 // ConfigFolder ends with a separator; it makes the default code-table path.
-TPelagorCnf ReadPelagorCnf(const TMyIniFile &Ini, const QString &ConfigFolder);
+TPelagorCnf ReadPelagorCnf(const TMyIniFile& Ini, const QString& ConfigFolder);
 
 struct TStationCnf {
     double StationLat = 0, StationLon = 0, StationBarometerHeight = 0, StationGroundHeight = 0,
            StationRSReleaseHeight = 0;
     int StationInd = 0;
     bool HasARVK = false;
-    int ARVK = 0;             // sounding system number as stored (absolute value modulo 255)
+    int ARVK = 0; // sounding system number as stored (absolute value modulo 255)
     bool single = true;
     int ARVKnum = -1;
     bool HasAntennaHeight = false;
@@ -57,6 +58,6 @@ struct TStationCnf {
     double CorrAz = 0, CorrEl = 0;
     bool HasRadome = false;
     int Radome = 0;
-    QString SoftVer;          // "?" when absent
+    QString SoftVer; // "?" when absent
 };
-TStationCnf ReadStationCnf(const TMyIniFile &Ini);
+TStationCnf ReadStationCnf(const TMyIniFile& Ini);

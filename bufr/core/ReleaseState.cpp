@@ -10,7 +10,7 @@
 #include <QFileInfo>
 #include <cstdlib>
 
-const char *const kJournalParts[8] = {"AA", "BB", "CC", "DD", "SL", "PZ", "AB", "CD"};
+const char* const kJournalParts[8] = {"AA", "BB", "CC", "DD", "SL", "PZ", "AB", "CD"};
 
 namespace {
 
@@ -23,7 +23,7 @@ int absMod(int v, int m)
     return m > 0 ? int(std::llabs(qint64(v)) % m) : -1;
 }
 
-void writeIndex(TMyIniFile &ini, const QString &key, int index)
+void writeIndex(TMyIniFile& ini, const QString& key, int index)
 {
     if (index >= 0)
         ini.WriteInteger(kAscent, key, index);
@@ -31,7 +31,7 @@ void writeIndex(TMyIniFile &ini, const QString &key, int index)
         ini.DeleteKey(kAscent, key);
 }
 
-void writeText(TMyIniFile &ini, const QString &key, const QString &text)
+void writeText(TMyIniFile& ini, const QString& key, const QString& text)
 {
     if (text.isEmpty())
         ini.DeleteKey(kAscent, key);
@@ -39,12 +39,12 @@ void writeText(TMyIniFile &ini, const QString &key, const QString &text)
         ini.WriteString(kAscent, key, text);
 }
 
-double readNozzle(const TMyIniFile &ini)
+double readNozzle(const TMyIniFile& ini)
 {
     return std::abs(ini.ReadInteger(kAscent, QStringLiteral("nozzle"), 110) % 1001) / 100.0;
 }
 
-double readTrain(const TMyIniFile &ini)
+double readTrain(const TMyIniFile& ini)
 {
     return std::abs(ini.ReadInteger(kAscent, QStringLiteral("train"), 2000) % 8001) / 100.0;
 }
@@ -56,8 +56,8 @@ QDateTime dayZero()
 
 } // namespace
 
-void SaveReleaseState(TMyIniFile &Ini, TStateMode Mode, const TReleaseMetadata &Meta,
-                      TStateCounters &Counters, const QDateTime &LaunchTime)
+void SaveReleaseState(TMyIniFile& Ini, TStateMode Mode, const TReleaseMetadata& Meta,
+                      TStateCounters& Counters, const QDateTime& LaunchTime)
 {
     const bool journal = Mode == TStateMode::Journal;
     if (journal) {
@@ -88,7 +88,7 @@ void SaveReleaseState(TMyIniFile &Ini, TStateMode Mode, const TReleaseMetadata &
         writeText(Ini, QStringLiteral("observer"), Meta.Observer);
 }
 
-void SaveSequenceNumbers(TMyIniFile &Ini, const TStateCounters &Counters)
+void SaveSequenceNumbers(TMyIniFile& Ini, const TStateCounters& Counters)
 {
     Ini.WriteInteger(QStringLiteral("BUFR"), QStringLiteral("NNN"), Counters.NNN);
     Ini.WriteInteger(QStringLiteral("BUFR"), QStringLiteral("NNNNNNNN"), Counters.NNNNNNNN);
@@ -96,7 +96,7 @@ void SaveSequenceNumbers(TMyIniFile &Ini, const TStateCounters &Counters)
     Ini.WriteInteger(QStringLiteral("TLG"), QStringLiteral("tNNNNNNNN"), Counters.tNNNNNNNN);
 }
 
-TLoadedState LoadStateFile(const TMyIniFile &Ini, const TListLengths &Lengths, bool ObserverOn)
+TLoadedState LoadStateFile(const TMyIniFile& Ini, const TListLengths& Lengths, bool ObserverOn)
 {
     TLoadedState s;
     s.Meta.Termination = -1;
@@ -105,14 +105,19 @@ TLoadedState LoadStateFile(const TMyIniFile &Ini, const TListLengths &Lengths, b
     s.Meta.Gas = absMod(Ini.ReadInteger(kAscent, QStringLiteral("gas"), 0), Lengths.Gases);
     s.Meta.NozzleKg = readNozzle(Ini);
     s.Meta.TrainM = readTrain(Ini);
-    s.Counters.LastNum = absMod(Ini.ReadInteger(QStringLiteral("LAST"), QStringLiteral("num"), 1), 1500);
+    s.Counters.LastNum =
+        absMod(Ini.ReadInteger(QStringLiteral("LAST"), QStringLiteral("num"), 1), 1500);
     if (s.Counters.LastNum == 0)
         s.Counters.LastNum = 1;
     s.Counters.LastDt = Ini.ReadDateTime(QStringLiteral("LAST"), QStringLiteral("dt"), dayZero());
-    s.Counters.NNN = absMod(Ini.ReadInteger(QStringLiteral("BUFR"), QStringLiteral("NNN"), 0), 1000);
-    s.Counters.NNNNNNNN = absMod(Ini.ReadInteger(QStringLiteral("BUFR"), QStringLiteral("NNNNNNNN"), 0), 100000000);
-    s.Counters.tNNN = absMod(Ini.ReadInteger(QStringLiteral("TLG"), QStringLiteral("tNNN"), 0), 1000);
-    s.Counters.tNNNNNNNN = absMod(Ini.ReadInteger(QStringLiteral("TLG"), QStringLiteral("tNNNNNNNN"), 0), 100000000);
+    s.Counters.NNN =
+        absMod(Ini.ReadInteger(QStringLiteral("BUFR"), QStringLiteral("NNN"), 0), 1000);
+    s.Counters.NNNNNNNN =
+        absMod(Ini.ReadInteger(QStringLiteral("BUFR"), QStringLiteral("NNNNNNNN"), 0), 100000000);
+    s.Counters.tNNN =
+        absMod(Ini.ReadInteger(QStringLiteral("TLG"), QStringLiteral("tNNN"), 0), 1000);
+    s.Counters.tNNNNNNNN =
+        absMod(Ini.ReadInteger(QStringLiteral("TLG"), QStringLiteral("tNNNNNNNN"), 0), 100000000);
     s.Meta.AscentNumber = s.Counters.LastNum + 1;
     Ini.ReadObservers(s.Observers);
     if (!ObserverOn && s.Observers.isEmpty())
@@ -120,27 +125,32 @@ TLoadedState LoadStateFile(const TMyIniFile &Ini, const TListLengths &Lengths, b
     return s;
 }
 
-QString ReleaseJournalPath(const QString &ReleasePath)
+QString ReleaseJournalPath(const QString& ReleasePath)
 {
     const QFileInfo info(ReleasePath);
-    const QString base = info.fileName().contains(QLatin1Char('.')) ? info.completeBaseName() : info.fileName();
+    const QString base =
+        info.fileName().contains(QLatin1Char('.')) ? info.completeBaseName() : info.fileName();
     return ResolvePathNoCase(info.dir().filePath(base + QStringLiteral(".GTS")));
 }
 
-bool LoadReleaseJournal(TMyIniFile &Journal, const TReleaseMetadata &Current, const TListLengths &Lengths,
-                        bool RepeatedOn, int CnfVer, TJournalContents &Out)
+bool LoadReleaseJournal(TMyIniFile& Journal, const TReleaseMetadata& Current,
+                        const TListLengths& Lengths, bool RepeatedOn, int CnfVer,
+                        TJournalContents& Out)
 {
     if (!QFileInfo(Journal.FileName()).isFile())
         return false;
     Out = TJournalContents();
-    TReleaseMetadata &m = Out.Meta;
+    TReleaseMetadata& m = Out.Meta;
     m = Current;
     if (Journal.ValueExists(QStringLiteral("BUFR"), QStringLiteral("bufrcnf"))) {
-        const QString used = Journal.ReadString(QStringLiteral("BUFR"), QStringLiteral("bufrcnf"), QString());
+        const QString used =
+            Journal.ReadString(QStringLiteral("BUFR"), QStringLiteral("bufrcnf"), QString());
         if (used != QString::number(CnfVer))
-            Out.Warning = QStringLiteral("ВНИМАНИЕ!\rВозможен конфликт версий BUFRCODES.CNF:\rАктуальная версия-") +
-                          QString::number(CnfVer) + QStringLiteral("\rИспользовалась версия-") + used +
-                          QStringLiteral("\rКодовые цифры могли измениться!");
+            Out.Warning =
+                QStringLiteral(
+                    "ВНИМАНИЕ!\rВозможен конфликт версий BUFRCODES.CNF:\rАктуальная версия-") +
+                QString::number(CnfVer) + QStringLiteral("\rИспользовалась версия-") + used +
+                QStringLiteral("\rКодовые цифры могли измениться!");
     }
     m.AscentNumber = absMod(Journal.ReadInteger(kAscent, QStringLiteral("number"), 0), INT32_MAX);
     if (RepeatedOn)
@@ -153,12 +163,14 @@ bool LoadReleaseJournal(TMyIniFile &Journal, const TReleaseMetadata &Current, co
     m.NozzleKg = readNozzle(Journal);
     m.TrainM = readTrain(Journal);
     m.Termination = Journal.ValueExists(kAscent, QStringLiteral("termination"))
-                        ? absMod(Journal.ReadInteger(kAscent, QStringLiteral("termination"), 0), Lengths.Terminations)
+                        ? absMod(Journal.ReadInteger(kAscent, QStringLiteral("termination"), 0),
+                                 Lengths.Terminations)
                         : -1;
-    const QString observer = UpperAscii(Journal.ReadString(kAscent, QStringLiteral("observer"), QString()));
+    const QString observer =
+        UpperAscii(Journal.ReadString(kAscent, QStringLiteral("observer"), QString()));
     if (!observer.isEmpty())
         m.Observer = observer;
-    for (const char *part : kJournalParts) {
+    for (const char* part : kJournalParts) {
         const QString key = QLatin1String(part);
         const QString bbbKey = QStringLiteral("BBB_") + key;
         TPartMark mark;
@@ -176,8 +188,8 @@ bool LoadReleaseJournal(TMyIniFile &Journal, const TReleaseMetadata &Current, co
     return true;
 }
 
-void MarkPartSent(TMyIniFile &Journal, const QString &Key, const QString &BBB, const QDateTime &When,
-                  const QString &Version)
+void MarkPartSent(TMyIniFile& Journal, const QString& Key, const QString& BBB,
+                  const QDateTime& When, const QString& Version)
 {
     Journal.WriteDateTime(QStringLiteral("GTS"), Key, When);
     if (BBB.isEmpty())
@@ -187,8 +199,8 @@ void MarkPartSent(TMyIniFile &Journal, const QString &Key, const QString &BBB, c
     Journal.WriteString(QStringLiteral("BUFR"), QStringLiteral("Pelagorv"), Version);
 }
 
-void OrientationReminder(TMyIniFile &Ini, int System, bool HasCorrections, double CorrAz, double CorrEl,
-                         const QDateTime &Now, const TCloseQuestions &Questions)
+void OrientationReminder(TMyIniFile& Ini, int System, bool HasCorrections, double CorrAz,
+                         double CorrEl, const QDateTime& Now, const TCloseQuestions& Questions)
 {
     if (!((System >= 3 && System <= 7) || System == 12))
         return;
@@ -208,7 +220,8 @@ void OrientationReminder(TMyIniFile &Ini, int System, bool HasCorrections, doubl
         remindAgain();
         return;
     }
-    const double dt = DateTimeToDayNumber(Ini.ReadDateTime(azel, QStringLiteral("dt"), DayNumberToDateTime(100000)));
+    const double dt = DateTimeToDayNumber(
+        Ini.ReadDateTime(azel, QStringLiteral("dt"), DayNumberToDateTime(100000)));
     if (dt > 99990) {
         confirmed();
         return;
@@ -218,8 +231,10 @@ void OrientationReminder(TMyIniFile &Ini, int System, bool HasCorrections, doubl
     const int answer = Questions.Ask(
         QStringLiteral("Запрос на подтверждение"),
         QStringLiteral("Информация о поправках по азимуту и углу места могла устареть\rCorrAz=") +
-            FloatToStrTrim(CorrAz, 5, 2) + QStringLiteral(",OrientCorrEl=") + FloatToStrTrim(CorrEl, 5, 2),
-        QStringLiteral("Данные о поправках актуальны"), QStringLiteral("Поправки будут уточнены к следующему разу"));
+            FloatToStrTrim(CorrAz, 5, 2) + QStringLiteral(",OrientCorrEl=") +
+            FloatToStrTrim(CorrEl, 5, 2),
+        QStringLiteral("Данные о поправках актуальны"),
+        QStringLiteral("Поправки будут уточнены к следующему разу"));
     if (answer == 1)
         confirmed();
     else

@@ -19,14 +19,19 @@ namespace {
 
 const QString StationCnfError = QStringLiteral("Проверьте настройки в файле STATION.CNF\r");
 
-bool present(double value) { return !IsMissing(value); }
+bool present(double value)
+{
+    return !IsMissing(value);
+}
 
 // A text kept in the message's code page, cut to its field length.
-QByteArray fieldText(const QString& text, int length) {
+QByteArray fieldText(const QString& text, int length)
+{
     return ToCp1251(text).left(length);
 }
 
-QString replaceExtension(const QString& path, const QString& extension) {
+QString replaceExtension(const QString& path, const QString& extension)
+{
     QFileInfo info(path);
     const QString name = info.fileName();
     const int dot = name.lastIndexOf('.');
@@ -36,7 +41,8 @@ QString replaceExtension(const QString& path, const QString& extension) {
 
 // Writes the reject sets of records into a journal, or deletes it when none is set.
 template <typename Record>
-void writeJournal(const QString& path, const Record* records, int count) {
+void writeJournal(const QString& path, const Record* records, int count)
+{
     QByteArray sets(count, '\0');
     bool anySet = false;
     for (int i = 0; i < count; ++i) {
@@ -56,14 +62,14 @@ void writeJournal(const QString& path, const Record* records, int count) {
 // its key file shows it was written for these records.
 template <typename Record>
 bool readJournal(const QString& path, const Record* records, int count, bool abMessage,
-                 QByteArray& sets, QString& reason) {
+                 QByteArray& sets, QString& reason)
+{
     sets.clear();
     QFile file(path);
     if (!file.exists() || file.size() == 0)
         return true;
     if (!file.open(QIODevice::ReadOnly))
-        throw InOutError(QStringLiteral("Ошибка чтения файла ") + path + ": " +
-                         file.errorString());
+        throw InOutError(QStringLiteral("Ошибка чтения файла ") + path + ": " + file.errorString());
     sets = file.readAll();
     QFile keyFile(JournalKeyFile(path));
     const QByteArray keys = keyFile.open(QIODevice::ReadOnly) ? keyFile.readAll() : QByteArray();
@@ -78,30 +84,34 @@ bool readJournal(const QString& path, const Record* records, int count, bool abM
 }
 
 template <typename Record>
-void applyJournal(const QByteArray& sets, Record* records) {
+void applyJournal(const QByteArray& sets, Record* records)
+{
     for (int i = 0; i < sets.size(); ++i)
         records[i].reject = uint8_t(sets[i]);
 }
 
-}  // namespace
+} // namespace
 
-TUAMessage::TUAMessage(uint16_t supported) : supportedSystems(supported) {
+TUAMessage::TUAMessage(uint16_t supported) : supportedSystems(supported)
+{
     levels.resize(MaxMsgLevels);
     Clear(true);
 }
 
 TUAMessage::~TUAMessage() = default;
 
-
-bool TUAMessage::ReadTempSpecials() {
+bool TUAMessage::ReadTempSpecials()
+{
     throw std::logic_error("ReadTempSpecials is not served by this release reader");
 }
 
-void TUAMessage::AddShearRecord(int, int, double) {
+void TUAMessage::AddShearRecord(int, int, double)
+{
     throw std::logic_error("AddShearRecord is not served by this release reader");
 }
 
-void TUAMessage::Clear(bool full) {
+void TUAMessage::Clear(bool full)
+{
     if (full) {
         masterTableVersion = 25;
         localTableVersion = 0;
@@ -124,16 +134,21 @@ void TUAMessage::Clear(bool full) {
     std::memset(shears, 0, sizeof(shears));
 }
 
-QString TUAMessage::GetSystemTitle() const { return groundSystemCodes.Title; }
+QString TUAMessage::GetSystemTitle() const
+{
+    return groundSystemCodes.Title;
+}
 
-bool TUAMessage::SetSondeType(int code) {
+bool TUAMessage::SetSondeType(int code)
+{
     if (code < 0 || code > 255)
         throw RangeError(QStringLiteral("Код типа радиозонда вне диапазона: %1").arg(code));
     metadata.radiosondeType = uint8_t(code);
     return true;
 }
 
-uint8_t TUAMessage::GetSondeTypeCode(int index) const {
+uint8_t TUAMessage::GetSondeTypeCode(int index) const
+{
     if (index < 0 || index >= groundSystemCodes.Sondes.size())
         return 0;
     return uint8_t(groundSystemCodes.Sondes[index].TypeCode);
@@ -141,7 +156,8 @@ uint8_t TUAMessage::GetSondeTypeCode(int index) const {
 
 // ---------------------------------------------------------------------------- settings
 
-bool TUAMessage::LoadStationSettings(const QString& folder, int system) {
+bool TUAMessage::LoadStationSettings(const QString& folder, int system)
+{
     if (!QFileInfo(folder).isDir())
         return false;
     const QString path = ResolvePathNoCase(QDir(folder).filePath(QStringLiteral("STATION.CNF")));
@@ -168,7 +184,8 @@ bool TUAMessage::LoadStationSettings(const QString& folder, int system) {
 
     const int number = std::abs(system) % 255;
     if (number > 15 || !(supportedSystems & (1u << number)))
-        throw StationError(StationCnfError + QStringLiteral("Система зондирования указана неверно!"));
+        throw StationError(StationCnfError +
+                           QStringLiteral("Система зондирования указана неверно!"));
     systemNumber = uint8_t(number);
     const struct {
         double value;
@@ -232,11 +249,13 @@ bool TUAMessage::LoadStationSettings(const QString& folder, int system) {
         return false;
     check("ARVK", "Radome", c.Radome, {0, 1});
     metadata.radome = uint8_t(c.Radome);
-    metadata.softwareVersion = fieldText(c.SoftVer == "?" ? QStringLiteral("UNKNWN") : c.SoftVer, 12);
+    metadata.softwareVersion =
+        fieldText(c.SoftVer == "?" ? QStringLiteral("UNKNWN") : c.SoftVer, 12);
     return true;
 }
 
-bool TUAMessage::LoadCodeTables(const QString& fileName) {
+bool TUAMessage::LoadCodeTables(const QString& fileName)
+{
     if (!QFileInfo::exists(fileName) || !CheckCrcFile(fileName))
         return false;
     const TMyIniFile ini(fileName);
@@ -253,7 +272,8 @@ bool TUAMessage::LoadCodeTables(const QString& fileName) {
            ReadTerminationCodes(ini, terminationCodes);
 }
 
-bool TUAMessage::LoadBUFRSettings(const TMyIniFile& ini) {
+bool TUAMessage::LoadBUFRSettings(const TMyIniFile& ini)
+{
     TBUFRLayout l;
     ReadBUFRLayout(ini, l);
     centre = int16_t(l.Center);
@@ -270,28 +290,32 @@ bool TUAMessage::LoadBUFRSettings(const TMyIniFile& ini) {
 
 // ---------------------------------------------------------------------------- lists
 
-QStringList TUAMessage::SondeList() const {
+QStringList TUAMessage::SondeList() const
+{
     QStringList list;
     for (const auto& sonde : groundSystemCodes.Sondes)
         list << SondeListLine(sonde);
     return list;
 }
 
-QStringList TUAMessage::BalloonList() const {
+QStringList TUAMessage::BalloonList() const
+{
     QStringList list;
     for (const auto& balloon : balloonCodes)
         list << BalloonListLine(balloon);
     return list;
 }
 
-QStringList TUAMessage::GasList() const {
+QStringList TUAMessage::GasList() const
+{
     QStringList list;
     for (const auto& gas : gasCodes)
         list << gas.Name;
     return list;
 }
 
-QStringList TUAMessage::TerminationList() const {
+QStringList TUAMessage::TerminationList() const
+{
     QStringList list;
     for (const auto& reason : terminationCodes)
         list << reason.ListText;
@@ -300,7 +324,8 @@ QStringList TUAMessage::TerminationList() const {
 
 // ---------------------------------------------------------------------------- metadata
 
-bool TUAMessage::SetSondeCodes(int index) {
+bool TUAMessage::SetSondeCodes(int index)
+{
     if (index < 0 || index >= groundSystemCodes.Sondes.size())
         return false;
     const tRsSystemCodes& s = groundSystemCodes.Sondes[index];
@@ -324,7 +349,8 @@ bool TUAMessage::SetSondeCodes(int index) {
     return true;
 }
 
-QString TUAMessage::NationalDigits(int index) const {
+QString TUAMessage::NationalDigits(int index) const
+{
     if (index < 0 || index >= groundSystemCodes.Sondes.size())
         return QStringLiteral("00000");
     const tRsSystemCodes& s = groundSystemCodes.Sondes[index];
@@ -332,7 +358,8 @@ QString TUAMessage::NationalDigits(int index) const {
            IntToFixedWidth(s.National2, 2);
 }
 
-bool TUAMessage::SetBalloon(int index) {
+bool TUAMessage::SetBalloon(int index)
+{
     if (index < 0 || index >= balloonCodes.size())
         return false;
     const tBalloonCodes& b = balloonCodes[index];
@@ -342,14 +369,16 @@ bool TUAMessage::SetBalloon(int index) {
     return true;
 }
 
-bool TUAMessage::SetGas(int index) {
+bool TUAMessage::SetGas(int index)
+{
     if (index < 0 || index >= gasCodes.size())
         return false;
     metadata.gas = uint8_t(gasCodes[index].Code);
     return true;
 }
 
-bool TUAMessage::SetTermination(int index) {
+bool TUAMessage::SetTermination(int index)
+{
     if (index < 0 || index >= terminationCodes.size())
         return false;
     metadata.terminationReason = uint8_t(terminationCodes[index].Code);
@@ -357,36 +386,55 @@ bool TUAMessage::SetTermination(int index) {
     return true;
 }
 
-void TUAMessage::SetSerialNumber(const QString& serial) {
+void TUAMessage::SetSerialNumber(const QString& serial)
+{
     metadata.serialNumber = fieldText(serial, 20);
 }
-void TUAMessage::SetAscensionNumber(int number) { metadata.ascensionNumber = uint16_t(number); }
-void TUAMessage::SetReleaseNumber(int number) { metadata.releaseNumber = uint16_t(number); }
-void TUAMessage::SetObserver(const QString& observer) {
+void TUAMessage::SetAscensionNumber(int number)
+{
+    metadata.ascensionNumber = uint16_t(number);
+}
+void TUAMessage::SetReleaseNumber(int number)
+{
+    metadata.releaseNumber = uint16_t(number);
+}
+void TUAMessage::SetObserver(const QString& observer)
+{
     metadata.observer = fieldText(observer, 4);
 }
-void TUAMessage::SetSuspensionLength(double metres) { metadata.suspensionLength = metres; }
-void TUAMessage::SetAmountOfGas(double kg) { metadata.amountOfGas = kg; }
-void TUAMessage::SetUpdateSequenceNumber(int number) {
+void TUAMessage::SetSuspensionLength(double metres)
+{
+    metadata.suspensionLength = metres;
+}
+void TUAMessage::SetAmountOfGas(double kg)
+{
+    metadata.amountOfGas = kg;
+}
+void TUAMessage::SetUpdateSequenceNumber(int number)
+{
     updateSequenceNumber = uint16_t(number);
 }
-void TUAMessage::SetBulletinSequence(int number) {
+void TUAMessage::SetBulletinSequence(int number)
+{
     bulletinSequence = IntToFixedWidth(number, 3);
 }
 
 // ---------------------------------------------------------------------------- headings
 
-void TUAMessage::MakeBUFRHeading(const QString& ident) {
+void TUAMessage::MakeBUFRHeading(const QString& ident)
+{
     heading = MakeHeading(abMessage ? abHeadingTemplate : fullHeadingTemplate, ident);
 }
 
-QString TUAMessage::MakeHeading(const QString& templ, const QString& ident) const {
+QString TUAMessage::MakeHeading(const QString& templ, const QString& ident) const
+{
     return ExpandBBBTemplate(ExpandDateTemplate(templ, nominalTime), bbbHead, ident, bbbTail);
 }
 
 // ---------------------------------------------------------------------------- the report
 
-void TUAMessage::CheckCloudGroup() {
+void TUAMessage::CheckCloudGroup()
+{
     cloudGroupInvalid = true;
     const QByteArray& g = cloudGroup;
     if (g.size() != 5)
@@ -404,7 +452,8 @@ void TUAMessage::CheckCloudGroup() {
     cloudGroupInvalid = false;
 }
 
-bool LevelReportableMask(const tMsgLevel& l, uint8_t r) {
+bool LevelReportableMask(const tMsgLevel& l, uint8_t r)
+{
     if (r == 0)
         return true;
     if (r == LevelReject::All)
@@ -420,18 +469,24 @@ bool LevelReportableMask(const tMsgLevel& l, uint8_t r) {
     return present(l.dLat) || present(l.dLon);
 }
 
-bool LevelReportable(const tMsgLevel& l) { return LevelReportableMask(l, l.reject); }
-
-bool LevelWindUsable(const tMsgLevel& l) {
-    return l.reject != LevelReject::All && !(l.reject & LevelReject::Wind) &&
-           present(l.windDir) && present(l.windSpeed);
+bool LevelReportable(const tMsgLevel& l)
+{
+    return LevelReportableMask(l, l.reject);
 }
 
-bool LevelHeightUsable(const tMsgLevel& l) {
+bool LevelWindUsable(const tMsgLevel& l)
+{
+    return l.reject != LevelReject::All && !(l.reject & LevelReject::Wind) && present(l.windDir) &&
+           present(l.windSpeed);
+}
+
+bool LevelHeightUsable(const tMsgLevel& l)
+{
     return l.reject != LevelReject::All && !(l.reject & LevelReject::Height) && present(l.height);
 }
 
-bool ShearReportable(const tMsgShear& s) {
+bool ShearReportable(const tMsgShear& s)
+{
     const uint8_t r = s.reject;
     if (r == 0)
         return true;
@@ -446,7 +501,8 @@ bool ShearReportable(const tMsgShear& s) {
     return present(s.dLat) || present(s.dLon);
 }
 
-void TUAMessage::PrepareReport() {
+void TUAMessage::PrepareReport()
+{
     reportedLevelCount = 0;
     reportedShearCount = 0;
     lastWindLevel = -1;
@@ -461,7 +517,8 @@ void TUAMessage::PrepareReport() {
         uint32_t begin, end;
         bool inGap = false;
         int lastGood = -1;
-        void step(std::vector<tMsgLevel>& levels, int i, bool rejected) {
+        void step(std::vector<tMsgLevel>& levels, int i, bool rejected)
+        {
             if (rejected) {
                 if (!inGap) {
                     inGap = true;
@@ -520,7 +577,8 @@ void TUAMessage::PrepareReport() {
 namespace {
 
 template <typename Value, typename Wrong>
-QString listFindings(const std::vector<tMsgLevel>& levels, int count, Value value, Wrong wrong) {
+QString listFindings(const std::vector<tMsgLevel>& levels, int count, Value value, Wrong wrong)
+{
     QStringList found;
     bool haveReference = false;
     double previous = 0;
@@ -537,23 +595,26 @@ QString listFindings(const std::vector<tMsgLevel>& levels, int count, Value valu
     return found.join(", ");
 }
 
-}  // namespace
+} // namespace
 
-QString TUAMessage::ListPressureRises() {
+QString TUAMessage::ListPressureRises()
+{
     checkText = listFindings(
         levels, levelCount, [](const tMsgLevel& l) { return l.pressure; },
         [](double v, double prev) { return v > prev; });
     return checkText;
 }
 
-QString TUAMessage::ListTimeFalls() {
+QString TUAMessage::ListTimeFalls()
+{
     checkText = listFindings(
         levels, levelCount, [](const tMsgLevel& l) { return l.time; },
         [](double v, double prev) { return v < prev; });
     return checkText;
 }
 
-QString TUAMessage::ListHeightFalls() {
+QString TUAMessage::ListHeightFalls()
+{
     checkText = listFindings(
         levels, levelCount, [](const tMsgLevel& l) { return l.height; },
         [](double v, double prev) { return v < prev; });
@@ -562,13 +623,18 @@ QString TUAMessage::ListHeightFalls() {
 
 // ---------------------------------------------------------------------------- edit journals
 
-QString TUAMessage::JournalName() const { return JournalNameOf(abMessage); }
+QString TUAMessage::JournalName() const
+{
+    return JournalNameOf(abMessage);
+}
 
-QString TUAMessage::JournalNameOf(bool ab) const {
+QString TUAMessage::JournalNameOf(bool ab) const
+{
     return replaceExtension(releaseFile, ab ? ".rjI" : ".rjII");
 }
 
-bool TUAMessage::SaveEdits() {
+bool TUAMessage::SaveEdits()
+{
     const QString name = JournalName();
     if (levelCount > 0)
         writeJournal(name, levels.data(), levelCount);
@@ -577,14 +643,14 @@ bool TUAMessage::SaveEdits() {
     return true;
 }
 
-bool TUAMessage::LoadEdits(const QString& journalName, QString* reason) {
+bool TUAMessage::LoadEdits(const QString& journalName, QString* reason)
+{
     QByteArray levelSets, shearSets;
     QString why;
-    const bool ok =
-        (levelCount == 0 ||
-         readJournal(journalName, levels.data(), levelCount, abMessage, levelSets, why)) &&
-        (shearCount == 0 ||
-         readJournal(journalName + ".w", shears, shearCount, abMessage, shearSets, why));
+    const bool ok = (levelCount == 0 || readJournal(journalName, levels.data(), levelCount,
+                                                    abMessage, levelSets, why)) &&
+                    (shearCount == 0 || readJournal(journalName + ".w", shears, shearCount,
+                                                    abMessage, shearSets, why));
     if (!ok) {
         if (reason)
             *reason = why;
@@ -596,7 +662,8 @@ bool TUAMessage::LoadEdits(const QString& journalName, QString* reason) {
 }
 
 bool TUAMessage::ApplyRejectSets(const std::vector<uint8_t>* levelSets,
-                                 const std::vector<uint8_t>* shearSets) {
+                                 const std::vector<uint8_t>* shearSets)
+{
     if ((levelSets && int(levelSets->size()) != levelCount) ||
         (shearSets && int(shearSets->size()) != shearCount))
         return false;
@@ -609,14 +676,16 @@ bool TUAMessage::ApplyRejectSets(const std::vector<uint8_t>* levelSets,
     return true;
 }
 
-bool TUAMessage::AddLevel(const tMsgLevel& level) {
+bool TUAMessage::AddLevel(const tMsgLevel& level)
+{
     if (levelCount >= MaxMsgLevels)
         return false;
     levels[levelCount++] = level;
     return true;
 }
 
-bool TUAMessage::AddShear(const tMsgShear& shear) {
+bool TUAMessage::AddShear(const tMsgShear& shear)
+{
     if (shearCount >= MaxMsgShears)
         return false;
     shears[shearCount++] = shear;

@@ -19,7 +19,10 @@ class TMyIniFile;
 
 // Every real of the message is -1e31 when missing and counts as missing at or below -1e30.
 constexpr double MissingValue = -1e31;
-inline bool IsMissing(double value) { return value <= -1e30; }
+inline bool IsMissing(double value)
+{
+    return value <= -1e30;
+}
 
 constexpr int MaxMsgLevels = 9000;
 constexpr int MaxMsgShears = 6;
@@ -46,81 +49,94 @@ enum : uint32_t {
     // The six bits PrepareReport computes afresh.
     Computed = 0x7E00,
 };
-}
+} // namespace LevelFlags
 
 // Reject set of a level: the elements the observer rejected; All rejects the whole level.
 namespace LevelReject {
-enum : uint8_t { Temperature = 1, Humidity = 2, Height = 4, Wind = 8, Position = 16, All = 31 };
-}
+enum : uint8_t {
+    Temperature = 1,
+    Humidity = 2,
+    Height = 4,
+    Wind = 8,
+    Position = 16,
+    All = 31
+};
+} // namespace LevelReject
 
 // Reject set of a wind-shear record.
 namespace ShearReject {
-enum : uint8_t { Height = 1, ShearAbove = 2, ShearBelow = 4, Position = 8, All = 15 };
-}
+enum : uint8_t {
+    Height = 1,
+    ShearAbove = 2,
+    ShearBelow = 4,
+    Position = 8,
+    All = 15
+};
+} // namespace ShearReject
 
 struct tMsgLevel {
     uint8_t reject;
-    float time;         // s from launch
-    float height;       // geopotential, m
-    float pressure;     // hPa
-    float windDir;      // degrees
-    float windSpeed;    // m/s
-    float temperature;  // °C
-    float humidity;     // %
-    float dewPoint;     // °C
-    double dLat;        // displacement from the station, degrees
+    float time;        // s from launch
+    float height;      // geopotential, m
+    float pressure;    // hPa
+    float windDir;     // degrees
+    float windSpeed;   // m/s
+    float temperature; // °C
+    float humidity;    // %
+    float dewPoint;    // °C
+    double dLat;       // displacement from the station, degrees
     double dLon;
     uint32_t flags;
 };
 
 struct tMsgShear {
     uint8_t reject;
-    int32_t levelIndex;  // the maximum-wind level the record belongs to
-    double time;         // s
-    double pressure;     // hPa
-    double height;       // m
-    double dLat;         // degrees
+    int32_t levelIndex; // the maximum-wind level the record belongs to
+    double time;        // s
+    double pressure;    // hPa
+    double height;      // m
+    double dLat;        // degrees
     double dLon;
-    float shearBelow;  // absolute shear in the 1 km below, m/s
-    float shearAbove;  // in the 1 km above, m/s
+    float shearBelow; // absolute shear in the 1 km below, m/s
+    float shearAbove; // in the 1 km above, m/s
     uint32_t flags;
 };
 
 // Release metadata carried by the message; the values are those after Clear(true).
 struct tSondeMetadata {
-    uint8_t radiosondeType = 255;       // 0 02 011
-    uint8_t solarCorrection = 15;       // 0 02 013
-    uint8_t trackingTechnique = 127;    // 0 02 014
-    uint8_t measuringEquipment = 15;    // 0 02 003
-    QByteArray serialNumber;            // 0 01 081, at most 20 characters
-    uint16_t ascensionNumber = 16383;   // 0 01 082
-    uint16_t releaseNumber = 7;         // 0 01 083
-    QByteArray observer;                // 0 01 095, at most 4 characters
-    double frequency = MissingValue;    // 0 02 067, Hz
-    uint8_t groundSystem = 63;          // 0 02 066
+    uint8_t radiosondeType = 255;              // 0 02 011
+    uint8_t solarCorrection = 15;              // 0 02 013
+    uint8_t trackingTechnique = 127;           // 0 02 014
+    uint8_t measuringEquipment = 15;           // 0 02 003
+    QByteArray serialNumber;                   // 0 01 081, at most 20 characters
+    uint16_t ascensionNumber = 16383;          // 0 01 082
+    uint16_t releaseNumber = 7;                // 0 01 083
+    QByteArray observer;                       // 0 01 095, at most 4 characters
+    double frequency = MissingValue;           // 0 02 067, Hz
+    uint8_t groundSystem = 63;                 // 0 02 066
     double antennaSiteHeight = MissingValue;   // 0 07 007, m
     double antennaHeight = MissingValue;       // 0 02 102, m
     double azimuthCorrection = MissingValue;   // 0 25 065, degrees
     double elevationCorrection = MissingValue; // 0 25 066, degrees
-    uint8_t radome = 3;                 // 0 02 103: the setting, 1 radome, 0 none, 3 missing
-    uint8_t completeness = 15;          // 0 02 015
-    uint8_t configuration = 31;         // 0 02 016
-    uint8_t balloonManufacturer = 63;   // 0 02 080
-    uint8_t balloonType = 31;           // 0 02 081
-    double balloonWeight = MissingValue;  // 0 02 082, kg
-    uint8_t gas = 15;                   // 0 02 084
-    double amountOfGas = MissingValue;  // 0 02 085, kg
-    uint8_t balloonShelter = 15;        // 0 02 083
-    double suspensionLength = MissingValue;  // 0 02 086, m
-    uint8_t pressureSensor = 31;        // 0 02 095
-    uint8_t temperatureSensor = 31;     // 0 02 096
-    uint8_t humiditySensor = 31;        // 0 02 097
-    uint8_t humidityCorrection = 31;    // 0 02 017
-    uint8_t geopotentialMethod = 15;    // 0 02 191
-    QByteArray softwareVersion;         // 0 25 061, at most 12 characters
+    uint8_t radome = 3;                        // 0 02 103: the setting, 1 radome, 0 none, 3 missing
+    uint8_t completeness = 15;                 // 0 02 015
+    uint8_t configuration = 31;                // 0 02 016
+    uint8_t balloonManufacturer = 63;          // 0 02 080
+    uint8_t balloonType = 31;                  // 0 02 081
+    double balloonWeight = MissingValue;       // 0 02 082, kg
+    uint8_t gas = 15;                          // 0 02 084
+    double amountOfGas = MissingValue;         // 0 02 085, kg
+    uint8_t balloonShelter = 15;               // 0 02 083
+    double suspensionLength = MissingValue;    // 0 02 086, m
+    uint8_t pressureSensor = 31;               // 0 02 095
+    uint8_t temperatureSensor = 31;            // 0 02 096
+    uint8_t humiditySensor = 31;               // 0 02 097
+    uint8_t humidityCorrection = 31;           // 0 02 017
+    uint8_t geopotentialMethod = 15;           // 0 02 191
+    QByteArray softwareVersion;                // 0 25 061, at most 12 characters
     QByteArray nationalGroup = "61616 00000";
-    uint8_t terminationReason = 31;     // 0 35 035
-    QByteArray terminationText;         // at most 60 characters
+    uint8_t terminationReason = 31; // 0 35 035
+    QByteArray terminationText;     // at most 60 characters
     bool nationalGroupWanted = true;
     uint8_t nationalCode1 = 0;
     uint8_t nationalCode2 = 0;
@@ -141,8 +157,8 @@ bool ShearReportable(const tMsgShear& shear);
 
 // The 16 standard isobaric surfaces, hPa, from the ground up.
 constexpr int StandardPressureCount = 16;
-constexpr double StandardPressures[StandardPressureCount] = {1000, 925, 850, 700, 500, 400, 300, 250,
-                                                             200,  150, 100, 70,  50,  30,  20,  10};
+constexpr double StandardPressures[StandardPressureCount] = {
+    1000, 925, 850, 700, 500, 400, 300, 250, 200, 150, 100, 70, 50, 30, 20, 10};
 
 class TUAMessage {
 public:
@@ -268,7 +284,7 @@ public:
     int32_t stationIndex = 0;
     QString stationIndexText;
 
-    int configVersion = 0;  // [BUFR] CnfVer of the code tables, for the release journals
+    int configVersion = 0; // [BUFR] CnfVer of the code tables, for the release journals
     uint8_t layerFlag = 0;
     tGSSystemCodes groundSystemCodes;
     tBalloonCodesArray balloonCodes;
@@ -287,10 +303,10 @@ public:
 
     int32_t lastWindLevel = -1;
     int32_t lastLevel = -1;
-    int32_t preparedTopOfWind = -1;  // the level PrepareReport marked top of wind, -1 none
+    int32_t preparedTopOfWind = -1; // the level PrepareReport marked top of wind, -1 none
     uint16_t levelCount = 0;
     int16_t reportedLevelCount = 0;
-    std::vector<tMsgLevel> levels;  // always MaxMsgLevels records; the first levelCount are held
+    std::vector<tMsgLevel> levels; // always MaxMsgLevels records; the first levelCount are held
     uint16_t shearCount = 0;
     int16_t reportedShearCount = 0;
     tMsgShear shears[MaxMsgShears];

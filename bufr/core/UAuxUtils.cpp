@@ -15,7 +15,7 @@ struct LogState {
     bool on = false;
     QString fileName;
 };
-LogState &logState()
+LogState& logState()
 {
     static LogState state;
     return state;
@@ -27,7 +27,7 @@ struct StartValues {
     bool batchSecond = false;
     int termination = 0;
 };
-StartValues &startValues()
+StartValues& startValues()
 {
     static StartValues values;
     return values;
@@ -44,7 +44,7 @@ QString dayNumberStamp(double days)
                              exponent < 0 ? '-' : '+', std::abs(exponent));
 }
 
-bool appendLine(const QString &fileName, const QString &line)
+bool appendLine(const QString& fileName, const QString& line)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
@@ -55,7 +55,7 @@ bool appendLine(const QString &fileName, const QString &line)
 
 } // namespace
 
-bool OpenLog(const QString &FileName)
+bool OpenLog(const QString& FileName)
 {
     if (!appendLine(FileName, dayNumberStamp(DateTimeToDayNumber(QDateTime::currentDateTime()))))
         return false;
@@ -64,7 +64,7 @@ bool OpenLog(const QString &FileName)
     return true;
 }
 
-void WriteLog(const QString &Line)
+void WriteLog(const QString& Line)
 {
     if (logState().on)
         appendLine(logState().fileName, Line);
@@ -75,46 +75,72 @@ bool LogEnabled()
     return logState().on;
 }
 
-bool CopyFileTo(const QString &Source, const QString &Target)
+bool CopyFileTo(const QString& Source, const QString& Target)
 {
     QFile in(Source);
     if (!in.open(QIODevice::ReadOnly))
-        throw InOutError(QStringLiteral("Ошибка открытия файла %1: %2").arg(Source, in.errorString()));
+        throw InOutError(
+            QStringLiteral("Ошибка открытия файла %1: %2").arg(Source, in.errorString()));
     SaveFileAtomic(Target, in.readAll());
     return true;
 }
 
-int CompareDateTimeSec(const QDateTime &A, const QDateTime &B)
+int CompareDateTimeSec(const QDateTime& A, const QDateTime& B)
 {
     const int64_t a = RoundHalfEven(DateTimeToDayNumber(A) * 86400.0);
     const int64_t b = RoundHalfEven(DateTimeToDayNumber(B) * 86400.0);
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
-bool FindFileByMask(const QString &Mask, QString &Path)
+bool FindFileByMask(const QString& Mask, QString& Path)
 {
-    const int cut = std::max(Mask.lastIndexOf(QLatin1Char('/')), Mask.lastIndexOf(QLatin1Char('\\')));
+    const int cut =
+        std::max(Mask.lastIndexOf(QLatin1Char('/')), Mask.lastIndexOf(QLatin1Char('\\')));
     const QString folder = Mask.left(cut + 1);
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QStringList names = dir.entryList(QStringList{Mask.mid(cut + 1)},
-                                            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                            QDir::Name);
+    const QStringList names = dir.entryList(
+        QStringList{Mask.mid(cut + 1)},
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     if (names.isEmpty())
         return false;
     Path = folder + names.first();
     return true;
 }
 
-void SetStartRelease(const QString &Path) { startValues().release = Path; }
-QString GetStartRelease() { return startValues().release; }
-void SetBatchFirst(bool On) { startValues().batchFirst = On; }
-bool BatchFirst() { return startValues().batchFirst; }
-void SetBatchSecond(bool On) { startValues().batchSecond = On; }
-bool BatchSecond() { return startValues().batchSecond; }
-void SetStartTermination(int Reason) { startValues().termination = Reason; }
-int StartTermination() { return startValues().termination; }
+void SetStartRelease(const QString& Path)
+{
+    startValues().release = Path;
+}
+QString GetStartRelease()
+{
+    return startValues().release;
+}
+void SetBatchFirst(bool On)
+{
+    startValues().batchFirst = On;
+}
+bool BatchFirst()
+{
+    return startValues().batchFirst;
+}
+void SetBatchSecond(bool On)
+{
+    startValues().batchSecond = On;
+}
+bool BatchSecond()
+{
+    return startValues().batchSecond;
+}
+void SetStartTermination(int Reason)
+{
+    startValues().termination = Reason;
+}
+int StartTermination()
+{
+    return startValues().termination;
+}
 
-QString StripBlanks(const QString &Text)
+QString StripBlanks(const QString& Text)
 {
     static const QString unsafe = QStringLiteral("/\\:*?\"<>|");
     QString out;
@@ -129,16 +155,16 @@ double NormalizeAngle360(double Angle)
     return Angle >= 0 ? Angle : Angle + 360.0;
 }
 
-QString TranslitCyrillic(const QString &Text)
+QString TranslitCyrillic(const QString& Text)
 {
     static const QString lower = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщьыъэюя");
     static const QString upper = QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЬЫЪЭЮЯ");
-    static const char *const lowerLatin[] = {"a", "b", "v", "g", "d", "e", "yo", "zh", "z", "i", "j",
-                                             "k", "l", "m", "n", "o", "p", "r", "s", "t", "u", "f",
-                                             "x", "c", "ch", "sh", "sc", "'", "y", "'", "e", "yu", "ya"};
-    static const char *const upperLatin[] = {"A", "B", "V", "G", "D", "E", "Yo", "Zh", "Z", "I", "J",
-                                             "K", "L", "M", "N", "O", "P", "R", "S", "T", "U", "F",
-                                             "X", "C", "Ch", "Sh", "Sc", "'", "Y", "'", "E", "Yu", "Ya"};
+    static const char* const lowerLatin[] = {
+        "a", "b", "v", "g", "d", "e", "yo", "zh", "z",  "i",  "j", "k", "l", "m", "n",  "o", "p",
+        "r", "s", "t", "u", "f", "x", "c",  "ch", "sh", "sc", "'", "y", "'", "e", "yu", "ya"};
+    static const char* const upperLatin[] = {
+        "A", "B", "V", "G", "D", "E", "Yo", "Zh", "Z",  "I",  "J", "K", "L", "M", "N",  "O", "P",
+        "R", "S", "T", "U", "F", "X", "C",  "Ch", "Sh", "Sc", "'", "Y", "'", "E", "Yu", "Ya"};
     QString out;
     for (QChar c : Text) {
         if (const int i = lower.indexOf(c); i >= 0)
@@ -151,7 +177,7 @@ QString TranslitCyrillic(const QString &Text)
     return out;
 }
 
-QString ObserverId(const QString &Initials)
+QString ObserverId(const QString& Initials)
 {
     QString out;
     for (QChar c : Initials.left(3)) {
@@ -164,7 +190,7 @@ QString ObserverId(const QString &Initials)
     return out;
 }
 
-QString DecodeHexEscapes(const QString &Text)
+QString DecodeHexEscapes(const QString& Text)
 {
     if (Text.size() < 4)
         return Text;
@@ -189,15 +215,17 @@ QString DecodeHexEscapes(const QString &Text)
 
 namespace {
 
-const char *const kLongMonths[] = {"January", "February", "March", "April", "May", "June", "July",
-                                   "August", "September", "October", "November", "December"};
-const char *const kShortMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+const char* const kLongMonths[] = {"January",   "February", "March",    "April",
+                                   "May",       "June",     "July",     "August",
+                                   "September", "October",  "November", "December"};
+const char* const kShortMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char *const kShortDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-const char *const kLongDays[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+const char* const kShortDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+const char* const kLongDays[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                 "Friday", "Saturday", "Sunday"};
 
 // Entry Number (from 1) of a month or weekday name table; empty for the 0 an invalid date gives.
-QString nameOf(const char *const *names, int number)
+QString nameOf(const char* const* names, int number)
 {
     return number >= 1 ? QString(QLatin1String(names[number - 1])) : QString();
 }
@@ -208,7 +236,7 @@ QString twoDigits(int v)
 }
 
 // Time formatted by the date-time format rules of the station's templates.
-QString formatDateTime(const QString &format, const QDateTime &time)
+QString formatDateTime(const QString& format, const QDateTime& time)
 {
     const QDate d = time.date();
     const QTime t = time.time();
@@ -263,7 +291,7 @@ QString formatDateTime(const QString &format, const QDateTime &time)
 
 } // namespace
 
-QString ExpandDateTemplate(const QString &Template, const QDateTime &Time)
+QString ExpandDateTemplate(const QString& Template, const QDateTime& Time)
 {
     QString text = Template;
     // Every pass removes one "}" (the formatted part holds none), so the loop always ends.
@@ -272,14 +300,16 @@ QString ExpandDateTemplate(const QString &Template, const QDateTime &Time)
         const int close = text.indexOf(QLatin1Char('}'));
         if (close < 0 || close <= open + 1)
             break;
-        text.replace(open, close - open + 1, formatDateTime(text.mid(open + 1, close - open - 1), Time));
+        text.replace(open, close - open + 1,
+                     formatDateTime(text.mid(open + 1, close - open - 1), Time));
     }
     return text;
 }
 
-QString ExpandBBBTemplate(const QString &Template, const QString &Head, const QString &BBB, const QString &Tail)
+QString ExpandBBBTemplate(const QString& Template, const QString& Head, const QString& BBB,
+                          const QString& Tail)
 {
-    static const char *const markers[] = {"<BBB>", "<BBX>", "<BBR>", "<BRX>"};
+    static const char* const markers[] = {"<BBB>", "<BBX>", "<BBR>", "<BRX>"};
     for (int m = 0; m < 4; ++m) {
         const int at = Template.indexOf(QLatin1String(markers[m]));
         if (at < 0)
@@ -291,15 +321,21 @@ QString ExpandBBBTemplate(const QString &Template, const QString &Head, const QS
         const bool retard = BBB.startsWith(QLatin1Char('R'));
         QString v;
         switch (m) {
-        case 0: v = BBB; break;
-        case 1: v = retard ? QStringLiteral("RTD") : QStringLiteral("COR"); break;
+        case 0:
+            v = BBB;
+            break;
+        case 1:
+            v = retard ? QStringLiteral("RTD") : QStringLiteral("COR");
+            break;
         case 2:
             v = retard ? QStringLiteral("РРА") : QStringLiteral("ЦЦА");
             // The third letter follows BBB's: A gives А, B gives Б, ... (CP1251 code + 127).
             if (BBB.size() >= 3 && BBB[2].unicode() >= 0x41 && BBB[2].unicode() <= 0x80)
                 v[2] = FromCp1251(QByteArray(1, char(BBB[2].unicode() + 127)))[0];
             break;
-        default: v = retard ? QStringLiteral("РТД") : QStringLiteral("ЦОР"); break;
+        default:
+            v = retard ? QStringLiteral("РТД") : QStringLiteral("ЦОР");
+            break;
         }
         return text.insert(at, Head + v + Tail);
     }

@@ -10,13 +10,14 @@
 
 namespace {
 
-QString decoded(const TMyIniFile &ini, const QString &section, const QString &key, const QString &def)
+QString decoded(const TMyIniFile& ini, const QString& section, const QString& key,
+                const QString& def)
 {
     return DecodeHexEscapes(ini.ReadString(section, key, def));
 }
 
 // Sender and recipients of a mail section.
-void readAddresses(const TMyIniFile &ini, const QString &section, TMailLayout &L)
+void readAddresses(const TMyIniFile& ini, const QString& section, TMailLayout& L)
 {
     L.MailFrom = ini.ReadString(section, QStringLiteral("MailFrom"), QString());
     L.MailTo = ini.ReadString(section, QStringLiteral("MailTo"), QString());
@@ -26,14 +27,15 @@ void readAddresses(const TMyIniFile &ini, const QString &section, TMailLayout &L
 
 } // namespace
 
-void ReadFM35(const TMyIniFile &Ini, TFM35Layout &L)
+void ReadFM35(const TMyIniFile& Ini, TFM35Layout& L)
 {
     const QString s = QStringLiteral("FM35");
     static const char parts[4] = {'A', 'B', 'C', 'D'};
     for (int i = 0; i < 4; ++i) {
         const QString x{QLatin1Char(parts[i])};
         L.Head[i] = decoded(Ini, s, x + QStringLiteral("Head"), QString());
-        L.OrgSecHead[i] = decoded(Ini, s, x + QStringLiteral("OrgSecHead"), QStringLiteral("TT") + x + x);
+        L.OrgSecHead[i] =
+            decoded(Ini, s, x + QStringLiteral("OrgSecHead"), QStringLiteral("TT") + x + x);
         L.SecHead[i] = decoded(Ini, s, x + QStringLiteral("SecHead"), QString());
         if (L.SecHead[i].isEmpty())
             L.SecHead[i] = L.OrgSecHead[i] + QLatin1Char(' ');
@@ -50,7 +52,7 @@ void ReadFM35(const TMyIniFile &Ini, TFM35Layout &L)
     L.SLOYBBBTail = decoded(Ini, s, QStringLiteral("SLOYBBBTail"), QStringLiteral("#$20"));
 }
 
-void ReadPriz(const TMyIniFile &Ini, TPrizLayout &L)
+void ReadPriz(const TMyIniFile& Ini, TPrizLayout& L)
 {
     const QString s = QStringLiteral("Priz");
     L.PrizHead = decoded(Ini, s, QStringLiteral("PrizHead"), QString());
@@ -64,7 +66,7 @@ void ReadPriz(const TMyIniFile &Ini, TPrizLayout &L)
     L.PrizBBBTail = decoded(Ini, s, QStringLiteral("PrizBBBTail"), QString());
 }
 
-void ReadSLOY(const TMyIniFile &Ini, TSLOYLayout &L)
+void ReadSLOY(const TMyIniFile& Ini, TSLOYLayout& L)
 {
     const QString s = QStringLiteral("SLOY");
     L.SLOYHead = decoded(Ini, s, QStringLiteral("SLOYHead"), QString());
@@ -83,7 +85,7 @@ void ReadSLOY(const TMyIniFile &Ini, TSLOYLayout &L)
     L.UTCBias = Ini.ReadInteger(s, QStringLiteral("UTCBias"), 0) % 13;
 }
 
-void ReadMailTxt(const TMyIniFile &Ini, TMailLayout &L)
+void ReadMailTxt(const TMyIniFile& Ini, TMailLayout& L)
 {
     const QString s = QStringLiteral("MAILTXT");
     readAddresses(Ini, s, L);
@@ -91,25 +93,30 @@ void ReadMailTxt(const TMyIniFile &Ini, TMailLayout &L)
     L.SubjB = Ini.ReadString(s, QStringLiteral("SubjB"), QStringLiteral("TTBB:{yyyymmdd-hh}"));
     L.SubjC = Ini.ReadString(s, QStringLiteral("SubjC"), QStringLiteral("TTCC:{yyyymmdd-hh}"));
     L.SubjD = Ini.ReadString(s, QStringLiteral("SubjD"), QStringLiteral("TTDD:{yyyymmdd-hh}"));
-    L.SubjSLOY = Ini.ReadString(s, QStringLiteral("SubjSLOY"), QStringLiteral("SLOY:{yyyymmdd-hh}"));
-    L.SubjPriz = Ini.ReadString(s, QStringLiteral("SubjPriz"), QStringLiteral("PRIZ:{yyyymmdd-hh}"));
+    L.SubjSLOY =
+        Ini.ReadString(s, QStringLiteral("SubjSLOY"), QStringLiteral("SLOY:{yyyymmdd-hh}"));
+    L.SubjPriz =
+        Ini.ReadString(s, QStringLiteral("SubjPriz"), QStringLiteral("PRIZ:{yyyymmdd-hh}"));
 }
 
-void ReadMailBin(const TMyIniFile &Ini, TMailLayout &L)
+void ReadMailBin(const TMyIniFile& Ini, TMailLayout& L)
 {
     const QString s = QStringLiteral("MAILBIN");
     readAddresses(Ini, s, L);
     L.Subj2AB = Ini.ReadString(s, QStringLiteral("Subj2AB"), QStringLiteral("IUK:{yyyymmdd-hh}"));
-    L.Subj2ABCD = Ini.ReadString(s, QStringLiteral("Subj2ABCD"), QStringLiteral("IUS:{yyyymmdd-hh}"));
+    L.Subj2ABCD =
+        Ini.ReadString(s, QStringLiteral("Subj2ABCD"), QStringLiteral("IUS:{yyyymmdd-hh}"));
 }
 
-void ReadBUFRLayout(const TMyIniFile &Ini, TBUFRLayout &L)
+void ReadBUFRLayout(const TMyIniFile& Ini, TBUFRLayout& L)
 {
     const QString s = QStringLiteral("BUFR");
     L.Center = Ini.ReadInteger(s, QStringLiteral("Center"), 4);
     L.SubCenter = Ini.ReadInteger(s, QStringLiteral("SubCenter"), 0);
-    L.IUKHead = decoded(Ini, s, QStringLiteral("IUKHead"), QStringLiteral("IUKD90#$20RUMS#$20{ddhh}00<BBB>"));
-    L.IUSHead = decoded(Ini, s, QStringLiteral("IUSHead"), QStringLiteral("IUSD90#$20RUMS#$20{ddhh}00<BBB>"));
+    L.IUKHead = decoded(Ini, s, QStringLiteral("IUKHead"),
+                        QStringLiteral("IUKD90#$20RUMS#$20{ddhh}00<BBB>"));
+    L.IUSHead = decoded(Ini, s, QStringLiteral("IUSHead"),
+                        QStringLiteral("IUSD90#$20RUMS#$20{ddhh}00<BBB>"));
     L.CCCC = Ini.ReadString(s, QStringLiteral("CCCC"), QStringLiteral("RUMS"));
     L.ShortName = Ini.ReadBool(s, QStringLiteral("ShortName"), false);
     L.WMOMssgFmt = Ini.ReadBool(s, QStringLiteral("WMOMssgFmt"), true);
@@ -117,7 +124,7 @@ void ReadBUFRLayout(const TMyIniFile &Ini, TBUFRLayout &L)
     L.BUFRBBBTail = decoded(Ini, s, QStringLiteral("BUFRBBBTail"), QString());
 }
 
-void ReadSpooling(const TMyIniFile &Ini, TSpooling &S, QStringList &Warnings)
+void ReadSpooling(const TMyIniFile& Ini, TSpooling& S, QStringList& Warnings)
 {
     const QString s = QStringLiteral("SPOOLING");
     S.TLG = std::abs(Ini.ReadInteger(s, QStringLiteral("TLG"), 1) % 5);
@@ -125,7 +132,7 @@ void ReadSpooling(const TMyIniFile &Ini, TSpooling &S, QStringList &Warnings)
     S.BUFR = std::abs(Ini.ReadInteger(s, QStringLiteral("BUFR"), 1) % 5);
     S.BUFRSave = Ini.ReadString(s, QStringLiteral("BUFRSave"), QString()).trimmed();
     // Full paths ending in the separator; the BUFR folder matters only for channel 1.
-    auto check = [&Warnings](QString &folder, bool used) {
+    auto check = [&Warnings](QString& folder, bool used) {
         if (folder.isEmpty())
             return;
         folder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + QLatin1Char('/');

@@ -36,29 +36,29 @@ struct TPrizLayout {
 // [SLOY]: the layer-wind bulletin.
 struct TSLOYLayout {
     QString SLOYHead, SLOYOrgSecHead, SLOYSecHead, SLOYSep, SLOYOrgSep, SLOYTail;
-    bool SLOYAsIs = false, SLOYLoc = false, SLOYYYGG = false, SLOYYYGG1st = false, SLOYNoIndex = false,
-         SLOYmph = false;
-    QString YYGGChar;      // "0", at most one character
-    int UTCBias = 0;       // hours, -12..12 (value modulo 13 with its sign)
+    bool SLOYAsIs = false, SLOYLoc = false, SLOYYYGG = false, SLOYYYGG1st = false,
+         SLOYNoIndex = false, SLOYmph = false;
+    QString YYGGChar; // "0", at most one character
+    int UTCBias = 0;  // hours, -12..12 (value modulo 13 with its sign)
 };
 
 // [MAILTXT] and [MAILBIN] (not decoded).
 struct TMailLayout {
     QString MailFrom, MailTo, CCTo, BCCTo;
     QString SubjA, SubjB, SubjC, SubjD, SubjSLOY, SubjPriz; // text subjects (templates)
-    QString Subj2AB, Subj2ABCD;                              // BUFR subjects (templates)
+    QString Subj2AB, Subj2ABCD;                             // BUFR subjects (templates)
 };
 
 // [BUFR]: identification and headings of the BUFR messages.
 struct TBUFRLayout {
     int Center = 4;
     int SubCenter = 0;
-    QString IUKHead;       // decoded
-    QString IUSHead;       // decoded
-    QString CCCC;          // "RUMS"
+    QString IUKHead; // decoded
+    QString IUSHead; // decoded
+    QString CCCC;    // "RUMS"
     bool ShortName = false;
     bool WMOMssgFmt = true;
-    QString BUFRBBBHead;   // " " ("#$20"), decoded
+    QString BUFRBBBHead; // " " ("#$20"), decoded
     QString BUFRBBBTail;
 };
 
@@ -70,17 +70,17 @@ struct TSpooling {
     QString BUFRSave;
 };
 
-void ReadFM35(const TMyIniFile &Ini, TFM35Layout &Layout);
-void ReadPriz(const TMyIniFile &Ini, TPrizLayout &Layout);
+void ReadFM35(const TMyIniFile& Ini, TFM35Layout& Layout);
+void ReadPriz(const TMyIniFile& Ini, TPrizLayout& Layout);
 // SLOYBBBHead and SLOYBBBTail live in [FM35] (ReadFM35).
-void ReadSLOY(const TMyIniFile &Ini, TSLOYLayout &Layout);
-void ReadMailTxt(const TMyIniFile &Ini, TMailLayout &Layout);
-void ReadMailBin(const TMyIniFile &Ini, TMailLayout &Layout);
-void ReadBUFRLayout(const TMyIniFile &Ini, TBUFRLayout &Layout);
+void ReadSLOY(const TMyIniFile& Ini, TSLOYLayout& Layout);
+void ReadMailTxt(const TMyIniFile& Ini, TMailLayout& Layout);
+void ReadMailBin(const TMyIniFile& Ini, TMailLayout& Layout);
+void ReadBUFRLayout(const TMyIniFile& Ini, TBUFRLayout& Layout);
 // Reads [SPOOLING]; spool folders become full paths ending in "/". A folder that does not
 // exist (TLGSave always, BUFRSave with BUFR channel 1) is not used (emptied); its message,
 // the path followed by " папка не найдена!", is added to Warnings.
-void ReadSpooling(const TMyIniFile &Ini, TSpooling &Spooling, QStringList &Warnings);
+void ReadSpooling(const TMyIniFile& Ini, TSpooling& Spooling, QStringList& Warnings);
 
 // The task records of the send channels: [FTPTXT] (text channel 2), [SMTPTXT] (text channel 4),
 // [FTPBIN] (BUFR channel 2), [SMTPBIN] (BUFR channel 4), and [SYSMAIL] for system mail.

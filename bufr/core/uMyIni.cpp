@@ -11,7 +11,7 @@
 
 namespace {
 
-QString sectionName(const QString &line)
+QString sectionName(const QString& line)
 {
     const QString t = line.trimmed();
     if (!t.startsWith(QLatin1Char('[')))
@@ -20,14 +20,14 @@ QString sectionName(const QString &line)
     return close < 0 ? QString() : t.mid(1, close - 1).trimmed();
 }
 
-bool isSectionLine(const QString &line)
+bool isSectionLine(const QString& line)
 {
     const QString t = line.trimmed();
     return t.startsWith(QLatin1Char('[')) && t.contains(QLatin1Char(']'));
 }
 
 // The key of a "key=value" line; empty for comments and other lines.
-QString keyOf(const QString &line)
+QString keyOf(const QString& line)
 {
     const QString t = line.trimmed();
     if (t.startsWith(QLatin1Char(';')) || isSectionLine(line))
@@ -36,15 +36,16 @@ QString keyOf(const QString &line)
     return eq <= 0 ? QString() : t.left(eq).trimmed();
 }
 
-QString valueOf(const QString &line)
+QString valueOf(const QString& line)
 {
     QString v = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
-    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) && v.back() == v.front())
+    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) &&
+        v.back() == v.front())
         v = v.mid(1, v.size() - 2);
     return v;
 }
 
-bool parseDate(const QString &text, QDate &date)
+bool parseDate(const QString& text, QDate& date)
 {
     const QStringList parts = text.split(QLatin1Char('.'));
     if (parts.size() != 3)
@@ -60,7 +61,7 @@ bool parseDate(const QString &text, QDate &date)
     return date.isValid();
 }
 
-bool parseTime(const QString &text, QTime &time)
+bool parseTime(const QString& text, QTime& time)
 {
     const QStringList parts = text.split(QLatin1Char(':'));
     if (parts.size() < 2 || parts.size() > 3)
@@ -78,7 +79,7 @@ bool parseTime(const QString &text, QTime &time)
 
 } // namespace
 
-TMyIniFile::TMyIniFile(const QString &FileName) : m_fileName(FileName)
+TMyIniFile::TMyIniFile(const QString& FileName) : m_fileName(FileName)
 {
     refresh();
 }
@@ -103,16 +104,17 @@ void TMyIniFile::refresh() const
         m_lines.removeLast();
 }
 
-int TMyIniFile::findSection(const QString &Section) const
+int TMyIniFile::findSection(const QString& Section) const
 {
     refresh();
     for (int i = 0; i < m_lines.size(); ++i)
-        if (isSectionLine(m_lines[i]) && sectionName(m_lines[i]).compare(Section, Qt::CaseInsensitive) == 0)
+        if (isSectionLine(m_lines[i]) &&
+            sectionName(m_lines[i]).compare(Section, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
 
-int TMyIniFile::findKey(int SectionLine, const QString &Ident) const
+int TMyIniFile::findKey(int SectionLine, const QString& Ident) const
 {
     for (int i = SectionLine + 1; i < m_lines.size() && !isSectionLine(m_lines[i]); ++i)
         if (keyOf(m_lines[i]).compare(Ident, Qt::CaseInsensitive) == 0 && !Ident.isEmpty())
@@ -120,7 +122,7 @@ int TMyIniFile::findKey(int SectionLine, const QString &Ident) const
     return -1;
 }
 
-bool TMyIniFile::rawValue(const QString &Section, const QString &Ident, QString &Value) const
+bool TMyIniFile::rawValue(const QString& Section, const QString& Ident, QString& Value) const
 {
     const int s = findSection(Section);
     const int k = s < 0 ? -1 : findKey(s, Ident);
@@ -130,12 +132,12 @@ bool TMyIniFile::rawValue(const QString &Section, const QString &Ident, QString 
     return true;
 }
 
-bool TMyIniFile::SectionExists(const QString &Section) const
+bool TMyIniFile::SectionExists(const QString& Section) const
 {
     return findSection(Section) >= 0;
 }
 
-bool TMyIniFile::ValueExists(const QString &Section, const QString &Ident) const
+bool TMyIniFile::ValueExists(const QString& Section, const QString& Ident) const
 {
     QString v;
     return rawValue(Section, Ident, v);
@@ -145,13 +147,13 @@ QStringList TMyIniFile::ReadSections() const
 {
     refresh();
     QStringList out;
-    for (const QString &line : m_lines)
+    for (const QString& line : m_lines)
         if (isSectionLine(line))
             out << sectionName(line);
     return out;
 }
 
-QStringList TMyIniFile::ReadSection(const QString &Section) const
+QStringList TMyIniFile::ReadSection(const QString& Section) const
 {
     QStringList out;
     const int s = findSection(Section);
@@ -161,13 +163,14 @@ QStringList TMyIniFile::ReadSection(const QString &Section) const
     return out;
 }
 
-QString TMyIniFile::ReadString(const QString &Section, const QString &Ident, const QString &Default) const
+QString TMyIniFile::ReadString(const QString& Section, const QString& Ident,
+                               const QString& Default) const
 {
     QString v;
     return rawValue(Section, Ident, v) ? v : Default;
 }
 
-bool TMyIniFile::ParseInteger(const QString &Text, int &Value)
+bool TMyIniFile::ParseInteger(const QString& Text, int& Value)
 {
     QString t = Text.trimmed();
     bool negative = false;
@@ -179,8 +182,10 @@ bool TMyIniFile::ParseInteger(const QString &Text, int &Value)
     qint64 v;
     if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) || t.startsWith(QLatin1Char('$'))) {
         const QString digits = t.mid(t.front() == QLatin1Char('$') ? 1 : 2);
-        const quint64 u = digits.isEmpty() || digits.front() == QLatin1Char('+') || digits.front() == QLatin1Char('-')
-                              ? 0 : digits.toULongLong(&ok, 16);
+        const quint64 u = digits.isEmpty() || digits.front() == QLatin1Char('+') ||
+                                  digits.front() == QLatin1Char('-')
+                              ? 0
+                              : digits.toULongLong(&ok, 16);
         if (!ok || u > 0xFFFFFFFFull)
             return false;
         v = qint64(int32_t(uint32_t(u))); // eight hex digits may give a negative number
@@ -199,19 +204,19 @@ bool TMyIniFile::ParseInteger(const QString &Text, int &Value)
     return true;
 }
 
-int TMyIniFile::ReadInteger(const QString &Section, const QString &Ident, int Default) const
+int TMyIniFile::ReadInteger(const QString& Section, const QString& Ident, int Default) const
 {
     QString text;
     int v;
     return rawValue(Section, Ident, text) && ParseInteger(text, v) ? v : Default;
 }
 
-bool TMyIniFile::ReadBool(const QString &Section, const QString &Ident, bool Default) const
+bool TMyIniFile::ReadBool(const QString& Section, const QString& Ident, bool Default) const
 {
     return ReadInteger(Section, Ident, Default ? 1 : 0) != 0;
 }
 
-double TMyIniFile::ReadFloat(const QString &Section, const QString &Ident, double Default) const
+double TMyIniFile::ReadFloat(const QString& Section, const QString& Ident, double Default) const
 {
     QString text;
     double v = Default;
@@ -220,7 +225,7 @@ double TMyIniFile::ReadFloat(const QString &Section, const QString &Ident, doubl
     return v;
 }
 
-bool TMyIniFile::ParseDateTime(const QString &Text, QDateTime &Value)
+bool TMyIniFile::ParseDateTime(const QString& Text, QDateTime& Value)
 {
     const QStringList parts = Text.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (parts.isEmpty() || parts.size() > 2)
@@ -233,35 +238,36 @@ bool TMyIniFile::ParseDateTime(const QString &Text, QDateTime &Value)
     return true;
 }
 
-QString TMyIniFile::FormatDateTime(const QDateTime &Value)
+QString TMyIniFile::FormatDateTime(const QDateTime& Value)
 {
     if (Value.time() == QTime(0, 0))
         return Value.toString(QStringLiteral("dd.MM.yyyy"));
     return Value.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
 }
 
-QDate TMyIniFile::ReadDate(const QString &Section, const QString &Ident, const QDate &Default) const
+QDate TMyIniFile::ReadDate(const QString& Section, const QString& Ident, const QDate& Default) const
 {
     QString text;
     QDate v;
     return rawValue(Section, Ident, text) && parseDate(text.trimmed(), v) ? v : Default;
 }
 
-QDateTime TMyIniFile::ReadDateTime(const QString &Section, const QString &Ident, const QDateTime &Default) const
+QDateTime TMyIniFile::ReadDateTime(const QString& Section, const QString& Ident,
+                                   const QDateTime& Default) const
 {
     QString text;
     QDateTime v;
     return rawValue(Section, Ident, text) && ParseDateTime(text, v) ? v : Default;
 }
 
-QTime TMyIniFile::ReadTime(const QString &Section, const QString &Ident, const QTime &Default) const
+QTime TMyIniFile::ReadTime(const QString& Section, const QString& Ident, const QTime& Default) const
 {
     QString text;
     QTime v;
     return rawValue(Section, Ident, text) && parseTime(text.trimmed(), v) ? v : Default;
 }
 
-void TMyIniFile::WriteString(const QString &Section, const QString &Ident, const QString &Value)
+void TMyIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value)
 {
     const QString line = Ident + QLatin1Char('=') + Value;
     int s = findSection(Section);
@@ -280,37 +286,37 @@ void TMyIniFile::WriteString(const QString &Section, const QString &Ident, const
     save();
 }
 
-void TMyIniFile::WriteInteger(const QString &Section, const QString &Ident, int Value)
+void TMyIniFile::WriteInteger(const QString& Section, const QString& Ident, int Value)
 {
     WriteString(Section, Ident, QString::number(Value));
 }
 
-void TMyIniFile::WriteBool(const QString &Section, const QString &Ident, bool Value)
+void TMyIniFile::WriteBool(const QString& Section, const QString& Ident, bool Value)
 {
     WriteString(Section, Ident, Value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void TMyIniFile::WriteFloat(const QString &Section, const QString &Ident, double Value)
+void TMyIniFile::WriteFloat(const QString& Section, const QString& Ident, double Value)
 {
     WriteString(Section, Ident, QString::number(Value, 'g', 15));
 }
 
-void TMyIniFile::WriteDate(const QString &Section, const QString &Ident, const QDate &Value)
+void TMyIniFile::WriteDate(const QString& Section, const QString& Ident, const QDate& Value)
 {
     WriteString(Section, Ident, Value.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
-void TMyIniFile::WriteDateTime(const QString &Section, const QString &Ident, const QDateTime &Value)
+void TMyIniFile::WriteDateTime(const QString& Section, const QString& Ident, const QDateTime& Value)
 {
     WriteString(Section, Ident, FormatDateTime(Value));
 }
 
-void TMyIniFile::WriteTime(const QString &Section, const QString &Ident, const QTime &Value)
+void TMyIniFile::WriteTime(const QString& Section, const QString& Ident, const QTime& Value)
 {
     WriteString(Section, Ident, Value.toString(QStringLiteral("hh:mm:ss")));
 }
 
-void TMyIniFile::DeleteKey(const QString &Section, const QString &Ident)
+void TMyIniFile::DeleteKey(const QString& Section, const QString& Ident)
 {
     const int s = findSection(Section);
     const int k = s < 0 ? -1 : findKey(s, Ident);
@@ -320,7 +326,7 @@ void TMyIniFile::DeleteKey(const QString &Section, const QString &Ident)
     save();
 }
 
-void TMyIniFile::EraseSection(const QString &Section)
+void TMyIniFile::EraseSection(const QString& Section)
 {
     const int s = findSection(Section);
     if (s < 0)
@@ -343,16 +349,16 @@ void TMyIniFile::save()
     m_stamp = info.lastModified();
 }
 
-QString UpperAscii(const QString &Text)
+QString UpperAscii(const QString& Text)
 {
     QString out = Text;
-    for (QChar &c : out)
+    for (QChar& c : out)
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
             c = QChar(c.unicode() - 32);
     return out;
 }
 
-void TMyIniFile::ReadObservers(QStringList &List) const
+void TMyIniFile::ReadObservers(QStringList& List) const
 {
     List.clear();
     const QString smena = QStringLiteral("SMENA");
@@ -360,7 +366,7 @@ void TMyIniFile::ReadObservers(QStringList &List) const
     // Only the keys present can give a name, so they are looked at instead of counting up to
     // N, which a damaged file may set to billions.
     std::vector<int> indices;
-    for (const QString &key : ReadSection(smena)) {
+    for (const QString& key : ReadSection(smena)) {
         if (!key.startsWith(smena, Qt::CaseInsensitive))
             continue;
         const QString digits = key.mid(smena.size());
@@ -378,14 +384,15 @@ void TMyIniFile::ReadObservers(QStringList &List) const
     }
 }
 
-void WriteObservers(TMyIniFile &Ini, const QStringList &List)
+void WriteObservers(TMyIniFile& Ini, const QStringList& List)
 {
     QStringList wanted;
-    for (const QString &name : List)
+    for (const QString& name : List)
         wanted << UpperAscii(name).left(4);
     QStringList stored;
     Ini.ReadObservers(stored);
-    if (wanted == stored && Ini.ReadInteger(QStringLiteral("SMENA"), QStringLiteral("N"), -1) == wanted.size())
+    if (wanted == stored &&
+        Ini.ReadInteger(QStringLiteral("SMENA"), QStringLiteral("N"), -1) == wanted.size())
         return;
     Ini.EraseSection(QStringLiteral("SMENA"));
     Ini.WriteInteger(QStringLiteral("SMENA"), QStringLiteral("N"), wanted.size());

@@ -17,7 +17,7 @@ class tWindProfileSeries {
 public:
     void AddXY(double X, double Y);
     void Clear() { m_points.clear(); }
-    const QVector<TWindProfilePoint> &Points() const { return m_points; }
+    const QVector<TWindProfilePoint>& Points() const { return m_points; }
 
 private:
     QVector<TWindProfilePoint> m_points;

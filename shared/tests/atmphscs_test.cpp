@@ -27,16 +27,16 @@ TEST(Atmosphere, SaturationVapourPressureAndDewPoint)
 
 TEST(Atmosphere, WindComponents)
 {
-    struct { float u, v, dir, speed; } cases[] = {
-        {0, -5, 360, 5},  // from due north
-        {0, 5, 180, 5},   // from the south
-        {-5, 0, 90, 5},   // from the east
-        {5, 0, 270, 5},   // from the west
-        {-3, -4, 36.8699f, 5},
-        {3, -4, 323.1301f, 5},
-        {0.05f, 0.05f, 0, 0}, // calm
+    struct {
+        float u, v, dir, speed;
+    } cases[] = {
+        {0, -5, 360, 5},                                                    // from due north
+        {0, 5, 180, 5},                                                     // from the south
+        {-5, 0, 90, 5},                                                     // from the east
+        {5, 0, 270, 5},                                                     // from the west
+        {-3, -4, 36.8699f, 5}, {3, -4, 323.1301f, 5}, {0.05f, 0.05f, 0, 0}, // calm
     };
-    for (auto &c : cases) {
+    for (auto& c : cases) {
         float dir, speed;
         WindFromUV(dir, speed, c.u, c.v);
         EXPECT_NEAR(dir, c.dir, 1e-3) << c.u << " " << c.v;

@@ -17,9 +17,12 @@ TEST(MathAux, PowersInterpolationAndRounding)
     EXPECT_THROW(RealPower(-2, 0.5), FloatError);
     EXPECT_THROW(RealPower(0, -1), FloatError);
 
-    struct { double in; int64_t out; } rounding[] = {
-        {0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {-7.6, -8}};
-    for (auto &c : rounding)
+    struct {
+        double in;
+        int64_t out;
+    } rounding[] = {{0.5, 0},   {1.5, 2},    {2.5, 2},    {-0.5, 0}, {-1.5, -2},
+                    {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {-7.6, -8}};
+    for (auto& c : rounding)
         EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
     EXPECT_THROW(RoundHalfEven(1e19), RangeError);
     EXPECT_THROW(RoundHalfEven(std::nan("")), RangeError);

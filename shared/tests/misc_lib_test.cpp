@@ -27,9 +27,12 @@ TEST(MiscLib, PositionsAndNames)
 
 TEST(MiscLib, NumberTexts)
 {
-    struct { int value, width; const char *text; } fixed[] = {
-        {7, 3, "007"}, {1234, 3, "///"}, {-5, 3, "0-5"}, {123, 3, "123"}, {0, 2, "00"}, {-12, 2, "//"}};
-    for (auto &c : fixed)
+    struct {
+        int value, width;
+        const char* text;
+    } fixed[] = {{7, 3, "007"},   {1234, 3, "///"}, {-5, 3, "0-5"},
+                 {123, 3, "123"}, {0, 2, "00"},     {-12, 2, "//"}};
+    for (auto& c : fixed)
         EXPECT_EQ(IntToFixedWidth(c.value, c.width), c.text) << c.value;
 
     EXPECT_EQ(FloatToStrTrim(3.14159, 8, 2), "3.14");
@@ -42,7 +45,7 @@ TEST(MiscLib, NumberTexts)
     EXPECT_EQ(v, 12.5);
     EXPECT_TRUE(StrToFloatOk("-1e3", v));
     EXPECT_EQ(v, -1000);
-    for (const char *bad : {"12,5", "", "abc", "1.2.3", "nan", "inf"}) {
+    for (const char* bad : {"12,5", "", "abc", "1.2.3", "nan", "inf"}) {
         v = 7;
         EXPECT_FALSE(StrToFloatOk(bad, v)) << bad;
         EXPECT_EQ(v, 7) << bad;
@@ -51,7 +54,7 @@ TEST(MiscLib, NumberTexts)
     int16_t s = 3;
     EXPECT_TRUE(StrToSmallIntOk("-32768", s));
     EXPECT_EQ(s, -32768);
-    for (const char *bad : {"32768", "1.5", "x", ""}) {
+    for (const char* bad : {"32768", "1.5", "x", ""}) {
         s = 3;
         EXPECT_FALSE(StrToSmallIntOk(bad, s)) << bad;
         EXPECT_EQ(s, 3) << bad;
@@ -141,13 +144,16 @@ TEST(MiscLib, AtomicWriteOnAFullDiskKeepsTheOldFile)
 TEST(MiscLib, DayNumbers)
 {
     // Day numbers of the station programs' files (also the serial dates of spreadsheet programs).
-    struct { QDateTime t; double days; } cases[] = {
+    struct {
+        QDateTime t;
+        double days;
+    } cases[] = {
         {QDateTime(QDate(1899, 12, 30), QTime(0, 0)), 0},
         {QDateTime(QDate(2024, 5, 12), QTime(6, 0)), 45424.25},
         {QDateTime(QDate(2000, 1, 1), QTime(18, 0)), 36526.75},
         {QDateTime(QDate(1899, 12, 29), QTime(6, 0)), -1.25},
     };
-    for (auto &c : cases) {
+    for (auto& c : cases) {
         EXPECT_DOUBLE_EQ(DateTimeToDayNumber(c.t), c.days) << c.days;
         EXPECT_EQ(DayNumberToDateTime(c.days), c.t) << c.days;
     }

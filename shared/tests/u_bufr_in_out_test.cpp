@@ -91,10 +91,18 @@ TEST(BufrBitWriter, RandomFieldsMatchBitByBitWriting)
         const int n = 1 + int(rng() % uint32_t(maxWidth));
         const uint32_t v = n == 32 ? uint32_t(rng()) : uint32_t(rng()) & ((1u << n) - 1u);
         switch (kind) {
-        case 0: b.PutBits8(n, uint8_t(v)); break;
-        case 1: b.PutBits16(n, uint16_t(v)); break;
-        case 2: b.PutBits24(n, v); break;
-        default: b.PutBits32(n, v); break;
+        case 0:
+            b.PutBits8(n, uint8_t(v));
+            break;
+        case 1:
+            b.PutBits16(n, uint16_t(v));
+            break;
+        case 2:
+            b.PutBits24(n, v);
+            break;
+        default:
+            b.PutBits32(n, v);
+            break;
         }
         reference += bitText(v, n);
         ASSERT_EQ(b.BitsWritten(), reference.size());
@@ -104,29 +112,41 @@ TEST(BufrBitWriter, RandomFieldsMatchBitByBitWriting)
 
 TEST(BufrBitWriter, ValueWiderThanItsFieldIsRefusedAndWritesNothing)
 {
-    struct Case { int kind; int width; uint32_t value; };
+    struct Case {
+        int kind;
+        int width;
+        uint32_t value;
+    };
     const Case cases[] = {
-        {8, 3, 8},            // 4 bits into 3
+        {8, 3, 8}, // 4 bits into 3
         {8, 7, 0xFF},
-        {16, 12, 4096},       // a balloon weight of 4.096 kg in 0 02 082
+        {16, 12, 4096}, // a balloon weight of 4.096 kg in 0 02 082
         {16, 9, 0x0200},
-        {24, 8, 300},         // antenna height above 255 m
-        {24, 24, 0x1000000},  // bit 24 set
-        {32, 15, 32768},      // time since launch beyond 15 bits
+        {24, 8, 300},        // antenna height above 255 m
+        {24, 24, 0x1000000}, // bit 24 set
+        {32, 15, 32768},     // time since launch beyond 15 bits
         {32, 31, 0x80000000u},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         TBUFRBuffer b;
         b.PutBits8(3, 0b101);
         try {
             switch (c.kind) {
-            case 8: b.PutBits8(c.width, uint8_t(c.value)); break;
-            case 16: b.PutBits16(c.width, uint16_t(c.value)); break;
-            case 24: b.PutBits24(c.width, c.value); break;
-            default: b.PutBits32(c.width, c.value); break;
+            case 8:
+                b.PutBits8(c.width, uint8_t(c.value));
+                break;
+            case 16:
+                b.PutBits16(c.width, uint16_t(c.value));
+                break;
+            case 24:
+                b.PutBits24(c.width, c.value);
+                break;
+            default:
+                b.PutBits32(c.width, c.value);
+                break;
             }
             ADD_FAILURE() << "no error for " << c.value << " in " << c.width << " bits";
-        } catch (const BufrFieldOverflow &e) {
+        } catch (const BufrFieldOverflow& e) {
             EXPECT_EQ(e.width(), c.width);
             EXPECT_EQ(e.value(), c.value);
             EXPECT_TRUE(e.message().contains(QString::number(c.value)));

@@ -317,7 +317,8 @@ int settings::saveConfig(const QString& path)
     stream.setCodec("UTF-8"); // an encoding declaration in the document takes precedence
     doc.save(stream, 1);
     stream.flush();
-    if (!file.commit()) {
+    // commit() alone misses a write error that shows only when the buffer is flushed (a full disk).
+    if (stream.status() != QTextStream::Ok || !file.flush() || !file.commit()) {
         log->log("Drosmin: settings not saved, %s cannot be written.", path8.constData());
         return -1;
     }

@@ -55,8 +55,10 @@ bool telegramm_abstract::write_file(const QString& name, const QString& text)
 {
     QSaveFile file(name);
     if (file.open(QIODevice::WriteOnly)) {
-        file.write(QTextCodec::codecForName("Windows-1251")->fromUnicode(text));
-        if (file.commit())
+        const QByteArray bytes = QTextCodec::codecForName("Windows-1251")->fromUnicode(text);
+        // The explicit flush: commit() misses a write error that shows only when the buffer is
+        // flushed (a full disk) and would put an empty telegram in place of the old one.
+        if (file.write(bytes) == bytes.size() && file.flush() && file.commit())
             return true;
     }
     Logger::instance()->log("Drosmin: cannot write %s: %s", qUtf8Printable(name),

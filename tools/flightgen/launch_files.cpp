@@ -33,8 +33,8 @@ void write_text(const QString& path, const QStringList& lines)
     QString text;
     for (const QString& line : lines)
         text += line + "\r\n";
-    file.write(codec->fromUnicode(text));
-    if (!file.commit())
+    const QByteArray bytes = codec->fromUnicode(text);
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         throw std::runtime_error("cannot write " + path.toStdString() + ": " +
                                  file.errorString().toStdString());
 }

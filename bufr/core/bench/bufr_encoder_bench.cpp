@@ -23,7 +23,8 @@ public:
     void GetDefaultFolder(const TMyIniFile&, bool&, QString&, const QDateTime&) override {}
 };
 
-void FillSounding(TUAMessage& m) {
+void FillSounding(TUAMessage& m)
+{
     m.stationIndex = 27612;
     m.stationLat = 55.75;
     m.stationLon = 37.57;
@@ -38,7 +39,7 @@ void FillSounding(TUAMessage& m) {
     m.metadata.serialNumber = "S1234567";
     for (int i = 0; i < MaxMsgLevels; ++i) {
         tMsgLevel l{};
-        l.time = float(i);  // one level a second, as the raw profile comes
+        l.time = float(i); // one level a second, as the raw profile comes
         l.pressure = float(1000 * std::exp(-i / 1500.0));
         l.height = float(150 + 5 * i);
         l.temperature = float(std::max(15 - 0.0065 * 5 * i, -56.5));
@@ -65,7 +66,8 @@ void FillSounding(TUAMessage& m) {
     }
 }
 
-void BM_EncodeFullSounding(benchmark::State& state) {
+void BM_EncodeFullSounding(benchmark::State& state)
+{
     BenchMessage m;
     FillSounding(m);
     size_t size = 0;
@@ -79,6 +81,6 @@ void BM_EncodeFullSounding(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeFullSounding)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

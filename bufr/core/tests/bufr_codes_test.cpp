@@ -19,21 +19,22 @@ QString examples()
     return QString::fromLocal8Bit(qgetenv("STATION_SOURCE_DIR")) + "/examples/pelagor/";
 }
 
-QByteArray readAll(const QString &path)
+QByteArray readAll(const QString& path)
 {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     return f.readAll();
 }
 
-const char *const kValid =
+const char* const kValid =
     "[BUFR]\n"
     "[ARVK]\nTitle3=System\nHiRes3=1\nGroundSys3=0\nRSSet3=1\n"
     "[GroundSys]\nGroundSys0=6\n"
     "[RSSet1]\nN=2\nrs0=5\nrs1=6\n"
     "[rs5]\ncode=88\ntype=Sonde A\nmanuf=1\nmodel=2\nrsmeta=1\n"
     "[rs6]\ncode=27\ntype=Sonde B\nmanuf=3\nrsmeta=1\n"
-    "[rsmeta1]\nradcor=6\ntrackt=3\nwindeq=3\nfreq=1680.5\ncomplet=4\nconf=0\npsensor=4\ntsensor=0\n"
+    "[rsmeta1]\nradcor=6\ntrackt=3\nwindeq=3\nfreq=1680.5\ncomplet=4\nconf=0\npsensor=4\ntsensor="
+    "0\n"
     "usensor=30\nhumcor=0\ngeopcalc=2\n"
     "[balloon]\nN=1\n[balloon0]\nmanuf=0\nweight=0.8\ntype=30\n[manuf0]\ncode=62\ntype=Shell\n"
     "[gas]\nN=1\n[gas0]\ncode=0\ntype=Hydrogen\n"
@@ -51,15 +52,15 @@ struct Tables {
 };
 
 // Each reader on its own; a refused value counts as that reader's failure.
-Tables readAllTables(const QString &path, int system)
+Tables readAllTables(const QString& path, int system)
 {
     const TMyIniFile ini(path);
     Tables r;
     r.path = path;
-    const auto read = [&](const std::function<bool()> &reader) {
+    const auto read = [&](const std::function<bool()>& reader) {
         try {
             return reader();
-        } catch (const StationError &e) {
+        } catch (const StationError& e) {
             r.refusals << e.message();
             return false;
         }
@@ -72,7 +73,7 @@ Tables readAllTables(const QString &path, int system)
 }
 
 // The tables of a copy of kValid in dir with `from` replaced by `to`.
-Tables readEdited(const QTemporaryDir &dir, const char *from, const char *to)
+Tables readEdited(const QTemporaryDir& dir, const char* from, const char* to)
 {
     const QString path = dir.filePath("codes.cnf");
     QByteArray text(kValid);
@@ -99,7 +100,8 @@ TEST(CodeTables, CompanionRuleAgainstAHandMadeCompanion)
               "6CCC8A0C5FBBF5BE2AA6B411394A64A5");
 
     // A lower-case digest in the companion is refused.
-    SaveFileAtomic(dir.filePath("BUFRCODES.crc"), ToCp1251(ScrambleDigest("6ccc8a0c5fbbf5be2aa6b411394a64a5")));
+    SaveFileAtomic(dir.filePath("BUFRCODES.crc"),
+                   ToCp1251(ScrambleDigest("6ccc8a0c5fbbf5be2aa6b411394a64a5")));
     EXPECT_FALSE(CheckCrcFile(path));
 }
 
@@ -132,7 +134,7 @@ TEST(CodeTables, ShippedFileReadsForEverySystem)
         const Tables t = readAllTables(examples() + "BUFRCODES.CNF", system);
         ASSERT_TRUE(t.ground && t.balloons && t.gases && t.terminations) << system;
         EXPECT_FALSE(t.gs.Sondes.isEmpty());
-        for (const tRsSystemCodes &s : t.gs.Sondes)
+        for (const tRsSystemCodes& s : t.gs.Sondes)
             EXPECT_NE(s.TypeCode, (system == 8 || system == 9) ? 27 : 1000) << system;
     }
     const Tables t = readAllTables(examples() + "BUFRCODES.CNF", 8);
@@ -157,7 +159,7 @@ TEST(CodeTables, ValidSmallFile)
     EXPECT_EQ(t.gs.HiRes, 1);
     EXPECT_EQ(t.gs.GroundSystem, 6);
     EXPECT_EQ(t.gs.SondeCount, 2);
-    const tRsSystemCodes &a = t.gs.Sondes[0];
+    const tRsSystemCodes& a = t.gs.Sondes[0];
     EXPECT_EQ(a.TypeCode, 88);
     EXPECT_EQ(a.National1, 1);
     EXPECT_EQ(a.National2, 2);
@@ -175,7 +177,10 @@ TEST(CodeTables, ValidSmallFile)
 
 TEST(CodeTables, BrokenValuesFailTheRightReader)
 {
-    struct Case { const char *from, *to; int failing; }; // 0 ground, 1 balloons, 2 gases, 3 terminations
+    struct Case {
+        const char *from, *to;
+        int failing;
+    }; // 0 ground, 1 balloons, 2 gases, 3 terminations
     const Case cases[] = {
         {"[balloon]\nN=1", "[balloon]\nN=0", 1},
         {"[gas]\nN=1", "[gas]\nN=0", 2},
@@ -198,7 +203,7 @@ TEST(CodeTables, BrokenValuesFailTheRightReader)
         {"model=2", "model=300", 0},
         {"[rsmeta1]", "[rsmeta9]", 0},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         QTemporaryDir dir;
         const Tables t = readEdited(dir, c.from, c.to);
         const bool ok[4] = {t.ground, t.balloons, t.gases, t.terminations};
@@ -213,16 +218,20 @@ TEST(CodeTables, BrokenValuesFailTheRightReader)
 TEST(CodeTables, TableVersionFollowsTheMetadataVariant)
 {
     QTemporaryDir dir;
-    struct { const char *text; int version; } cases[] = {
+    struct {
+        const char* text;
+        int version;
+    } cases[] = {
         {"[BUFR]\nExtMeta=0\nTablesVer=-10\n", 13},
         {"[BUFR]\nExtMeta=1\nTablesVer=14\n", 22},
         {"[BUFR]\nExtMeta=3\nTablesVer=23\n", 25},
         {"[BUFR]\nTablesVer=30\n", 30},
         {"", 25},
     };
-    for (auto &c : cases) {
+    for (auto& c : cases) {
         SaveFileAtomic(dir.filePath("c.cnf"), c.text);
-        EXPECT_EQ(ReadBUFRCodesOptions(TMyIniFile(dir.filePath("c.cnf"))).TablesVer, c.version) << c.text;
+        EXPECT_EQ(ReadBUFRCodesOptions(TMyIniFile(dir.filePath("c.cnf"))).TablesVer, c.version)
+            << c.text;
     }
 }
 
@@ -230,7 +239,9 @@ TEST(CodeTables, TableVersionFollowsTheMetadataVariant)
 // loads, with the file, the key and the allowed values named.
 TEST(CodeTables, ValuesOutsideTheirFieldsAreRefusedByName)
 {
-    struct Case { const char *from, *to, *refusal; };
+    struct Case {
+        const char *from, *to, *refusal;
+    };
     const Case cases[] = {
         {"radcor=6", "radcor=16", "[rsmeta1] radcor=16: допустимо 0..15"},
         {"trackt=3", "trackt=128", "[rsmeta1] trackt=128: допустимо 0..127"},
@@ -245,7 +256,7 @@ TEST(CodeTables, ValuesOutsideTheirFieldsAreRefusedByName)
         {"code1=30", "code1=32", "[Termination] code1=32: допустимо 0..31"},
         {"[RSSet1]\nN=2", "[RSSet1]\nN=0", "[RSSet1] N=0: допустимо 1..255"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         QTemporaryDir dir;
         const Tables t = readEdited(dir, c.from, c.to);
         ASSERT_EQ(t.refusals.size(), 1) << c.to;
@@ -265,21 +276,23 @@ TEST(CodeTables, BUFROptionsOutsideTheirRangeAreRefused)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("c.cnf");
-    struct { const char *text, *refusal; } cases[] = {
+    struct {
+        const char *text, *refusal;
+    } cases[] = {
         {"TablesVer=-2147483648", "TablesVer=-2147483648: допустимо -255..255"},
         {"TablesVer=300", "TablesVer=300: допустимо -255..255"},
         {"LocTablesVer=-2147483648", "LocTablesVer=-2147483648: допустимо -255..255"},
         {"CnfVer=-2147483648", "CnfVer=-2147483648: допустимо -2147483647..2147483647"},
         {"ExtMeta=-1", "ExtMeta=-1: допустимо 0..255"},
     };
-    for (auto &c : cases) {
+    for (auto& c : cases) {
         SaveFileAtomic(path, QByteArray("[BUFR]\n") + c.text + "\n");
         try {
             ReadBUFRCodesOptions(TMyIniFile(path));
             ADD_FAILURE() << c.text << " is accepted";
-        } catch (const StationError &e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Проверьте настройки в файле ") + path + "\r[BUFR] " +
-                                       QString::fromUtf8(c.refusal));
+        } catch (const StationError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Проверьте настройки в файле ") + path +
+                                       "\r[BUFR] " + QString::fromUtf8(c.refusal));
         }
     }
     SaveFileAtomic(path, "[BUFR]\nTablesVer=-30\nLocTablesVer=-255\nCnfVer=-2147483647\n");

@@ -15,18 +15,19 @@
 
 struct DumpedValue {
     QString key;
-    QString code;  // six digits FXXYYY; empty for the operator texts of 2 05 YYY
-    QJsonValue value;  // null when missing
+    QString code;     // six digits FXXYYY; empty for the operator texts of 2 05 YYY
+    QJsonValue value; // null when missing
 };
 
 struct BufrDump {
     bool ok = false;
     QString error;
-    QMap<QString, QString> header;  // "edition" -> "4", "unexpandedDescriptors" -> "309052 ..."
+    QMap<QString, QString> header; // "edition" -> "4", "unexpandedDescriptors" -> "309052 ..."
     std::vector<DumpedValue> data;
 
     // The values of one key, in order.
-    std::vector<QJsonValue> all(const QString& key) const {
+    std::vector<QJsonValue> all(const QString& key) const
+    {
         std::vector<QJsonValue> out;
         for (const auto& d : data)
             if (d.key == key)
@@ -34,14 +35,16 @@ struct BufrDump {
         return out;
     }
     // The n-th value (0-based) of a key; undefined when there is none.
-    QJsonValue at(const QString& key, int n = 0) const {
+    QJsonValue at(const QString& key, int n = 0) const
+    {
         for (const auto& d : data)
             if (d.key == key && n-- == 0)
                 return d.value;
         return QJsonValue(QJsonValue::Undefined);
     }
     // The value of a key counted from the end (0 = the last).
-    QJsonValue last(const QString& key, int n = 0) const {
+    QJsonValue last(const QString& key, int n = 0) const
+    {
         for (auto it = data.rbegin(); it != data.rend(); ++it)
             if (it->key == key && n-- == 0)
                 return it->value;
@@ -50,7 +53,8 @@ struct BufrDump {
     int headerInt(const QString& key) const { return header.value(key).toInt(); }
 };
 
-inline QByteArray RunTool(const QStringList& args, int& exitCode, QString& errors) {
+inline QByteArray RunTool(const QStringList& args, int& exitCode, QString& errors)
+{
     QProcess p;
     p.start(args.first(), args.mid(1));
     if (!p.waitForFinished(30000)) {
@@ -63,7 +67,8 @@ inline QByteArray RunTool(const QStringList& args, int& exitCode, QString& error
     return p.readAllStandardOutput();
 }
 
-inline BufrDump DumpBUFR(const QString& file) {
+inline BufrDump DumpBUFR(const QString& file)
+{
     BufrDump dump;
     int rc = 0;
     QString errors;
@@ -102,8 +107,8 @@ inline BufrDump DumpBUFR(const QString& file) {
     }
     for (const QJsonValue& v : doc.object().value("messages").toArray()) {
         const QJsonObject o = v.toObject();
-        dump.data.push_back({o.value("key").toString(), o.value("code").toString(),
-                             o.value("value")});
+        dump.data.push_back(
+            {o.value("key").toString(), o.value("code").toString(), o.value("value")});
     }
     dump.ok = true;
     return dump;

@@ -28,7 +28,8 @@ const Opt null = std::nullopt;
 
 // A station at Moscow with a launch at 10:45:12 for the 11 UTC term and the metadata a station
 // sets before sending.
-std::unique_ptr<TestUAMessage> StationMessage(const QString& folder) {
+std::unique_ptr<TestUAMessage> StationMessage(const QString& folder)
+{
     auto m = std::make_unique<TestUAMessage>();
     m->releaseFile = QDir(folder).filePath("20240501-1045.info");
     m->stationIndex = 27612;
@@ -88,7 +89,8 @@ struct Level {
     Opt time, significance, pressure, height, dLat, dLon, temperature, dewPoint, dir, speed;
 };
 
-void ExpectValue(const QJsonValue& actual, Opt expected, const QString& what) {
+void ExpectValue(const QJsonValue& actual, Opt expected, const QString& what)
+{
     if (!expected) {
         EXPECT_TRUE(actual.isNull()) << what.toStdString() << " should be missing";
     } else {
@@ -97,7 +99,8 @@ void ExpectValue(const QJsonValue& actual, Opt expected, const QString& what) {
     }
 }
 
-void ExpectLevels(const BufrDump& d, const std::vector<Level>& levels) {
+void ExpectLevels(const BufrDump& d, const std::vector<Level>& levels)
+{
     ASSERT_EQ(d.at("extendedDelayedDescriptorReplicationFactor").toInt(), int(levels.size()));
     for (int i = 0; i < int(levels.size()); ++i) {
         const Level& l = levels[i];
@@ -120,11 +123,12 @@ struct Shear {
     Opt time, significance, pressure, dLat, dLon, below, above;
 };
 
-void ExpectShears(const BufrDump& d, int levelCount, const std::vector<Shear>& shears) {
+void ExpectShears(const BufrDump& d, int levelCount, const std::vector<Shear>& shears)
+{
     ASSERT_EQ(d.at("delayedDescriptorReplicationFactor").toInt(), int(shears.size()));
     for (int i = 0; i < int(shears.size()); ++i) {
         const Shear& s = shears[i];
-        const int k = levelCount + i;  // shear records follow the levels
+        const int k = levelCount + i; // shear records follow the levels
         const QString n = QString(" of shear %1").arg(i);
         ExpectValue(d.at("timePeriod", k), s.time, "time" + n);
         ExpectValue(d.at("extendedVerticalSoundingSignificance", k), s.significance,
@@ -138,7 +142,8 @@ void ExpectShears(const BufrDump& d, int levelCount, const std::vector<Shear>& s
 }
 
 // Header, station, launch and cloud values every message of StationMessage shares.
-void ExpectStation(const BufrDump& d, const TUAMessage& m) {
+void ExpectStation(const BufrDump& d, const TUAMessage& m)
+{
     EXPECT_EQ(d.headerInt("edition"), 4);
     EXPECT_EQ(d.headerInt("bufrHeaderCentre"), 4);
     EXPECT_EQ(d.headerInt("bufrHeaderSubCentre"), 0);
@@ -171,7 +176,7 @@ void ExpectStation(const BufrDump& d, const TUAMessage& m) {
     EXPECT_EQ(d.at("day").toInt(), 1);
     EXPECT_EQ(d.at("hour").toInt(), 10);
     EXPECT_EQ(d.at("minute").toInt(), 45);
-    EXPECT_EQ(d.at("second").toInt(), 12);  // the fraction is dropped
+    EXPECT_EQ(d.at("second").toInt(), 12); // the fraction is dropped
     EXPECT_DOUBLE_EQ(d.at("latitude").toDouble(), 55.75);
     EXPECT_DOUBLE_EQ(d.at("longitude").toDouble(), 37.62);
     EXPECT_DOUBLE_EQ(d.at("heightOfStationGroundAboveMeanSeaLevel").toDouble(), 156);
@@ -181,7 +186,8 @@ void ExpectStation(const BufrDump& d, const TUAMessage& m) {
 }
 
 void ExpectCloud(const BufrDump& d, Opt significance, Opt amount, Opt base, Opt low, Opt middle,
-                 Opt high) {
+                 Opt high)
+{
     ExpectValue(d.at("verticalSignificanceSurfaceObservations", 0), significance, "cloud sig");
     ExpectValue(d.at("cloudAmount"), amount, "cloud amount");
     ExpectValue(d.at("heightOfBaseOfCloud"), base, "cloud base");
@@ -191,13 +197,15 @@ void ExpectCloud(const BufrDump& d, Opt significance, Opt amount, Opt base, Opt 
     ExpectValue(d.at("verticalSignificanceSurfaceObservations", 1), null, "second cloud sig");
 }
 
-QByteArray ReadAll(const QString& path) {
+QByteArray ReadAll(const QString& path)
+{
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
     return f.readAll();
 }
 
-uint32_t Octets(const QByteArray& b, int at, int count) {
+uint32_t Octets(const QByteArray& b, int at, int count)
+{
     uint32_t v = 0;
     for (int i = 0; i < count; ++i)
         v = v << 8 | uint8_t(b[at + i]);
@@ -207,7 +215,8 @@ uint32_t Octets(const QByteArray& b, int at, int count) {
 // Section lengths read from the message itself; checks that they add up to the total, that the
 // message ends in "7777" and that section 4 holds exactly the bits it needs, padded to an
 // octet (ecCodes accepts extra padding, we must not write it).
-void ExpectSections(const QByteArray& bufr, uint32_t section3, uint64_t section4Bits) {
+void ExpectSections(const QByteArray& bufr, uint32_t section3, uint64_t section4Bits)
+{
     ASSERT_GE(bufr.size(), 8);
     EXPECT_EQ(bufr.left(4), QByteArray("BUFR"));
     EXPECT_EQ(Octets(bufr, 4, 3), uint32_t(bufr.size()));
@@ -221,7 +230,8 @@ void ExpectSections(const QByteArray& bufr, uint32_t section3, uint64_t section4
 }
 
 // The BUFR message inside a file written with WMO framing, after checking the framing.
-QByteArray Unframe(const QByteArray& file, const QByteArray& sequence, const QByteArray& heading) {
+QByteArray Unframe(const QByteArray& file, const QByteArray& sequence, const QByteArray& heading)
+{
     const QByteArray head = "\x01\r\r\n" + sequence + "\r\r\n" + heading + "\r\r\n";
     EXPECT_TRUE(file.startsWith(head)) << file.left(40).toStdString();
     EXPECT_TRUE(file.endsWith("\r\r\n\x03"));
@@ -230,7 +240,8 @@ QByteArray Unframe(const QByteArray& file, const QByteArray& sequence, const QBy
 
 // A sounding with surface, standard levels, maximum wind with its shear, a tropopause, rejected
 // humidity, wind and position, a wholly rejected level and levels above the last wind.
-void AddFullSounding(TUAMessage& m) {
+void AddFullSounding(TUAMessage& m)
+{
     m.AddLevel(MakeLevel(10.4f, 1000, 150, 15.25f, 10, 270, 5, 0, 0, 0x1 | 0x2));
     m.AddLevel(MakeLevel(120, 925, 800, 11.5f, 6.2f, 280, 8.3f, 0.012, 0.034, 0x2));
     m.AddLevel(MakeLevel(600, 500, 5574, -20, -30, 280, 20, 0.1234, 0.5678, 0x20));
@@ -272,9 +283,10 @@ protected:
     QTemporaryDir dir;
 };
 
-}  // namespace
+} // namespace
 
-TEST_F(BUFREncoderTest, FullSoundingWithFullMetadataDecodesToTheModel) {
+TEST_F(BUFREncoderTest, FullSoundingWithFullMetadataDecodesToTheModel)
+{
     auto m = StationMessage(dir.path());
     m->metadataVariant = 2;
     m->abMessage = false;
@@ -295,25 +307,26 @@ TEST_F(BUFREncoderTest, FullSoundingWithFullMetadataDecodesToTheModel) {
               "002103 002191 025061 001081 205011 002017 002067 002095 002096 002097 002015 "
               "002016 002080 002081 002082 002084 002085 002086 035035 205060");
     ExpectStation(d, *m);
-    ExpectCloud(d, 7, 3, 20, 35, 22, 11);  // base 25 m is coded 42 (2.5 to even), read as 20 m
-    ExpectLevels(d, {
-        {10, 0x30000, 100000, 150, 0, 0, 288.4, 283.15, 270, 5},
-        {120, 0x10000, 92500, 800, 0.012, 0.034, 284.65, 279.35, 280, 8.3},
-        {600, 0x2000, 50000, 5574, 0.1234, 0.5678, 253.15, 243.15, 280, 20},
-        // maximum wind; the humidity rejected two levels higher begins its gap here
-        {1500, 0x4800 | 0x100, 25000, 10400, 0.2, 0.3, 220.85, 213.05, 275, 42.5},
-        {1800, 0x8000, 20000, 11800, 0.25, 0.35, 216.65, null, 270, 30},
-        // humidity rejected: no dew point, no humidity mark; the wind gap begins here
-        {2100, 0x40, 15000, 13600, 0.3, 0.4, 215.15, null, 265, 20},
-        {2400, 0, 10000, 16200, 0.35, 0.45, 213.15, null, null, null},
-        // end of the wind gap, the top of the wind sounding (full message) and the beginning of
-        // the next wind gap, which the wholly rejected level with a wind opens
-        {2700, 0x20 | 0x10 | 0x40, 7000, 18500, 0.4, 0.5, 211.15, null, 255, 12},
-        // the rejected level's temperature opens a temperature gap here...
-        {3000, 0x400, 5000, 20600, 0.45, 0.55, 213.15, null, null, null},
-        // ...which ends at the next good temperature; the rejected level is not reported
-        {3300, 0x200, 3000, 23800, null, null, 218.15, null, null, null},
-    });
+    ExpectCloud(d, 7, 3, 20, 35, 22, 11); // base 25 m is coded 42 (2.5 to even), read as 20 m
+    ExpectLevels(
+        d, {
+               {10, 0x30000, 100000, 150, 0, 0, 288.4, 283.15, 270, 5},
+               {120, 0x10000, 92500, 800, 0.012, 0.034, 284.65, 279.35, 280, 8.3},
+               {600, 0x2000, 50000, 5574, 0.1234, 0.5678, 253.15, 243.15, 280, 20},
+               // maximum wind; the humidity rejected two levels higher begins its gap here
+               {1500, 0x4800 | 0x100, 25000, 10400, 0.2, 0.3, 220.85, 213.05, 275, 42.5},
+               {1800, 0x8000, 20000, 11800, 0.25, 0.35, 216.65, null, 270, 30},
+               // humidity rejected: no dew point, no humidity mark; the wind gap begins here
+               {2100, 0x40, 15000, 13600, 0.3, 0.4, 215.15, null, 265, 20},
+               {2400, 0, 10000, 16200, 0.35, 0.45, 213.15, null, null, null},
+               // end of the wind gap, the top of the wind sounding (full message) and the beginning
+               // of the next wind gap, which the wholly rejected level with a wind opens
+               {2700, 0x20 | 0x10 | 0x40, 7000, 18500, 0.4, 0.5, 211.15, null, 255, 12},
+               // the rejected level's temperature opens a temperature gap here...
+               {3000, 0x400, 5000, 20600, 0.45, 0.55, 213.15, null, null, null},
+               // ...which ends at the next good temperature; the rejected level is not reported
+               {3300, 0x200, 3000, 23800, null, null, 218.15, null, null, null},
+           });
     ExpectShears(d, 10, {{1500, 0x4800, 25000, 0.2, 0.3, 5.3, 7.1}});
 
     // the full metadata block
@@ -321,11 +334,11 @@ TEST_F(BUFREncoderTest, FullSoundingWithFullMetadataDecodesToTheModel) {
     EXPECT_EQ(d.at("radiosondeReleaseNumber").toInt(), 1);
     EXPECT_EQ(d.at("observerIdentification").toString(), "IVA");
     EXPECT_EQ(d.at("radiosondeGroundReceivingSystem").toInt(), 5);
-    EXPECT_DOUBLE_EQ(d.at("height", 1).toDouble(), 158);  // antenna site 157.5 m to even
+    EXPECT_DOUBLE_EQ(d.at("height", 1).toDouble(), 158); // antenna site 157.5 m to even
     EXPECT_DOUBLE_EQ(d.at("antennaHeightAboveTowerBase").toDouble(), 12);
     EXPECT_DOUBLE_EQ(d.at("orientationCorrectionAzimuth").toDouble(), 1.25);
     EXPECT_DOUBLE_EQ(d.at("orientationCorrectionElevation").toDouble(), -0.5);
-    EXPECT_EQ(d.at("radome").toInt(), 2);  // flag table: bit 1 of 2, "protected by a radome"
+    EXPECT_EQ(d.at("radome").toInt(), 2); // flag table: bit 1 of 2, "protected by a radome"
     EXPECT_EQ(d.at("geopotentialHeightCalculation").toInt(), 1);
     EXPECT_EQ(d.at("softwareVersionNumber").toString(), "3.1.4");
     EXPECT_EQ(d.at("radiosondeSerialNumber").toString(), "S1234567");
@@ -347,7 +360,8 @@ TEST_F(BUFREncoderTest, FullSoundingWithFullMetadataDecodesToTheModel) {
     EXPECT_EQ(d.at("text", 1).toString(), "Balloon burst");
 }
 
-TEST_F(BUFREncoderTest, ABMessageWithShortMetadataStopsAtItsTopLevel) {
+TEST_F(BUFREncoderTest, ABMessageWithShortMetadataStopsAtItsTopLevel)
+{
     auto m = StationMessage(dir.path());
     m->metadataVariant = 1;
     m->metadata.nationalGroupWanted = false;
@@ -371,10 +385,10 @@ TEST_F(BUFREncoderTest, ABMessageWithShortMetadataStopsAtItsTopLevel) {
     ExpectStation(d, *m);
     // The sounding ended below 100 hPa: the top of the wind sounding is its last wind.
     ExpectLevels(d, {
-        {0, 0x20000, 100000, 150, 0, 0, 288.15, 283.15, 270, 5},
-        {600, 0x10000 | 0x10, 50000, 5574, 0.1234, 0.5678, 253.15, 243.15, 280, 20},
-        {1900, 0x10000, 15000, 13600, 0.3, 0.4, 215.15, null, null, null},
-    });
+                        {0, 0x20000, 100000, 150, 0, 0, 288.15, 283.15, 270, 5},
+                        {600, 0x10000 | 0x10, 50000, 5574, 0.1234, 0.5678, 253.15, 243.15, 280, 20},
+                        {1900, 0x10000, 15000, 13600, 0.3, 0.4, 215.15, null, null, null},
+                    });
     ExpectShears(d, 3, {});
     EXPECT_EQ(d.at("radiosondeAscensionNumber").toInt(), 1234);
     EXPECT_EQ(d.at("geopotentialHeightCalculation").toInt(), 1);
@@ -384,21 +398,22 @@ TEST_F(BUFREncoderTest, ABMessageWithShortMetadataStopsAtItsTopLevel) {
     EXPECT_EQ(d.at("balloonType").toInt(), 7);
     EXPECT_DOUBLE_EQ(d.at("weightOfBalloon").toDouble(), 0.5);
     EXPECT_EQ(d.at("typeOfGasUsedInBalloon").toInt(), 1);
-    EXPECT_TRUE(d.at("text").isUndefined());  // no national group, no termination text
+    EXPECT_TRUE(d.at("text").isUndefined()); // no national group, no termination text
     EXPECT_TRUE(d.at("reasonForTermination").isUndefined());
 }
 
-TEST_F(BUFREncoderTest, MissingValuesAndWindShearsDecodeAsMissing) {
+TEST_F(BUFREncoderTest, MissingValuesAndWindShearsDecodeAsMissing)
+{
     auto m = StationMessage(dir.path());
     m->metadataVariant = 0;
     m->masterTableVersion = 13;
     m->abMessage = false;
-    m->cloudGroup = "0////";  // invalid: no cloud data
+    m->cloudGroup = "0////"; // invalid: no cloud data
     m->updateSequenceNumber = 2;
     // negative time, no height, no position, no temperature: only time and pressure remain
-    m->AddLevel(MakeLevel(-1, 1000, float(MissingValue), float(MissingValue),
-                          float(MissingValue), float(MissingValue), float(MissingValue),
-                          MissingValue, MissingValue, 0x1));
+    m->AddLevel(MakeLevel(-1, 1000, float(MissingValue), float(MissingValue), float(MissingValue),
+                          float(MissingValue), float(MissingValue), MissingValue, MissingValue,
+                          0x1));
     m->AddLevel(MakeLevel(0, 990, 240, 14, float(MissingValue), 90, 0, 0.001, MissingValue));
     tMsgLevel heightRejected = MakeLevel(300, 850, 1500, 5, 1, 100, 10, 0.01, 0.02);
     heightRejected.reject = LevelReject::Height | LevelReject::Temperature;
@@ -411,7 +426,7 @@ TEST_F(BUFREncoderTest, MissingValuesAndWindShearsDecodeAsMissing) {
     whole.shearBelow = 3;
     whole.shearAbove = 4;
     whole.flags = 0x80;
-    whole.reject = ShearReject::All;  // not reported
+    whole.reject = ShearReject::All; // not reported
     m->AddShear(whole);
     tMsgShear partial = whole;
     partial.reject = ShearReject::ShearBelow;
@@ -438,21 +453,23 @@ TEST_F(BUFREncoderTest, MissingValuesAndWindShearsDecodeAsMissing) {
     ExpectStation(d, *m);
     ExpectCloud(d, null, null, null, null, null, null);
     ExpectLevels(d, {
-        {null, 0x20000, 100000, null, null, null, null, null, null, null},
-        // the temperature rejected above begins its gap here
-        {0, 0x400, 99000, 240, 0.001, null, 287.15, null, 90, 0},
-        // height and temperature rejected: the dew point goes with the temperature; the last
-        // wind of the full message is the top of the wind sounding
-        {300, 0x10, 85000, null, 0.01, 0.02, null, null, 100, 10},
-    });
-    ExpectShears(d, 3, {
-        {200, 0x10, 90000, null, null, null, 4},
-        {null, 0x10, 90000, null, null, null, 4},
-    });
+                        {null, 0x20000, 100000, null, null, null, null, null, null, null},
+                        // the temperature rejected above begins its gap here
+                        {0, 0x400, 99000, 240, 0.001, null, 287.15, null, 90, 0},
+                        // height and temperature rejected: the dew point goes with the temperature;
+                        // the last wind of the full message is the top of the wind sounding
+                        {300, 0x10, 85000, null, 0.01, 0.02, null, null, 100, 10},
+                    });
+    ExpectShears(d, 3,
+                 {
+                     {200, 0x10, 90000, null, null, null, 4},
+                     {null, 0x10, 90000, null, null, null, 4},
+                 });
     EXPECT_EQ(d.at("text").toString(), "61616 20715");
 }
 
-TEST_F(BUFREncoderTest, RadiosondeMetadataSequenceVariantsDecode) {
+TEST_F(BUFREncoderTest, RadiosondeMetadataSequenceVariantsDecode)
+{
     for (int variant : {3, 4}) {
         SCOPED_TRACE(variant);
         auto m = StationMessage(dir.path());
@@ -482,19 +499,19 @@ TEST_F(BUFREncoderTest, RadiosondeMetadataSequenceVariantsDecode) {
         EXPECT_EQ(d.at("reasonForTermination").toInt(), 3);
         EXPECT_EQ(d.at("text").toString(), "61616 20715");
         if (variant == 4) {
-            EXPECT_DOUBLE_EQ(d.at("height").toDouble(), 158);  // the antenna comes first
+            EXPECT_DOUBLE_EQ(d.at("height").toDouble(), 158); // the antenna comes first
             EXPECT_DOUBLE_EQ(d.at("antennaHeightAboveTowerBase").toDouble(), 12);
             EXPECT_DOUBLE_EQ(d.at("orientationCorrectionAzimuth").toDouble(), 359.5);
             EXPECT_DOUBLE_EQ(d.at("orientationCorrectionElevation").toDouble(), -0.5);
-            EXPECT_DOUBLE_EQ(d.at("height", 1).toDouble(), 156);  // release height
+            EXPECT_DOUBLE_EQ(d.at("height", 1).toDouble(), 156); // release height
         }
         ExpectSections(Unframe(ReadAll(m->bufrFile), "007", "IUSD90 RUMS 011100"),
-                       variant == 3 ? 13 : 25,
-                       378 + 168 + (variant == 3 ? 420 : 477) + 88);
+                       variant == 3 ? 13 : 25, 378 + 168 + (variant == 3 ? 420 : 477) + 88);
     }
 }
 
-TEST_F(BUFREncoderTest, SectionsOneAndThreeAreByteExact) {
+TEST_F(BUFREncoderTest, SectionsOneAndThreeAreByteExact)
+{
     auto m = StationMessage(dir.path());
     m->metadataVariant = 0;
     m->metadata.nationalGroupWanted = false;
@@ -508,11 +525,12 @@ TEST_F(BUFREncoderTest, SectionsOneAndThreeAreByteExact) {
 
 // A value that does not fit its field, a missing mandatory value or a count over its limit is a
 // clear error naming the element, and no file is written: an earlier file stays as it was.
-TEST_F(BUFREncoderTest, BadInputIsAClearErrorAndWritesNoFile) {
+TEST_F(BUFREncoderTest, BadInputIsAClearErrorAndWritesNoFile)
+{
     struct Case {
         const char* what;
         std::function<void(TUAMessage&)> spoil;
-        const char* expected;  // part of the error text
+        const char* expected; // part of the error text
     };
     const std::vector<Case> cases = {
         {"balloon weight 5 kg (12 bits hold 4.094 kg)",
@@ -521,8 +539,7 @@ TEST_F(BUFREncoderTest, BadInputIsAClearErrorAndWritesNoFile) {
          [](TUAMessage& m) { m.metadata.balloonWeight = 4.095; }, "0 02 082"},
         {"amount of gas 9 kg (13 bits hold 8.19 kg)",
          [](TUAMessage& m) { m.metadata.amountOfGas = 9; }, "0 02 085"},
-        {"antenna height 300 m", [](TUAMessage& m) { m.metadata.antennaHeight = 300; },
-         "0 02 102"},
+        {"antenna height 300 m", [](TUAMessage& m) { m.metadata.antennaHeight = 300; }, "0 02 102"},
         {"antenna below the ground", [](TUAMessage& m) { m.metadata.antennaHeight = -5; },
          "0 02 102"},
         {"elevation correction below -10 degrees",
@@ -539,13 +556,12 @@ TEST_F(BUFREncoderTest, BadInputIsAClearErrorAndWritesNoFile) {
          [](TUAMessage& m) { m.levels[1].pressure = float(MissingValue); }, "0 07 004"},
         {"shear without pressure", [](TUAMessage& m) { m.shears[0].pressure = MissingValue; },
          "Сдвиг ветра 1"},
-        {"shear beyond 12 bits", [](TUAMessage& m) { m.shears[0].shearAbove = 500; },
-         "0 11 062"},
+        {"shear beyond 12 bits", [](TUAMessage& m) { m.shears[0].shearAbove = 500; }, "0 11 062"},
         {"level count over 9000", [](TUAMessage& m) { m.levelCount = 9001; }, "9000"},
         {"shear count over 6", [](TUAMessage& m) { m.shearCount = 7; }, "6"},
         {"no launch time", [](TUAMessage& m) { m.launchTime = QDateTime(); }, "время выпуска"},
-        {"update sequence number over 255",
-         [](TUAMessage& m) { m.updateSequenceNumber = 256; }, "255"},
+        {"update sequence number over 255", [](TUAMessage& m) { m.updateSequenceNumber = 256; },
+         "255"},
         {"station index beyond block 127", [](TUAMessage& m) { m.stationIndex = 128001; },
          "индекс станции"},
     };
@@ -577,7 +593,8 @@ TEST_F(BUFREncoderTest, BadInputIsAClearErrorAndWritesNoFile) {
     }
 }
 
-TEST_F(BUFREncoderTest, FileNamesAndFraming) {
+TEST_F(BUFREncoderTest, FileNamesAndFraming)
+{
     auto m = StationMessage(dir.path());
     m->AddLevel(MakeLevel(0, 1000, 150, 15, 10, 270, 5, 0, 0, 0x1));
     m->heading = "IUKD90 RUMS\t011100 CCA";
@@ -606,7 +623,8 @@ TEST_F(BUFREncoderTest, FileNamesAndFraming) {
 }
 
 // CCITT IA5 fields hold 7-bit ASCII: Cyrillic text is written in Latin letters.
-TEST_F(BUFREncoderTest, CyrillicTextIsWrittenAsASCII) {
+TEST_F(BUFREncoderTest, CyrillicTextIsWrittenAsASCII)
+{
     auto m = StationMessage(dir.path());
     m->metadataVariant = 2;
     m->abMessage = false;
@@ -628,7 +646,8 @@ TEST_F(BUFREncoderTest, CyrillicTextIsWrittenAsASCII) {
 // From the station's files to the message: a code-table file that asks for the 3 01 128
 // metadata under master table version 22, where that sequence does not exist yet, still gives a
 // message that decoders accept.
-TEST_F(BUFREncoderTest, MessageConfiguredFromTheStationFiles) {
+TEST_F(BUFREncoderTest, MessageConfiguredFromTheStationFiles)
+{
     TestUAMessage m;
     WriteStationCnf(dir.path(), 3, "CorrAz=2.5\nCorrEl=-0.5\n");
     ASSERT_TRUE(m.LoadStationSettings(dir.path(), 3));
@@ -668,16 +687,17 @@ TEST_F(BUFREncoderTest, MessageConfiguredFromTheStationFiles) {
     EXPECT_DOUBLE_EQ(d.at("weightOfBalloon").toDouble(), 0.8);
     EXPECT_EQ(d.at("balloonManufacturer").toInt(), 4);
     EXPECT_EQ(d.at("softwareVersionNumber").toString(), "2.7");
-    EXPECT_TRUE(d.at("reasonForTermination").isNull());  // AB message
-    EXPECT_DOUBLE_EQ(d.at("height").toDouble(), 156);  // antenna site: the barometer, 156.4 m
+    EXPECT_TRUE(d.at("reasonForTermination").isNull()); // AB message
+    EXPECT_DOUBLE_EQ(d.at("height").toDouble(), 156);   // antenna site: the barometer, 156.4 m
     EXPECT_DOUBLE_EQ(d.at("orientationCorrectionAzimuth").toDouble(), 2.5);
     EXPECT_DOUBLE_EQ(d.at("orientationCorrectionElevation").toDouble(), -0.5);
-    EXPECT_EQ(d.at("text").toString(), "61616 10715");  // single radar: number 1
+    EXPECT_EQ(d.at("text").toString(), "61616 10715"); // single radar: number 1
     ExpectCloud(d, 8, 3, 800, 30, 21, 11);
 }
 
 // The largest message the model holds: 9000 levels and 6 shear records.
-TEST_F(BUFREncoderTest, NineThousandLevelsDecode) {
+TEST_F(BUFREncoderTest, NineThousandLevelsDecode)
+{
     auto m = StationMessage(dir.path());
     m->metadataVariant = 2;
     m->abMessage = false;
@@ -708,7 +728,8 @@ TEST_F(BUFREncoderTest, NineThousandLevelsDecode) {
 
 // Messages of every metadata variant, AB and full, as the encoder wrote them before its fields
 // came from the element table; none of their values has changed since, so neither may a byte.
-TEST_F(BUFREncoderTest, MessagesWithUnchangedValuesStayByteIdentical) {
+TEST_F(BUFREncoderTest, MessagesWithUnchangedValuesStayByteIdentical)
+{
     const char* const digests[5][2] = {
         {"f8b5ee2b1ebe41f90de4c6aac9b8ddf4", "f0b7b6757c9ee396092c94379f37dc5d"},
         {"45da988268a8fdadecd3d01959265398", "4777fb7264cbf9fbfbadcdce8489669f"},
@@ -718,21 +739,25 @@ TEST_F(BUFREncoderTest, MessagesWithUnchangedValuesStayByteIdentical) {
     };
     for (int variant = 0; variant <= 4; ++variant) {
         for (bool ab : {true, false}) {
-            SCOPED_TRACE(QString("variant %1 %2").arg(variant).arg(ab ? "AB" : "full").toStdString());
+            SCOPED_TRACE(
+                QString("variant %1 %2").arg(variant).arg(ab ? "AB" : "full").toStdString());
             auto m = StationMessage(dir.path());
             m->metadataVariant = uint8_t(variant);
             m->abMessage = ab;
             m->metadata.radome = 0;
             AddFullSounding(*m);
             const std::string digest =
-                QCryptographicHash::hash(EncodeBUFR(*m), QCryptographicHash::Md5).toHex().toStdString();
+                QCryptographicHash::hash(EncodeBUFR(*m), QCryptographicHash::Md5)
+                    .toHex()
+                    .toStdString();
             EXPECT_EQ(digest, digests[variant][ab ? 0 : 1]);
         }
     }
 }
 
 // Flag table 0 02 103 has the radome as its first (most significant) bit of two.
-TEST_F(BUFREncoderTest, RadomeIsCodedAsItsFlagBit) {
+TEST_F(BUFREncoderTest, RadomeIsCodedAsItsFlagBit)
+{
     const struct {
         uint8_t setting;
         Opt decoded;
@@ -753,7 +778,8 @@ TEST_F(BUFREncoderTest, RadomeIsCodedAsItsFlagBit) {
 
 // The top of the wind sounding is the highest level with a wind, marked once however often one
 // message object is encoded as AB and full.
-TEST_F(BUFREncoderTest, TopOfWindSoundingIsTheLastWindLevelOnce) {
+TEST_F(BUFREncoderTest, TopOfWindSoundingIsTheLastWindLevelOnce)
+{
     auto m = StationMessage(dir.path());
     m->metadataVariant = 0;
     m->AddLevel(MakeLevel(0, 1000, 150, 15, 10, 270, 5, 0, 0, 0x1));
@@ -794,7 +820,8 @@ TEST_F(BUFREncoderTest, TopOfWindSoundingIsTheLastWindLevelOnce) {
 }
 
 // In upper-air data a direction of 0 means calm: a wind from the north is 360.
-TEST_F(BUFREncoderTest, NorthWindIsCoded360) {
+TEST_F(BUFREncoderTest, NorthWindIsCoded360)
+{
     auto m = StationMessage(dir.path());
     m->metadataVariant = 0;
     m->abMessage = false;
@@ -817,7 +844,8 @@ TEST_F(BUFREncoderTest, NorthWindIsCoded360) {
 }
 
 // Characters of 2 05 YYY have no missing value: an empty termination text is blanks.
-TEST_F(BUFREncoderTest, EmptyTerminationTextIsBlank) {
+TEST_F(BUFREncoderTest, EmptyTerminationTextIsBlank)
+{
     for (int variant : {1, 2}) {
         SCOPED_TRACE(variant);
         auto m = StationMessage(dir.path());

@@ -17,13 +17,15 @@ QString examples()
 
 TEST(ProgramSettings, ShippedAndDefaultValues)
 {
-    const TPelagorCnf shipped = ReadPelagorCnf(TMyIniFile(examples() + "Pelagor.CNF"), "/etc/pelagor/");
+    const TPelagorCnf shipped =
+        ReadPelagorCnf(TMyIniFile(examples() + "Pelagor.CNF"), "/etc/pelagor/");
     EXPECT_EQ(shipped.BUFRCNF, "/etc/pelagor/BUFRCODES.CNF");
     EXPECT_EQ(shipped.RaRaOn, 2);
     EXPECT_TRUE(shipped.InjectRaRa);
 
     QTemporaryDir dir;
-    SaveFileAtomic(dir.filePath("P.CNF"), "[OPTIONS]\r\nRaRaOn=-6\r\nBUFRCNF=/x/codes.cnf\r\n[FM35]\r\nInjectRaRa=1\r\n");
+    SaveFileAtomic(dir.filePath("P.CNF"),
+                   "[OPTIONS]\r\nRaRaOn=-6\r\nBUFRCNF=/x/codes.cnf\r\n[FM35]\r\nInjectRaRa=1\r\n");
     const TPelagorCnf c = ReadPelagorCnf(TMyIniFile(dir.filePath("P.CNF")), "/etc/");
     EXPECT_EQ(c.RaRaOn, 1);
     EXPECT_FALSE(c.InjectRaRa); // RaRaOn 1: the sonde type is never injected

@@ -12,7 +12,7 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
+QByteArray readAll(const QString& path)
 {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
@@ -35,10 +35,11 @@ TEST(StateFile, ReadingReducesValues)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("ASCVAR.CNF");
-    SaveFileAtomic(path, "[Ascent]\r\nRaRa=-7\r\nbmanuf=4\r\nnozzle=-1234\r\ntrain=8003\r\ntermination=2\r\n"
-                         "[LAST]\r\nnum=1499\r\ndt=12.05.2024 06:00:00\r\n"
-                         "[BUFR]\r\nNNN=1001\r\nNNNNNNNN=-100000005\r\n[TLG]\r\ntNNN=x\r\n"
-                         "[SMENA]\r\nN=1\r\nsmena0=ab\r\n");
+    SaveFileAtomic(
+        path, "[Ascent]\r\nRaRa=-7\r\nbmanuf=4\r\nnozzle=-1234\r\ntrain=8003\r\ntermination=2\r\n"
+              "[LAST]\r\nnum=1499\r\ndt=12.05.2024 06:00:00\r\n"
+              "[BUFR]\r\nNNN=1001\r\nNNNNNNNN=-100000005\r\n[TLG]\r\ntNNN=x\r\n"
+              "[SMENA]\r\nN=1\r\nsmena0=ab\r\n");
     const TLoadedState s = LoadStateFile(TMyIniFile(path), lengths(), false);
     EXPECT_EQ(s.Meta.RaRa, 2);
     EXPECT_EQ(s.Meta.BManuf, 1);
@@ -57,7 +58,8 @@ TEST(StateFile, ReadingReducesValues)
     EXPECT_EQ(LoadStateFile(TMyIniFile(path), lengths(), true).Meta.AscentNumber, 2);
     EXPECT_THROW(LoadStateFile(TMyIniFile(path), lengths(), false), StationError);
 
-    const TLoadedState none = LoadStateFile(TMyIniFile(dir.filePath("missing.CNF")), lengths(), true);
+    const TLoadedState none =
+        LoadStateFile(TMyIniFile(dir.filePath("missing.CNF")), lengths(), true);
     EXPECT_EQ(none.Meta.AscentNumber, 2);
     EXPECT_DOUBLE_EQ(none.Meta.NozzleKg, 1.10);
     EXPECT_DOUBLE_EQ(none.Meta.TrainM, 20.00);
@@ -88,15 +90,18 @@ TEST(StateFile, WritingKeepsTheLastReleaseAndTheSequenceNumbers)
     counters.tNNNNNNNN = 99;
 
     // An older release leaves [LAST] alone.
-    SaveReleaseState(ini, TStateMode::State, meta, counters, QDateTime(QDate(2024, 5, 11), QTime(18, 0)));
+    SaveReleaseState(ini, TStateMode::State, meta, counters,
+                     QDateTime(QDate(2024, 5, 11), QTime(18, 0)));
     EXPECT_FALSE(TMyIniFile(path).ValueExists("LAST", "num"));
     EXPECT_EQ(counters.LastNum, 16);
     // A later one moves it.
-    SaveReleaseState(ini, TStateMode::State, meta, counters, QDateTime(QDate(2024, 5, 12), QTime(18, 0, 1)));
-    EXPECT_EQ(readAll(path),
-              "[Ascent]\r\nrepeated=0\r\nRaRa=1\r\nbmanuf=0\r\ngas=2\r\nnozzle=112\r\ntrain=2550\r\n"
-              "[BUFR]\r\nNNN=12\r\nNNNNNNNN=0\r\n[TLG]\r\ntNNN=0\r\ntNNNNNNNN=99\r\n"
-              "[LAST]\r\nnum=17\r\ndt=12.05.2024 18:00:01\r\n");
+    SaveReleaseState(ini, TStateMode::State, meta, counters,
+                     QDateTime(QDate(2024, 5, 12), QTime(18, 0, 1)));
+    EXPECT_EQ(
+        readAll(path),
+        "[Ascent]\r\nrepeated=0\r\nRaRa=1\r\nbmanuf=0\r\ngas=2\r\nnozzle=112\r\ntrain=2550\r\n"
+        "[BUFR]\r\nNNN=12\r\nNNNNNNNN=0\r\n[TLG]\r\ntNNN=0\r\ntNNNNNNNN=99\r\n"
+        "[LAST]\r\nnum=17\r\ndt=12.05.2024 18:00:01\r\n");
     EXPECT_EQ(counters.LastNum, 17);
 
     // A chosen termination is written; none chosen removes the key.
@@ -137,15 +142,18 @@ TEST(ReleaseJournal, WriteAndReadBack)
     meta.IntTab = 25;
     meta.BufrCnf = 1;
     TStateCounters counters;
-    MarkPartSent(journal, "AA", "", QDateTime(QDate(2024, 5, 12), QTime(6, 40, 2)), "v3.0.0 build 8");
-    MarkPartSent(journal, "AB", "CCA", QDateTime(QDate(2024, 5, 12), QTime(7, 1)), "v3.0.0 build 8");
+    MarkPartSent(journal, "AA", "", QDateTime(QDate(2024, 5, 12), QTime(6, 40, 2)),
+                 "v3.0.0 build 8");
+    MarkPartSent(journal, "AB", "CCA", QDateTime(QDate(2024, 5, 12), QTime(7, 1)),
+                 "v3.0.0 build 8");
     SaveReleaseState(journal, TStateMode::Journal, meta, counters, QDateTime());
-    EXPECT_EQ(readAll(journal.FileName()),
-              ToCp1251(QStringLiteral(
-                  "[GTS]\r\nAA=12.05.2024 06:40:02\r\nAB=12.05.2024 07:01:00\r\nBBB_AB=CCA\r\n"
-                  "[BUFR]\r\nPelagorv=v3.0.0 build 8\r\ninttab=25\r\nloctab=0\r\nbufrcnf=1\r\n"
-                  "[Ascent]\r\nnumber=301\r\nrepeated=1\r\nRaRa=4\r\nRS=№123\r\nbmanuf=2\r\ngas=1\r\n"
-                  "nozzle=110\r\ntrain=2000\r\ntermination=0\r\nobserver=ivn\r\n")));
+    EXPECT_EQ(
+        readAll(journal.FileName()),
+        ToCp1251(QStringLiteral(
+            "[GTS]\r\nAA=12.05.2024 06:40:02\r\nAB=12.05.2024 07:01:00\r\nBBB_AB=CCA\r\n"
+            "[BUFR]\r\nPelagorv=v3.0.0 build 8\r\ninttab=25\r\nloctab=0\r\nbufrcnf=1\r\n"
+            "[Ascent]\r\nnumber=301\r\nrepeated=1\r\nRaRa=4\r\nRS=№123\r\nbmanuf=2\r\ngas=1\r\n"
+            "nozzle=110\r\ntrain=2000\r\ntermination=0\r\nobserver=ivn\r\n")));
 
     // A part whose sending time is 0 loses both keys when the release is opened.
     journal.WriteString("GTS", "CC", "30.12.1899");
@@ -168,9 +176,10 @@ TEST(ReleaseJournal, WriteAndReadBack)
     EXPECT_EQ(contents.Meta.Termination, 0);
     EXPECT_EQ(contents.Meta.RS, "kept");
     EXPECT_EQ(contents.Meta.Observer, "IVN");
-    EXPECT_EQ(contents.Warning, QStringLiteral("ВНИМАНИЕ!\rВозможен конфликт версий BUFRCODES.CNF:\r"
-                                               "Актуальная версия-2\rИспользовалась версия-1\r"
-                                               "Кодовые цифры могли измениться!"));
+    EXPECT_EQ(contents.Warning,
+              QStringLiteral("ВНИМАНИЕ!\rВозможен конфликт версий BUFRCODES.CNF:\r"
+                             "Актуальная версия-2\rИспользовалась версия-1\r"
+                             "Кодовые цифры могли измениться!"));
     ASSERT_TRUE(LoadReleaseJournal(reopened, current, lengths(), true, 1, contents));
     EXPECT_TRUE(contents.Warning.isEmpty());
     EXPECT_TRUE(contents.Meta.Repeated);
@@ -184,8 +193,8 @@ TEST(StateFile, OrientationReminder)
     QStringList shown;
     int answer = 2;
     TCloseQuestions q;
-    q.Message = [&](const QString &text) { shown << text; };
-    q.Ask = [&](const QString &title, const QString &text, const QString &, const QString &) {
+    q.Message = [&](const QString& text) { shown << text; };
+    q.Ask = [&](const QString& title, const QString& text, const QString&, const QString&) {
         shown << title + "|" + text;
         return answer;
     };
@@ -199,10 +208,11 @@ TEST(StateFile, OrientationReminder)
     // Corrections missing: the request, then from the third close on the reminder number.
     for (int i = 0; i < 3; ++i)
         OrientationReminder(ini, 3, false, 0, 0, now, q);
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("Задайте в настройках поправки по азимуту и углу места!"),
-                                  QStringLiteral("Задайте в настройках поправки по азимуту и углу места!"),
-                                  QStringLiteral("Задайте в настройках поправки по азимуту и углу места!"),
-                                  QStringLiteral("Это было напоминание №2")}));
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("Задайте в настройках поправки по азимуту и углу места!"),
+                           QStringLiteral("Задайте в настройках поправки по азимуту и углу места!"),
+                           QStringLiteral("Задайте в настройках поправки по азимуту и углу места!"),
+                           QStringLiteral("Это было напоминание №2")}));
     EXPECT_EQ(TMyIniFile(path).ReadInteger("AZEL", "remind", -1), 3);
 
     // Corrections present, first time: the date is set, no question.
@@ -217,8 +227,10 @@ TEST(StateFile, OrientationReminder)
     EXPECT_TRUE(shown.isEmpty());
     OrientationReminder(fresh, 12, true, 1.5, -0.25, now.addDays(32), q);
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0], QStringLiteral("Запрос на подтверждение|Информация о поправках по азимуту и углу места "
-                                       "могла устареть\rCorrAz=1.50,OrientCorrEl=-0.25"));
+    EXPECT_EQ(
+        shown[0],
+        QStringLiteral("Запрос на подтверждение|Информация о поправках по азимуту и углу места "
+                       "могла устареть\rCorrAz=1.50,OrientCorrEl=-0.25"));
     EXPECT_EQ(TMyIniFile(path).ReadInteger("AZEL", "remind", -1), 1);
     // Answered "still right": a new date, the count back to 0.
     answer = 1;

@@ -17,9 +17,11 @@ TEST(AuxUtils, NormalizeAngle360)
 TEST(AuxUtils, TransliterationAndObserver)
 {
     EXPECT_EQ(TranslitCyrillic(QStringLiteral("Щука, ёж и Ъ-съезд")), "Scuka, yozh i '-s'ezd");
-    struct { const char *in, *out; } ids[] = {
-        {"ИВА", "IVA"}, {"ЖЧШ", "ZhCh"}, {"АЖЧ", "AZhCh"}, {"1ИВ", "1IV"}, {"ivanov", "IVA"}, {"Ю", "Yu"}};
-    for (auto &c : ids)
+    struct {
+        const char *in, *out;
+    } ids[] = {{"ИВА", "IVA"}, {"ЖЧШ", "ZhCh"},   {"АЖЧ", "AZhCh"},
+               {"1ИВ", "1IV"}, {"ivanov", "IVA"}, {"Ю", "Yu"}};
+    for (auto& c : ids)
         EXPECT_EQ(ObserverId(QString::fromUtf8(c.in)), c.out) << c.in;
 }
 
@@ -63,7 +65,9 @@ TEST(AuxUtils, LogCopyAndSearch)
 
 TEST(Templates, HexEscapes)
 {
-    struct { const char *in, *out; } cases[] = {
+    struct {
+        const char *in, *out;
+    } cases[] = {
         {"#$20", " "},
         {"#$2", "#$2"},
         {"ab#$41", "abA"},
@@ -73,14 +77,16 @@ TEST(Templates, HexEscapes)
         {"#$d1#$cb#$ce#$c9", "СЛОЙ"},
         {"##$20#", "# #"},
     };
-    for (auto &c : cases)
+    for (auto& c : cases)
         EXPECT_EQ(DecodeHexEscapes(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
 TEST(Templates, DateParts)
 {
     const QDateTime t(QDate(2024, 5, 12), QTime(6, 7, 8));
-    struct { const char *in, *out; } cases[] = {
+    struct {
+        const char *in, *out;
+    } cases[] = {
         {"{ddhh00}", "120600"},
         {"{yyyy\\mm\\}", "2024\\05\\"},
         {"TTAA:{yyyymmdd-hh}", "TTAA:20240512-06"},
@@ -95,7 +101,7 @@ TEST(Templates, DateParts)
         {"{dd}{hh", "12{hh"},
         {"no braces", "no braces"},
     };
-    for (auto &c : cases)
+    for (auto& c : cases)
         EXPECT_EQ(ExpandDateTemplate(QString::fromUtf8(c.in), t), QString::fromUtf8(c.out)) << c.in;
 
     // A time not yet set has no month or weekday to name.
@@ -104,7 +110,9 @@ TEST(Templates, DateParts)
 
 TEST(Templates, BBBMarkers)
 {
-    struct { const char *tpl, *bbb, *out; } cases[] = {
+    struct {
+        const char *tpl, *bbb, *out;
+    } cases[] = {
         {"IUKD90 RUMS 120600<BBB>", "CCA", "IUKD90 RUMS 120600 CCA "},
         {"IUKD90 RUMS 120600<BBB>", "", "IUKD90 RUMS 120600"},
         {"TTAA <BBX> <BBB>", "RRB", "TTAA <BBX>  RRB "},
@@ -117,7 +125,7 @@ TEST(Templates, BBBMarkers)
         {"<BBB><BBB>", "CCA", " CCA <BBB>"},
         {"plain", "CCA", "plain"},
     };
-    for (auto &c : cases)
+    for (auto& c : cases)
         EXPECT_EQ(ExpandBBBTemplate(QString::fromUtf8(c.tpl), " ", QString::fromUtf8(c.bbb), " "),
                   QString::fromUtf8(c.out))
             << c.tpl << " " << c.bbb;

@@ -11,7 +11,7 @@
 
 namespace {
 
-QString writeFile(const QTemporaryDir &dir, const QByteArray &bytes)
+QString writeFile(const QTemporaryDir& dir, const QByteArray& bytes)
 {
     const QString path = dir.filePath("TEST.CNF");
     QFile f(path);
@@ -20,33 +20,32 @@ QString writeFile(const QTemporaryDir &dir, const QByteArray &bytes)
     return path;
 }
 
-QByteArray readFile(const QString &path)
+QByteArray readFile(const QString& path)
 {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     return f.readAll();
 }
 
-const QByteArray kSample =
-    "; station settings\r\n"
-    "[Station]\r\n"
-    "StationLat=55.75\r\n"
-    "StationInd = 27612 \r\n"
-    "Empty=\r\n"
-    "Hex=0x1F\r\n"
-    "Dollar=$ff\r\n"
-    "Negative=-12\r\n"
-    "Text=abc\r\n"
-    "Bool=7\r\n"
-    "BoolText=true\r\n"
-    "Comma=12,5\r\n"
-    "Quoted=\" a \"\r\n"
-    "\r\n"
-    "[ascent]\r\n"
-    "dt=12.05.2024 06:00:05\r\n"
-    "day=12.05.2024\r\n"
-    "bad=31.02.2024\r\n"
-    "Name=\xD1\xCB\xCE\xC9\r\n"; // СЛОЙ in CP1251
+const QByteArray kSample = "; station settings\r\n"
+                           "[Station]\r\n"
+                           "StationLat=55.75\r\n"
+                           "StationInd = 27612 \r\n"
+                           "Empty=\r\n"
+                           "Hex=0x1F\r\n"
+                           "Dollar=$ff\r\n"
+                           "Negative=-12\r\n"
+                           "Text=abc\r\n"
+                           "Bool=7\r\n"
+                           "BoolText=true\r\n"
+                           "Comma=12,5\r\n"
+                           "Quoted=\" a \"\r\n"
+                           "\r\n"
+                           "[ascent]\r\n"
+                           "dt=12.05.2024 06:00:05\r\n"
+                           "day=12.05.2024\r\n"
+                           "bad=31.02.2024\r\n"
+                           "Name=\xD1\xCB\xCE\xC9\r\n"; // СЛОЙ in CP1251
 
 } // namespace
 
@@ -73,15 +72,18 @@ TEST(IniFile, ValueForms)
 {
     QTemporaryDir dir;
     const TMyIniFile ini(writeFile(dir, kSample));
-    struct { const char *key; int def, expected; } ints[] = {
-        {"StationInd", 0, 27612}, {"Hex", 0, 31}, {"Dollar", 0, 255}, {"Negative", 0, -12},
-        {"Text", 9, 9}, {"StationLat", 9, 9}, {"BoolText", 4, 4}};
-    for (auto &c : ints)
+    struct {
+        const char* key;
+        int def, expected;
+    } ints[] = {{"StationInd", 0, 27612}, {"Hex", 0, 31}, {"Dollar", 0, 255},
+                {"Negative", 0, -12},     {"Text", 9, 9}, {"StationLat", 9, 9},
+                {"BoolText", 4, 4}};
+    for (auto& c : ints)
         EXPECT_EQ(ini.ReadInteger("Station", c.key, c.def), c.expected) << c.key;
 
     EXPECT_TRUE(ini.ReadBool("Station", "Bool", false));
     EXPECT_FALSE(ini.ReadBool("Station", "Negative", false) == false);
-    EXPECT_TRUE(ini.ReadBool("Station", "BoolText", true));   // "true" is not a number: default
+    EXPECT_TRUE(ini.ReadBool("Station", "BoolText", true)); // "true" is not a number: default
     EXPECT_FALSE(ini.ReadBool("Station", "BoolText", false));
     EXPECT_DOUBLE_EQ(ini.ReadFloat("Station", "StationLat", 0), 55.75);
     EXPECT_DOUBLE_EQ(ini.ReadFloat("Station", "Comma", -1), -1);
@@ -145,7 +147,8 @@ TEST(IniFile, MissingFileReadsDefaultsAndUnwritableFolderIsAnError)
 TEST(IniFile, Observers)
 {
     QTemporaryDir dir;
-    const QString path = writeFile(dir, "[SMENA]\r\nN=-4\r\nsmena0=ivanov\r\nsmena1=\r\nsmena2=\xCF\xE5\xF2\xF0\r\n");
+    const QString path = writeFile(
+        dir, "[SMENA]\r\nN=-4\r\nsmena0=ivanov\r\nsmena1=\r\nsmena2=\xCF\xE5\xF2\xF0\r\n");
     TMyIniFile ini(path);
     QStringList list{"old"};
     ini.ReadObservers(list);
@@ -165,7 +168,8 @@ TEST(IniFile, Observers)
 TEST(IniFile, ObserversOfAHugeCountAreThoseStored)
 {
     QTemporaryDir dir;
-    const QString path = writeFile(dir, "[SMENA]\r\nN=2000000000\r\nsmena7=petrov\r\nsmena07=x\r\nsmena0=ivanov\r\n");
+    const QString path = writeFile(
+        dir, "[SMENA]\r\nN=2000000000\r\nsmena7=petrov\r\nsmena07=x\r\nsmena0=ivanov\r\n");
     QStringList list;
     TMyIniFile(path).ReadObservers(list);
     EXPECT_EQ(list, (QStringList{"IVAN", "PETR"}));

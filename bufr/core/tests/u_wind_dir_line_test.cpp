@@ -9,11 +9,11 @@ struct Expected {
     double x, y;
     bool null;
 };
-void expectPoints(const tWindProfileSeries &s, std::initializer_list<Expected> want)
+void expectPoints(const tWindProfileSeries& s, std::initializer_list<Expected> want)
 {
     ASSERT_EQ(s.Points().size(), int(want.size()));
     int i = 0;
-    for (const Expected &e : want) {
+    for (const Expected& e : want) {
         EXPECT_DOUBLE_EQ(s.Points()[i].X, e.x) << i;
         EXPECT_DOUBLE_EQ(s.Points()[i].Y, e.y) << i;
         EXPECT_EQ(s.Points()[i].Null, e.null) << i;
@@ -27,12 +27,18 @@ TEST(WindDirectionSeries, CutAtNorth)
     tWindProfileSeries rising;
     rising.AddXY(350, 800);
     rising.AddXY(10, 780);
-    expectPoints(rising, {{350, 800, false}, {360, 790, false}, {360, 790, true}, {0, 790, false}, {10, 780, false}});
+    expectPoints(rising, {{350, 800, false},
+                          {360, 790, false},
+                          {360, 790, true},
+                          {0, 790, false},
+                          {10, 780, false}});
 
     tWindProfileSeries falling;
     falling.AddXY(10, 800);
     falling.AddXY(350, 780);
-    expectPoints(falling, {{10, 800, false}, {0, 790, false}, {0, 790, true}, {360, 790, false}, {350, 780, false}});
+    expectPoints(
+        falling,
+        {{10, 800, false}, {0, 790, false}, {0, 790, true}, {360, 790, false}, {350, 780, false}});
 
     tWindProfileSeries half;
     half.AddXY(100, 800);
@@ -43,5 +49,7 @@ TEST(WindDirectionSeries, CutAtNorth)
     tWindProfileSeries edge; // 0 then 360 is a full turn: the arc of length 0 counts as 1
     edge.AddXY(360, 800);
     edge.AddXY(0, 700);
-    expectPoints(edge, {{360, 800, false}, {360, 800, false}, {360, 800, true}, {0, 800, false}, {0, 700, false}});
+    expectPoints(
+        edge,
+        {{360, 800, false}, {360, 800, false}, {360, 800, true}, {0, 800, false}, {0, 700, false}});
 }

@@ -11,29 +11,32 @@ namespace {
 
 const float M = float(MissingValue);
 
-QByteArray ReadAll(const QString& path) {
+QByteArray ReadAll(const QString& path)
+{
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void WriteAll(const QString& path, const QByteArray& content) {
+void WriteAll(const QString& path, const QByteArray& content)
+{
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(content);
 }
 
-}  // namespace
+} // namespace
 
 // WMO code form of the 41414 group: Nh CL h CM CH.
-TEST(TUAMessage, CloudGroupValidity) {
+TEST(TUAMessage, CloudGroupValidity)
+{
     const struct {
         const char* group;
         bool valid;
     } cases[] = {
-        {"35021", true},  {"9////", true},   // CL may be '/' only with Nh 9 and CM, CH '/'
-        {"3/1//", false}, {"0////", false},  {"3501/", true},  // CM given, CH not seen
-        {"350/1", false},                    // CM '/' needs CH '/'
-        {"/5021", false}, {"3502", false},   {"350211", false}, {"35a21", false}, {"", false},
+        {"35021", true},  {"9////", true}, // CL may be '/' only with Nh 9 and CM, CH '/'
+        {"3/1//", false}, {"0////", false}, {"3501/", true}, // CM given, CH not seen
+        {"350/1", false},                                    // CM '/' needs CH '/'
+        {"/5021", false}, {"3502", false},  {"350211", false}, {"35a21", false}, {"", false},
     };
     TestUAMessage m;
     for (const auto& c : cases) {
@@ -45,47 +48,49 @@ TEST(TUAMessage, CloudGroupValidity) {
 
 // Which partly rejected levels are still reported: the first element that is not rejected
 // decides by whether it has a value.
-TEST(TUAMessage, ReportableLevels) {
+TEST(TUAMessage, ReportableLevels)
+{
     const struct {
         uint8_t reject;
         float temperature, dewPoint, height, windDir;
         double dLat;
         bool reportable;
     } cases[] = {
-        {0, M, M, M, M, MissingValue, true},  // nothing rejected: always
-        {31, 10, 5, 100, 90, 0.1, false},     // everything rejected: never
-        {LevelReject::Height, 10, M, M, M, MissingValue, true},  // temperature decides
+        {0, M, M, M, M, MissingValue, true},                    // nothing rejected: always
+        {31, 10, 5, 100, 90, 0.1, false},                       // everything rejected: never
+        {LevelReject::Height, 10, M, M, M, MissingValue, true}, // temperature decides
         {LevelReject::Height, M, 5, 100, 90, 0.1, false},
-        {LevelReject::Temperature, M, 5, M, M, MissingValue, true},  // then the dew point
+        {LevelReject::Temperature, M, 5, M, M, MissingValue, true}, // then the dew point
         {LevelReject::Temperature | LevelReject::Humidity, M, M, 100, M, MissingValue, true},
         {LevelReject::Temperature | LevelReject::Humidity | LevelReject::Height, 10, 5, 100, 90,
-         MissingValue, true},  // the wind
-        {LevelReject::Temperature | LevelReject::Humidity | LevelReject::Height, 10, 5, 100, M,
-         0.1, false},
-        {LevelReject::All & ~LevelReject::Position, 10, 5, 100, 90, 0.1, true},  // the position
+         MissingValue, true}, // the wind
+        {LevelReject::Temperature | LevelReject::Humidity | LevelReject::Height, 10, 5, 100, M, 0.1,
+         false},
+        {LevelReject::All & ~LevelReject::Position, 10, 5, 100, 90, 0.1, true}, // the position
         {LevelReject::All & ~LevelReject::Position, 10, 5, 100, 90, MissingValue, false},
     };
     for (const auto& c : cases) {
-        tMsgLevel l = MakeLevel(10, 900, c.height, c.temperature, c.dewPoint, c.windDir, M,
-                                c.dLat, MissingValue);
+        tMsgLevel l = MakeLevel(10, 900, c.height, c.temperature, c.dewPoint, c.windDir, M, c.dLat,
+                                MissingValue);
         l.reject = c.reject;
         EXPECT_EQ(LevelReportable(l), c.reportable) << int(c.reject);
     }
 }
 
-TEST(TUAMessage, PrepareReportMarksGapsCountsAndTopOfWind) {
+TEST(TUAMessage, PrepareReportMarksGapsCountsAndTopOfWind)
+{
     TestUAMessage m;
     // first temperatures rejected, then good: an end mark and no beginning mark
     for (int i = 0; i < 6; ++i)
-        m.AddLevel(MakeLevel(60 * i, 1000 - 150 * i, 100 + 1000 * i, 10 - 5 * i, 5 - 5 * i, 200,
-                             10, 0, 0, LevelFlags::BeginMissingWind));
+        m.AddLevel(MakeLevel(60 * i, 1000 - 150 * i, 100 + 1000 * i, 10 - 5 * i, 5 - 5 * i, 200, 10,
+                             0, 0, LevelFlags::BeginMissingWind));
     m.levels[0].reject = m.levels[1].reject = LevelReject::Temperature;
-    m.levels[4].reject = LevelReject::All;  // not reported, but opens gaps in all three
-    m.levels[5].windDir = M;                // no wind above the fourth level
+    m.levels[4].reject = LevelReject::All; // not reported, but opens gaps in all three
+    m.levels[5].windDir = M;               // no wind above the fourth level
     tMsgShear shear{};
     shear.reject = ShearReject::All;
     m.AddShear(shear);
-    shear.reject = ShearReject::Height;  // the shear below decides: present
+    shear.reject = ShearReject::Height; // the shear below decides: present
     m.AddShear(shear);
 
     m.abMessage = false;
@@ -95,7 +100,7 @@ TEST(TUAMessage, PrepareReportMarksGapsCountsAndTopOfWind) {
     EXPECT_EQ(m.lastWindLevel, 3);
     EXPECT_EQ(m.reportedShearCount, 1);
     const uint32_t computed = LevelFlags::Computed | LevelFlags::TopOfWind;
-    EXPECT_EQ(m.levels[0].flags & computed, 0u);  // a reader's stale mark is cleared
+    EXPECT_EQ(m.levels[0].flags & computed, 0u); // a reader's stale mark is cleared
     EXPECT_EQ(m.levels[2].flags & computed,
               uint32_t(LevelFlags::EndMissingTemp | LevelFlags::EndMissingHum));
     EXPECT_EQ(m.levels[3].flags & computed,
@@ -113,7 +118,7 @@ TEST(TUAMessage, PrepareReportMarksGapsCountsAndTopOfWind) {
     EXPECT_FALSE(ab.levels[1].flags & LevelFlags::TopOfWind);
     ab.levels[1].pressure = 100;
     ab.PrepareReport();
-    EXPECT_FALSE(ab.levels[0].flags & LevelFlags::TopOfWind);  // the earlier mark is taken away
+    EXPECT_FALSE(ab.levels[0].flags & LevelFlags::TopOfWind); // the earlier mark is taken away
     // a mark the reader set stays through any number of preparations
     ab.levels[1].flags = LevelFlags::TopOfWind;
     ab.levels[1].pressure = 150;
@@ -129,14 +134,15 @@ TEST(TUAMessage, PrepareReportMarksGapsCountsAndTopOfWind) {
     EXPECT_TRUE(ab.levels[1].flags & LevelFlags::TopOfWind);
 }
 
-TEST(TUAMessage, PlausibilityLists) {
+TEST(TUAMessage, PlausibilityLists)
+{
     TestUAMessage m;
     m.AddLevel(MakeLevel(0, 1000, 150, 0, 0, 0, 0));
     m.AddLevel(MakeLevel(60, 1002.5f, 140, 0, 0, 0, 0));
     tMsgLevel rejected = MakeLevel(30, 1200, 10, 0, 0, 0, 0);
-    rejected.reject = LevelReject::Temperature;  // skipped: its reject set is not empty
+    rejected.reject = LevelReject::Temperature; // skipped: its reject set is not empty
     m.AddLevel(rejected);
-    m.AddLevel(MakeLevel(50, 950, M, 0, 0, 0, 0));  // a missing height is skipped
+    m.AddLevel(MakeLevel(50, 950, M, 0, 0, 0, 0)); // a missing height is skipped
     m.AddLevel(MakeLevel(120, 960, 600, 0, 0, 0, 0));
     EXPECT_EQ(m.ListPressureRises(), "1002.5, 960");
     EXPECT_EQ(m.ListTimeFalls(), "50");
@@ -147,7 +153,8 @@ TEST(TUAMessage, PlausibilityLists) {
     EXPECT_EQ(clean.ListPressureRises(), "");
 }
 
-TEST(TUAMessage, EditJournals) {
+TEST(TUAMessage, EditJournals)
+{
     QTemporaryDir dir;
     TestUAMessage m;
     m.releaseFile = QDir(dir.path()).filePath("20240501-1045.info");
@@ -194,7 +201,8 @@ TEST(TUAMessage, EditJournals) {
     EXPECT_EQ(shorter.levels[2].reject, 0);
 }
 
-TEST(TUAMessage, LimitsOfLevelsShearsAndRejectSets) {
+TEST(TUAMessage, LimitsOfLevelsShearsAndRejectSets)
+{
     TestUAMessage m;
     for (int i = 0; i < MaxMsgLevels; ++i)
         ASSERT_TRUE(m.AddLevel(EmptyLevel()));
@@ -217,10 +225,11 @@ TEST(TUAMessage, LimitsOfLevelsShearsAndRejectSets) {
     EXPECT_TRUE(m.abMessage);
 }
 
-TEST(TUAMessage, StationSettings) {
+TEST(TUAMessage, StationSettings)
+{
     QTemporaryDir dir;
     TestUAMessage m;
-    EXPECT_FALSE(m.LoadStationSettings(dir.path(), 3));  // no STATION.CNF
+    EXPECT_FALSE(m.LoadStationSettings(dir.path(), 3)); // no STATION.CNF
 
     WriteStationCnf(dir.path(), 3, "single=0\nARVKnum=2\nCorrAz=-0.5\nCorrEl=-0.5\n");
     ASSERT_TRUE(m.LoadStationSettings(dir.path(), 3));
@@ -228,10 +237,10 @@ TEST(TUAMessage, StationSettings) {
     EXPECT_EQ(m.stationIndexText, "27612");
     EXPECT_EQ(m.systemNumber, 3);
     EXPECT_EQ(m.metadata.radarNumber, 2);
-    EXPECT_DOUBLE_EQ(m.metadata.antennaSiteHeight, 156.4);  // the barometer's height
+    EXPECT_DOUBLE_EQ(m.metadata.antennaSiteHeight, 156.4); // the barometer's height
     EXPECT_DOUBLE_EQ(m.metadata.antennaHeight, 12);
     EXPECT_DOUBLE_EQ(m.metadata.azimuthCorrection, 359.5);
-    EXPECT_DOUBLE_EQ(m.metadata.elevationCorrection, -0.5);  // below the horizon stays below
+    EXPECT_DOUBLE_EQ(m.metadata.elevationCorrection, -0.5); // below the horizon stays below
     EXPECT_EQ(m.metadata.radome, 1);
     EXPECT_EQ(m.metadata.softwareVersion, QByteArray("2.7"));
 
@@ -277,7 +286,8 @@ TEST(TUAMessage, StationSettings) {
     }
 }
 
-TEST(TUAMessage, CodeTablesAndSondeCodes) {
+TEST(TUAMessage, CodeTablesAndSondeCodes)
+{
     QTemporaryDir dir;
     TestUAMessage m;
     m.systemNumber = 3;
@@ -323,7 +333,8 @@ TEST(TUAMessage, CodeTablesAndSondeCodes) {
 
 // Station values that the message's fields cannot carry are refused when the settings load,
 // naming the key and the allowed values, not only when a message is sent.
-TEST(TUAMessage, StationValuesOutsideTheirFieldsAreRefused) {
+TEST(TUAMessage, StationValuesOutsideTheirFieldsAreRefused)
+{
     QTemporaryDir dir;
     const QString station = QDir(dir.path()).filePath("STATION.CNF");
     const QString valid = "[Station]\nStationLat=55.75\nStationLon=37.57\n"
@@ -333,13 +344,16 @@ TEST(TUAMessage, StationValuesOutsideTheirFieldsAreRefused) {
     const struct {
         const char *from, *to, *refusal;
     } cases[] = {
-        {"AntennaHeightAbove=12", "AntennaHeightAbove=255", "[ARVK] AntennaHeightAbove=255: допустимо 0..254"},
-        {"AntennaHeightAbove=12", "AntennaHeightAbove=-5", "[ARVK] AntennaHeightAbove=-5: допустимо 0..254"},
+        {"AntennaHeightAbove=12", "AntennaHeightAbove=255",
+         "[ARVK] AntennaHeightAbove=255: допустимо 0..254"},
+        {"AntennaHeightAbove=12", "AntennaHeightAbove=-5",
+         "[ARVK] AntennaHeightAbove=-5: допустимо 0..254"},
         {"Radome=1", "Radome=2", "[ARVK] Radome=2: допустимо 0..1"},
         {"CorrEl=1", "CorrEl=-12", "[ARVK] CorrEl=-12: допустимо -10..360"},
         {"CorrEl=1", "CorrEl=400", "[ARVK] CorrEl=400: допустимо -10..360"},
         {"CorrAz=2", "CorrAz=-400", "[ARVK] CorrAz=-400: допустимо -370..360"},
-        {"StationInd=27612", "StationInd=127001", "[Station] StationInd=127001: допустимо 0..126999"},
+        {"StationInd=27612", "StationInd=127001",
+         "[Station] StationInd=127001: допустимо 0..126999"},
         {"StationInd=27612", "StationInd=-1", "[Station] StationInd=-1: допустимо 0..126999"},
         {"StationLat=55.75", "StationLat=95", "[Station] StationLat=95: допустимо -90..90"},
         {"StationGroundHeight=147", "StationGroundHeight=13000",

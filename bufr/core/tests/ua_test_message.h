@@ -10,7 +10,8 @@ public:
 
     bool LoadData() override { return levelCount > 0; }
     QString GetOpenFilter(const QDateTime&) override { return QString(); }
-    bool OpenRelease(const QString& fileName, uint8_t& sondeCode) override {
+    bool OpenRelease(const QString& fileName, uint8_t& sondeCode) override
+    {
         releaseFile = fileName;
         sondeCode = 255;
         return true;
@@ -19,14 +20,17 @@ public:
     bool GetLayerFileName(QString&) override { return false; }
     bool GetGroundFileName(QString&) override { return false; }
     QString MakeInfoFileName(const QDateTime&) override { return QString(); }
-    void GetDefaultFolder(const TMyIniFile&, bool& found, QString& folder, const QDateTime&) override {
+    void GetDefaultFolder(const TMyIniFile&, bool& found, QString& folder,
+                          const QDateTime&) override
+    {
         found = false;
         folder.clear();
     }
 };
 
 // A level with every value missing and no flag.
-inline tMsgLevel EmptyLevel() {
+inline tMsgLevel EmptyLevel()
+{
     tMsgLevel l{};
     l.time = l.height = l.pressure = l.windDir = l.windSpeed = l.temperature = l.humidity =
         l.dewPoint = float(MissingValue);
@@ -36,7 +40,8 @@ inline tMsgLevel EmptyLevel() {
 
 inline tMsgLevel MakeLevel(float time, float pressure, float height, float temperature,
                            float dewPoint, float windDir, float windSpeed, double dLat = 0,
-                           double dLon = 0, uint32_t flags = 0) {
+                           double dLon = 0, uint32_t flags = 0)
+{
     tMsgLevel l = EmptyLevel();
     l.time = time;
     l.pressure = pressure;

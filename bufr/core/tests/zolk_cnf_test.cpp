@@ -64,8 +64,11 @@ TEST(LayoutFile, ValuesDecodedAndReduced)
                          "[Priz]\r\nPrizBBBHead=#$5F\r\n"
                          "[SLOY]\r\nUTCBias=15\r\nYYGGChar=12\r\nSLOYLoc=1\r\n"
                          "[MAILTXT]\r\nSubjA=#$20A\r\n"
-                         "[SPOOLING]\r\nTLG=-7\r\nBUFR=9\r\nTLGSave=" + dir.path().toUtf8() + "/none\r\n"
-                         "BUFRSave=" + dir.path().toUtf8() + "\r\n");
+                         "[SPOOLING]\r\nTLG=-7\r\nBUFR=9\r\nTLGSave=" +
+                             dir.path().toUtf8() +
+                             "/none\r\n"
+                             "BUFRSave=" +
+                             dir.path().toUtf8() + "\r\n");
     const TMyIniFile ini(path);
     TFM35Layout f;
     ReadFM35(ini, f);
@@ -103,14 +106,16 @@ TEST(LayoutFile, ShippedHeadingsForAKnownTime)
     const QDateTime nominal(QDate(2024, 5, 12), QTime(6, 0));
     TBUFRLayout b;
     ReadBUFRLayout(ini, b);
-    auto heading = [&](const QString &tpl, const QString &head, const QString &bbb, const QString &tail) {
+    auto heading = [&](const QString& tpl, const QString& head, const QString& bbb,
+                       const QString& tail) {
         return ExpandBBBTemplate(ExpandDateTemplate(tpl, nominal), head, bbb, tail);
     };
     EXPECT_EQ(heading(b.IUKHead, b.BUFRBBBHead, "", b.BUFRBBBTail), "IUKD90 RUMS 120600");
     EXPECT_EQ(heading(b.IUSHead, b.BUFRBBBHead, "CCA", b.BUFRBBBTail), "IUSD90 RUMS 120600 CCA");
     TFM35Layout f;
     ReadFM35(ini, f);
-    EXPECT_EQ(heading(f.Head[1], f.TEMPBBBHead, "RRB", f.TEMPBBBTail), "UKRS01 RUMS 120600 RRB \r\r\n");
+    EXPECT_EQ(heading(f.Head[1], f.TEMPBBBHead, "RRB", f.TEMPBBBTail),
+              "UKRS01 RUMS 120600 RRB \r\r\n");
     EXPECT_EQ(f.TEMPTail, "\r\nNNNN");
     EXPECT_EQ(f.SecHead[2], "TTCC ");
     TMailLayout m;

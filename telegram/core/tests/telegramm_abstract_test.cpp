@@ -9,6 +9,9 @@
 #include <QFileDevice>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 // The smallest telegram: its text is set by the test.
@@ -119,6 +122,32 @@ TEST(TelegramBase, SaveFailureIsReported)
     t.text = "TTAA=\r\n";
     EXPECT_FALSE(t.save());
     EXPECT_EQ(t.text, "TTAA=\r\n");
+}
+
+TEST(TelegramBase, FullDiskKeepsTheOldTelegram)
+{
+    // A file-size limit stands in for a full disk: the write fails only when the buffer is flushed.
+    QTemporaryDir dir;
+    auto launch = profiles::empty_launch();
+    launch->path = dir.filePath("12.3.2024-11.28.info");
+    plain_telegram t(launch.get());
+    t.text = "TTAA=\r\n";
+    ASSERT_TRUE(t.save());
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    t.text = QString(1000, 'x');
+    const bool saved_big = t.save();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved_big);
+    QFile f(dir.filePath("12.3.2024-11.28.KN04"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("TTAA=\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 
 TEST(TelegramBase, MarkTexts)
