@@ -192,7 +192,7 @@ QByteArray encodingLabel(MailEncoding e)
 }
 
 // The text part's header lines and body.
-QByteArray textPart(const MimeMessageSpec& s, const QString& text)
+QByteArray textPart(const MimeMessageParts& s, const QString& text)
 {
     QString lines = text;
     lines.replace(QLatin1String("\r\n"), QLatin1String("\n"))
@@ -290,7 +290,7 @@ QByteArray EncodeTransfer(const QByteArray& Data, MailEncoding Encoding, const Q
     return Data;
 }
 
-QByteArray BuildMimeMessage(const MimeMessageSpec& S)
+QByteArray BuildMimeMessage(const MimeMessageParts& S)
 {
     for (const QString& v :
          {S.Subject, S.From, S.ToList, S.CCList, S.ReturnReceiptTo, S.NotificationTo})

@@ -35,7 +35,7 @@ QByteArray MailCharsetName(MailCharset Charset);
 // Text in the charset's octets.
 QByteArray EncodeMailText(const QString& Text, MailCharset Charset);
 
-struct MimeMessageSpec {
+struct MimeMessageParts {
     bool Mixed = true;      // multipart/mixed root
     bool ForceMixed = true; // an empty text part before the attachment (with Mixed)
     bool Raw = true;        // the text keeps its CP1251 octets (see above)
@@ -62,7 +62,7 @@ struct MimeMessageSpec {
 
 // The message's octets. StationError when a header value holds CR or LF, or the attachment
 // cannot be read.
-QByteArray BuildMimeMessage(const MimeMessageSpec& Spec);
+QByteArray BuildMimeMessage(const MimeMessageParts& Parts);
 
 // The octets in the given transfer encoding, lines ending in CR LF (exposed for tests). Name
 // is the file name of the UU and XX "begin" line.

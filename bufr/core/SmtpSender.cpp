@@ -123,7 +123,7 @@ SendResult SmtpSession::run()
     QString detail;
     try {
         phase(QStringLiteral("Подготовка сообщения.."));
-        m_message = BuildMimeMessage(MimeSpecOf(m_task));
+        m_message = BuildMimeMessage(MimePartsOf(m_task));
         QStringList recipients;
         if (!EnvelopeRecipients(m_task.ToList, m_task.CCList, m_task.BCCList, recipients))
             throw StationError(QStringLiteral("Нет адреса получателя"));
@@ -226,9 +226,9 @@ SendResult SmtpSession::run()
 
 } // namespace
 
-MimeMessageSpec MimeSpecOf(const tSMTPTaskRecord& Task)
+MimeMessageParts MimePartsOf(const tSMTPTaskRecord& Task)
 {
-    MimeMessageSpec s;
+    MimeMessageParts s;
     s.Mixed = Task.Mixed;
     s.ForceMixed = Task.ForceMixed;
     s.Raw = Task.Raw;

@@ -11,7 +11,7 @@
 #include <QStringList>
 
 // The message description of Task (addresses, subject, body or attachment, settings).
-MimeMessageSpec MimeSpecOf(const tSMTPTaskRecord& Task);
+MimeMessageParts MimePartsOf(const tSMTPTaskRecord& Task);
 
 // The envelope recipients: ToList, CCList and BCCList, each item reduced to its address.
 // False when the first item names no address (the sending then fails); later items without

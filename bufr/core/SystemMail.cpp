@@ -75,20 +75,20 @@ int sendWithCommand(const SystemMailMessage& m, const SystemMailSettings& s)
         return -1;
     if (m.Attachments.size() > 1)
         throw StationError(QStringLiteral("Команда отправки почты: только одно вложение"));
-    MimeMessageSpec spec;
-    spec.Raw = false;
-    spec.HeadCharset = spec.TextCharset = MailCharset::UTF8;
-    spec.Encoding = MailEncoding::QuotedPrintable;
-    spec.ForceMixed = true;
-    spec.Subject = m.Subject;
-    spec.From = m.From;
-    spec.ToList = m.To.join(QStringLiteral(", "));
-    spec.CCList = m.CC.join(QStringLiteral(", "));
-    spec.TextMode = m.Attachments.isEmpty();
-    spec.Text = m.Note;
-    if (!spec.TextMode)
-        spec.AttachmentPath = m.Attachments.first();
-    const QByteArray message = BuildMimeMessage(spec);
+    MimeMessageParts parts;
+    parts.Raw = false;
+    parts.HeadCharset = parts.TextCharset = MailCharset::UTF8;
+    parts.Encoding = MailEncoding::QuotedPrintable;
+    parts.ForceMixed = true;
+    parts.Subject = m.Subject;
+    parts.From = m.From;
+    parts.ToList = m.To.join(QStringLiteral(", "));
+    parts.CCList = m.CC.join(QStringLiteral(", "));
+    parts.TextMode = m.Attachments.isEmpty();
+    parts.Text = m.Note;
+    if (!parts.TextMode)
+        parts.AttachmentPath = m.Attachments.first();
+    const QByteArray message = BuildMimeMessage(parts);
 
     QStringList args = program.mid(1);
     for (const QString& entry : m.To + m.CC + m.BCC) {
