@@ -1,0 +1,290 @@
+// The primary sounding's telemetry, telemetry periods, radar coordinates and profile rows: the
+// track and height from the radar, the ascent rates, the 3D track, the processed profile with
+// its lapse-rate mark and the check of the chosen special points.
+#include "ViewerSeries.h"
+
+#include "ATMPHSCS.h"
+#include "Archive.h"
+#include "MATHAUX.h"
+#include "MiscLib.h"
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr double Degree = M_PI / 180;
+constexpr double CurvatureFactor = 5.887e-8; // earth curvature and refraction, per metre
+constexpr double LapseLimit = 0.013;         // degC per metre
+
+bool present(double Value)
+{
+    return Value > -99;
+}
+
+QString timeLabel(double Time)
+{
+    return FloatToStrTrim(Time, 4, 0);
+}
+
+template <class Row>
+std::vector<Row> rowsOf(const tMyBaseArray& Buffer)
+{
+    std::vector<Row> rows;
+    rows.reserve(size_t(Buffer.Count()));
+    for (int i = 0; i < Buffer.Count(); ++i)
+        rows.push_back(Buffer.Item<Row>(i));
+    return rows;
+}
+
+// One telemetry period: a point only where the value changes, a null point (a gap) where it
+// drops to zero.
+void addPeriod(tChartSeries& S, double X, double V)
+{
+    if (S.Empty()) {
+        if (V > 0)
+            S.Add(X, V);
+    } else if (V == 0) {
+        if (!S.IsNull(S.Count() - 1))
+            S.AddNull(X, 0);
+    } else if (V != S.Y(S.Count() - 1)) {
+        S.Add(X, V);
+    }
+}
+
+// Deviations of one row from the line between two special points: one value, or the wind
+// vector's magnitude, east and north components.
+struct Deviation {
+    double Values[3] = {0, 0, 0};
+};
+
+// The deviations of the rows between two special points of one quantity from the straight line
+// joining them. Value gives a row's value (missing at -99 or below); Deviate the difference of a
+// row's value from the line's value at fraction f.
+class SpecialPointCheck {
+public:
+    using ValueOf = std::function<double(const tProfRow&)>;
+    using DeviationOf = std::function<Deviation(const tProfRow& S, const tProfRow& M,
+                                                const tProfRow& Cur, double F)>;
+
+    SpecialPointCheck(int Marks, ValueOf Value, DeviationOf Deviate,
+                      std::vector<tChartSeries*> Series)
+        : m_marks(Marks), m_value(std::move(Value)), m_deviate(std::move(Deviate)),
+          m_series(std::move(Series))
+    {
+    }
+
+    // A marked row whose value or height is missing ends no segment: its zero would stand at
+    // no height and the line to it would show the missing value as a huge deviation.
+    void Row(const std::vector<tProfRow>& Rows, int I)
+    {
+        const tProfRow& cur = Rows[size_t(I)];
+        if ((cur.Marks & m_marks) == 0 || !present(m_value(cur)) || !present(cur.Height))
+            return;
+        if (m_last >= 0) {
+            const tProfRow& s = Rows[size_t(m_last)];
+            add(Deviation{}, s.Height);
+            // Two special points at one height have no line between them: only their zeros.
+            if (cur.Height != s.Height) {
+                for (int m = m_last + 1; m < I; ++m) {
+                    const tProfRow& row = Rows[size_t(m)];
+                    if (present(m_value(row)))
+                        add(m_deviate(s, row, cur,
+                                      (row.Height - s.Height) / (cur.Height - s.Height)),
+                            row.Height);
+                }
+            }
+            add(Deviation{}, cur.Height);
+        }
+        m_last = I;
+    }
+
+private:
+    void add(const Deviation& D, double Height)
+    {
+        for (size_t j = 0; j < m_series.size(); ++j)
+            m_series[j]->Add(D.Values[j], Height / 1000);
+    }
+
+    int m_marks;
+    ValueOf m_value;
+    DeviationOf m_deviate;
+    std::vector<tChartSeries*> m_series;
+    int m_last = -1;
+};
+
+} // namespace
+
+void TViewerSeries::PlotPrimaryProfile(TArchive& Archive)
+{
+    for (const tTURow& r : rowsOf<tTURow>(Archive.PrimTU)) {
+        if (r.Temperature > -99 && r.Temperature < 900)
+            TlmT1.Add(r.Time, r.Temperature);
+        if (r.Humidity > -99 && r.Humidity < 900)
+            TlmU1.Add(r.Time, r.Humidity);
+    }
+    Archive.PrimTU.Clear();
+
+    plotTelemetryPeriods(Archive);
+    plotCoordinates(Archive);
+    plotProfileRows(Archive);
+}
+
+void TViewerSeries::plotTelemetryPeriods(TArchive& Archive)
+{
+    for (const tTDRow& r : rowsOf<tTDRow>(Archive.PrimTD)) {
+        addPeriod(Tr, r.Time, r.Tr);
+        addPeriod(Tt1, r.Time, r.Tt1);
+        addPeriod(Tt2, r.Time, r.Tt2);
+        addPeriod(Tu, r.Time, r.Tu);
+    }
+    Archive.PrimTD.Clear();
+}
+
+void TViewerSeries::plotCoordinates(TArchive& Archive)
+{
+    const double D = SmoothVAscDelay;
+    // The accepted (time, height) pairs in the order of the rows: the ascent-rate references
+    // index this list, whatever order the times come in.
+    std::vector<double> times, heights;
+    size_t k = 0;
+    for (const tCRDRow& r : rowsOf<tCRDRow>(Archive.PrimCRD)) {
+        const double t = r.Time, R = r.SlantRange, El = r.Elevation, Az = r.Azimuth;
+        if (R > -99)
+            SRSeries.Add(t, R / 1000);
+        if (Az > -99)
+            AzSeries.Add(t, Az);
+        if (El > -99)
+            ElSeries.Add(t, El);
+        if (R < -99 || Az < -99 || El < -99)
+            continue;
+
+        const double s = R * std::cos(El * Degree);
+        const double x = s * std::sin(Az * Degree), y = s * std::cos(Az * Degree);
+        XY.Add(x / 1000, y / 1000, timeLabel(t));
+        const double z = R * std::sin(El * Degree) + CurvatureFactor * s * s;
+        if (z <= -500 || z >= 45000)
+            continue;
+        ZSeries.Add(t, z / 1000);
+        times.push_back(t);
+        heights.push_back(z);
+
+        // The reference moves on while it lies too far back; the current point is the last one
+        // it may reach.
+        const size_t last = times.size() - 1;
+        while (t - times[k] >= D + 10 && k < last)
+            ++k;
+        const double t0 = times[k];
+        if (t > t0 && t - t0 > D - 7 && t - t0 < D + 7) {
+            const double rate = (z - heights[k]) / (t - t0);
+            if (std::fabs(rate) < 20)
+                VAscSeries.Add((t + t0) / 2, rate);
+            ++k;
+        }
+        p3D.Add(x / 1000, z / 1000, y / 1000);
+    }
+    Archive.PrimCRD.Clear();
+}
+
+void TViewerSeries::plotProfileRows(TArchive& Archive)
+{
+    const std::vector<tProfRow> rows = rowsOf<tProfRow>(Archive.PrimProf);
+    Archive.PrimProf.Clear();
+
+    auto linear = [](double (*value)(const tProfRow&)) {
+        return [value](const tProfRow& S, const tProfRow& M, const tProfRow& Cur, double F) {
+            return Deviation{{value(M) - Interpolate(value(S), value(Cur), F)}};
+        };
+    };
+    double (*temperature)(const tProfRow&) = [](const tProfRow& r) {
+        return double(r.Temperature);
+    };
+    double (*humidity)(const tProfRow&) = [](const tProfRow& r) { return double(r.Humidity); };
+    double (*direction)(const tProfRow&) = [](const tProfRow& r) {
+        return double(r.WindDirection);
+    };
+    double (*speed)(const tProfRow&) = [](const tProfRow& r) { return double(r.WindSpeed); };
+    // A row has a wind when both its direction and its speed are present.
+    auto wind = [](const tProfRow& r) {
+        return present(r.WindDirection) && present(r.WindSpeed) ? 0.0 : -999.0;
+    };
+
+    SpecialPointCheck checkT(pmTemperature, temperature, linear(temperature), {&dTH});
+    SpecialPointCheck checkU(pmHumidity, humidity, linear(humidity), {&dUH});
+    SpecialPointCheck checkD(
+        pmDirection, direction,
+        [](const tProfRow& S, const tProfRow& M, const tProfRow& Cur, double F) {
+            const double line = InterpolateDirection(S.WindDirection, Cur.WindDirection, F);
+            return Deviation{{NormalizeAngle180(float(M.WindDirection - line))}};
+        },
+        {&dDH});
+    SpecialPointCheck checkV(pmSpeed, speed, linear(speed), {&dVH});
+    SpecialPointCheck checkWind(
+        pmDirection | pmSpeed, wind,
+        [](const tProfRow& S, const tProfRow& M, const tProfRow& Cur, double F) {
+            float dir, speed, ddir, dspeed, east, north;
+            InterpolateWind(dir, speed, S.WindDirection, S.WindSpeed, Cur.WindDirection,
+                            Cur.WindSpeed, float(F));
+            WindDifference(ddir, dspeed, M.WindDirection, M.WindSpeed, dir, speed);
+            UVFromWind(east, north, ddir, dspeed);
+            return Deviation{{std::sqrt(double(east) * east + double(north) * north), east, north}};
+        },
+        {&dVxy, &dfx, &dfy});
+
+    double prevT = -99, prevH = 0;
+    double prevTime = 0, prevZ = 0;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const tProfRow& r = rows[size_t(i)];
+        if (present(r.Temperature))
+            rT1.Add(r.Time, r.Temperature);
+        if (present(r.Humidity))
+            rU1.Add(r.Time, r.Humidity);
+        for (SpecialPointCheck* check : {&checkT, &checkU, &checkD, &checkV, &checkWind})
+            check->Row(rows, i);
+
+        if (r.SlantRange < -99 || r.Elevation < -99 || r.Azimuth < -99)
+            continue;
+        const double km = r.Height / 1000;
+        if (present(r.Temperature)) {
+            const double T = r.Temperature;
+            if (r.Marks & pmTemperature)
+                Ts1.Add(T, km);
+            if (i > 0 && present(prevT) && r.Height > prevH &&
+                -(T - prevT) / (r.Height - prevH) > LapseLimit)
+                rawTH.Add(T, km, "?!", ColourMaroon);
+            else
+                rawTH.Add(T, km);
+            prevT = T;
+            prevH = r.Height;
+        }
+        if (present(r.Humidity)) {
+            if (r.Marks & pmHumidity)
+                Us1.Add(r.Humidity, km);
+            rawUH.Add(r.Humidity, km);
+        }
+        if (present(r.WindDirection)) {
+            if (r.Marks & pmDirection)
+                Ds1.Add(r.WindDirection, km);
+            rawDH.Add(r.WindDirection, km);
+        }
+        if (present(r.WindSpeed)) {
+            if (r.Marks & pmSpeed)
+                Vs1.Add(r.WindSpeed, km);
+            rawVH.Add(r.WindSpeed, km);
+        }
+
+        rD1.Add(r.Time, r.SlantRange / 1000);
+        rA1.Add(r.Time, r.Azimuth);
+        rE1.Add(r.Time, r.Elevation);
+        rZ1.Add(r.Time, r.HeightAboveStation / 1000);
+        const double s = r.SlantRange * std::cos(r.Elevation * Degree);
+        rXY1.Add(s * std::sin(r.Azimuth * Degree) / 1000, s * std::cos(r.Azimuth * Degree) / 1000,
+                 timeLabel(r.Time));
+
+        if (present(r.HeightAboveStation) && r.Time > 30 && r.Time - prevTime >= SmoothVAscDelay) {
+            rVa1.Add((r.Time + prevTime) / 2, (r.HeightAboveStation - prevZ) / (r.Time - prevTime));
+            prevTime = r.Time;
+            prevZ = r.HeightAboveStation;
+        }
+    }
+}

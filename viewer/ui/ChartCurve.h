@@ -1,0 +1,47 @@
+#pragma once
+// A chart curve drawn from one of the viewer's point lists: null points break the line and
+// are not marked, points with a colour of their own are marked in it, and the labels stay with
+// the points (the value tracker shows them).
+
+#include "ChartSeries.h"
+
+#include <QString>
+#include <qwt_plot_curve.h>
+
+#include <vector>
+
+// How a series draws its points.
+enum class tCurveKind {
+    Line,     // a line through the points, with point marks
+    Point,    // point marks only
+    FastLine, // a plain polyline
+};
+
+class TChartCurve : public QwtPlotCurve {
+public:
+    TChartCurve(const QString& Title, tCurveKind Kind);
+
+    tCurveKind Kind() const { return m_kind; }
+    // The series' colour: line, and the marks unless they were given their own.
+    void SetColour(const QColor& Colour);
+    QColor Colour() const { return m_colour; }
+
+    // Takes a copy of the series' points, labels, colours and gaps.
+    void SetSeries(const tChartSeries& Series);
+    QString Label(int Index) const;
+
+    void drawSeries(QPainter* Painter, const QwtScaleMap& XMap, const QwtScaleMap& YMap,
+                    const QRectF& CanvasRect, int From, int To) const override;
+
+protected:
+    void drawSymbols(QPainter* Painter, const QwtSymbol& Symbol, const QwtScaleMap& XMap,
+                     const QwtScaleMap& YMap, const QRectF& CanvasRect, int From,
+                     int To) const override;
+
+private:
+    tCurveKind m_kind;
+    QColor m_colour;
+    std::vector<QString> m_labels;
+    std::vector<tChartColour> m_colours;
+    std::vector<uint8_t> m_null;
+};

@@ -1,0 +1,117 @@
+#pragma once
+// The viewer's chart pages, each filled from the chart series (TViewerSeries): temperature and
+// humidity with their special-point check, wind with its checks, telemetry, radar coordinates,
+// horizontal track, ascent rate, telemetry periods and the 3D track.
+
+#include "ChartPlot.h"
+#include "ViewerSeries.h"
+
+#include <QWidget>
+
+#include <utility>
+#include <vector>
+
+class QwtPlotIntervalCurve;
+
+class TChartPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TChartPage(QWidget* Parent = nullptr) : QWidget(Parent) {}
+
+    // Copies the series into the curves and fits the charts to them.
+    virtual void Refresh(const TViewerSeries& Series);
+    // Undoes every zoom of the page's charts.
+    virtual void ResetZoom();
+    const QList<TChartPlot*>& Plots() const { return m_plots; }
+    // The curve that shows a series of the set, or null.
+    TChartCurve* CurveOf(const tChartSeries TViewerSeries::*Series) const;
+
+protected:
+    TChartPlot* addPlot(const QString& Hint);
+    // A curve drawn from Series.
+    TChartCurve* bind(TChartCurve* Curve, tChartSeries TViewerSeries::*Series);
+
+private:
+    QList<TChartPlot*> m_plots;
+    std::vector<std::pair<TChartCurve*, tChartSeries TViewerSeries::*>> m_bindings;
+};
+
+// "Температура и Влажность": ChrtTemp with the processed profile, the levels of both soundings,
+// the special points and the temperature guides; ChrtSigTemp with the temperature and humidity
+// checks. A right click on a temperature point sets the guides: with Ctrl the error bars, with
+// Alt the tropopause guide (steep with Shift).
+class TTemperaturePage : public TChartPage {
+    Q_OBJECT
+public:
+    TTemperaturePage(TViewerSeries& Series, QWidget* Parent = nullptr);
+    void Refresh(const TViewerSeries& Series) override;
+
+    TChartPlot* ChrtTemp;
+    TChartPlot* ChrtSigTemp;
+    QwtPlotIntervalCurve* RawTHSig1;
+    QwtPlotIntervalCurve* RawTHSig2;
+
+    // The guides of a right click on temperature point Index with the keys held; true when
+    // the click was taken.
+    bool TemperaturePointClicked(int Index, Qt::KeyboardModifiers Keys);
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    TViewerSeries& m_series;
+};
+
+// "Ветер": ChrtWind with direction and speed; chrtSigDV with their checks; chrtSigWind with
+// the wind-vector check.
+class TWindPage : public TChartPage {
+    Q_OBJECT
+public:
+    explicit TWindPage(QWidget* Parent = nullptr);
+    TChartPlot* ChrtWind;
+    TChartPlot* chrtSigDV;
+    TChartPlot* chrtSigWind;
+};
+
+// "Телеметрия": temperature and humidity against time.
+class TTelemetryPage : public TChartPage {
+    Q_OBJECT
+public:
+    explicit TTelemetryPage(QWidget* Parent = nullptr);
+    TChartPlot* ChrtTLM;
+};
+
+// "Координаты": slant range, azimuth, elevation and height against time.
+class TCoordinatesPage : public TChartPage {
+    Q_OBJECT
+public:
+    explicit TCoordinatesPage(QWidget* Parent = nullptr);
+    TChartPlot* ChrtCRD;
+};
+
+// "Траектория": the horizontal track.
+class TTrackPage : public TChartPage {
+    Q_OBJECT
+public:
+    explicit TTrackPage(QWidget* Parent = nullptr);
+    TChartPlot* ChrtXY;
+};
+
+// "Скорость подъема": ascent rate against time.
+class TAscentRatePage : public TChartPage {
+    Q_OBJECT
+public:
+    explicit TAscentRatePage(QWidget* Parent = nullptr);
+    TChartPlot* ChrtZ;
+};
+
+// "TD": telemetry periods against time.
+class TPeriodsPage : public TChartPage {
+    Q_OBJECT
+public:
+    explicit TPeriodsPage(QWidget* Parent = nullptr);
+    // The times are times of day (fractions of a day, from a TD file) shown as clock times, or
+    // seconds.
+    void SetClockTime(bool ClockTime);
+    TChartPlot* ChrtTD;
+};
