@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts the telegram generator on the bundled sample launch; with the
-# argument "pelagor" starts the BUFR maker on it instead. The launch is copied into
+# argument "pelagor" starts the BUFR maker on it instead, with "vestrel" the archive viewer in
+# its folder. The launch is copied into
 # build/sample_launch first: the programs write their files beside the launch, and the
 # checked-in examples stay as they are.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-drosmin}
 case "$program" in
-  drosmin | pelagor) ;;
-  *) echo "usage: $0 [drosmin|pelagor]" >&2; exit 2 ;;
+  drosmin | pelagor | vestrel) ;;
+  *) echo "usage: $0 [drosmin|pelagor|vestrel]" >&2; exit 2 ;;
 esac
 bash "$here/scripts/build.sh"
 work="$here/build/sample_launch"
@@ -21,6 +22,11 @@ if [ "$program" = pelagor ]; then
   pelagor="$here/build/bufr/ui/pelagor"
   cd "$(dirname "$pelagor")"
   exec "$pelagor" -I "$sample"
+fi
+if [ "$program" = vestrel ]; then
+  # The viewer takes no arguments: its open dialog starts in the current folder.
+  cd "$work"
+  exec "$here/build/viewer/ui/vestrel"
 fi
 drosmin="$here/build/telegram/ui/drosmin"
 cd "$(dirname "$drosmin")"
