@@ -3,7 +3,8 @@
 #include <QPainter>
 #include <qwt_symbol.h>
 
-TChartCurve::TChartCurve(const QString& Title, tCurveKind Kind) : QwtPlotCurve(Title), m_kind(Kind)
+TChartCurve::TChartCurve(const QString& Title, tCurveKind Kind, TExtraAxis* Axis)
+    : TExtraAxisCurve(Title, Axis), m_kind(Kind)
 {
     setRenderHint(QwtPlotItem::RenderAntialiased, false);
     setStyle(Kind == tCurveKind::Point ? QwtPlotCurve::NoCurve : QwtPlotCurve::Lines);

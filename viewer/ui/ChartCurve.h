@@ -1,12 +1,12 @@
 #pragma once
 // A chart curve drawn from one of the viewer's point lists: null points break the line and
 // are not marked, points with a colour of their own are marked in it, and the labels stay with
-// the points (the value tracker shows them).
+// the points (the value tracker shows them). A curve given an extra axis is drawn against it.
 
 #include "ChartSeries.h"
+#include "ExtraAxis.h"
 
 #include <QString>
-#include <qwt_plot_curve.h>
 
 #include <vector>
 
@@ -17,9 +17,9 @@ enum class tCurveKind {
     FastLine, // a plain polyline
 };
 
-class TChartCurve : public QwtPlotCurve {
+class TChartCurve : public TExtraAxisCurve {
 public:
-    TChartCurve(const QString& Title, tCurveKind Kind);
+    TChartCurve(const QString& Title, tCurveKind Kind, TExtraAxis* Axis = nullptr);
 
     tCurveKind Kind() const { return m_kind; }
     // The series' colour: line, and the marks unless they were given their own.

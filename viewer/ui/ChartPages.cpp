@@ -7,6 +7,7 @@
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_intervalcurve.h>
 #include <qwt_scale_draw.h>
+#include <qwt_scale_widget.h>
 #include <qwt_symbol.h>
 
 namespace {
@@ -95,11 +96,20 @@ TChartCurve* TChartPage::CurveOf(const tChartSeries TViewerSeries::*Series) cons
     return nullptr;
 }
 
-TChartPlot* TChartPage::addPlot(const QString& Hint)
+TChartPlot* TChartPage::addPlot(const QString& Name, const QString& Hint)
 {
     auto* plot = new TChartPlot(Hint, this);
+    plot->setObjectName(Name);
     m_plots << plot;
     return plot;
+}
+
+void TChartPage::layOut(std::initializer_list<std::pair<QWidget*, int>> Widgets)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (const auto& [widget, stretch] : Widgets)
+        layout->addWidget(widget, stretch);
 }
 
 TChartCurve* TChartPage::bind(TChartCurve* Curve, tChartSeries TViewerSeries::*Series)
@@ -112,13 +122,11 @@ TTemperaturePage::TTemperaturePage(TViewerSeries& Series, QWidget* Parent)
     : TChartPage(Parent), m_series(Series)
 {
     using Q = QwtPlot;
-    ChrtTemp = addPlot("Обработанные температура и влажность");
-    ChrtTemp->setObjectName("ChrtTemp");
+    ChrtTemp = addPlot("ChrtTemp", "Обработанные температура и влажность");
     ChrtTemp->SetAxis(Q::xBottom, "T, °C", Red);
     ChrtTemp->SetAxis(Q::xTop, "U, %", Green);
     ChrtTemp->SetAxis(Q::yLeft, HeightTitle);
-    ChrtSigTemp = addPlot("Проверка выбора особых точек");
-    ChrtSigTemp->setObjectName("ChrtSigTemp");
+    ChrtSigTemp = addPlot("ChrtSigTemp", "Проверка выбора особых точек");
     ChrtSigTemp->SetAxis(Q::xBottom, "dT, °C");
     ChrtSigTemp->SetAxis(Q::xTop, "dU, %");
     ChrtSigTemp->SetAxis(Q::yLeft, HeightTitle);
@@ -153,10 +161,7 @@ TTemperaturePage::TTemperaturePage(TViewerSeries& Series, QWidget* Parent)
     bind(ChrtSigTemp->AddCurve("dTH", tCurveKind::Line, Red), &TViewerSeries::dTH);
     bind(ChrtSigTemp->AddCurve("dUH", tCurveKind::Line, Green, Q::xTop), &TViewerSeries::dUH);
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ChrtTemp, 4);
-    layout->addWidget(ChrtSigTemp, 1);
+    layOut({{ChrtTemp, 4}, {ChrtSigTemp, 1}});
     ChrtTemp->canvas()->installEventFilter(this);
     ChrtSigTemp->canvas()->installEventFilter(this);
 }
@@ -209,20 +214,17 @@ bool TTemperaturePage::eventFilter(QObject* Watched, QEvent* Event)
 TWindPage::TWindPage(QWidget* Parent) : TChartPage(Parent)
 {
     using Q = QwtPlot;
-    ChrtWind = addPlot("Направление и скорость ветра");
-    ChrtWind->setObjectName("ChrtWind");
+    ChrtWind = addPlot("ChrtWind", "Направление и скорость ветра");
     ChrtWind->SetAxis(Q::xBottom, "f, м/с", Blue);
     ChrtWind->SetAxis(Q::xTop, "D, °", Navy);
     ChrtWind->SetAxis(Q::yLeft, HeightTitle);
-    chrtSigDV = addPlot(QString());
-    chrtSigDV->setObjectName("chrtSigDV");
+    chrtSigDV = addPlot("chrtSigDV", QString());
     chrtSigDV->SetAxis(Q::xBottom, "df, м/с");
     chrtSigDV->SetAxis(Q::xTop, "dD, °");
     chrtSigDV->SetAxis(Q::yLeft, HeightTitle);
     chrtSigDV->FixAxis(Q::xBottom, -5, 5, 5);
     chrtSigDV->FixAxis(Q::xTop, -10, 10, 10);
-    chrtSigWind = addPlot(QString());
-    chrtSigWind->setObjectName("chrtSigWind");
+    chrtSigWind = addPlot("chrtSigWind", QString());
     chrtSigWind->SetAxis(Q::xBottom, "dfx|dfy, м/с");
     chrtSigWind->SetAxis(Q::xTop, "dVxy, m/s");
     chrtSigWind->SetAxis(Q::yLeft, HeightTitle);
@@ -250,18 +252,13 @@ TWindPage::TWindPage(QWidget* Parent) : TChartPage(Parent)
     bind(chrtSigWind->AddCurve("dfx", tCurveKind::Line, Red), &TViewerSeries::dfx);
     bind(chrtSigWind->AddCurve("dfy", tCurveKind::Line, Blue), &TViewerSeries::dfy);
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ChrtWind, 3);
-    layout->addWidget(chrtSigDV, 1);
-    layout->addWidget(chrtSigWind, 1);
+    layOut({{ChrtWind, 3}, {chrtSigDV, 1}, {chrtSigWind, 1}});
 }
 
 TTelemetryPage::TTelemetryPage(QWidget* Parent) : TChartPage(Parent)
 {
     using Q = QwtPlot;
-    ChrtTLM = addPlot(QString());
-    ChrtTLM->setObjectName("ChrtTLM");
+    ChrtTLM = addPlot("ChrtTLM", QString());
     ChrtTLM->SetAxis(Q::xBottom, "Время, с");
     ChrtTLM->SetAxis(Q::yLeft, "T, °C");
     ChrtTLM->SetAxis(Q::yRight, "U,%");
@@ -278,56 +275,50 @@ TTelemetryPage::TTelemetryPage(QWidget* Parent) : TChartPage(Parent)
     marks(bind(ChrtTLM->AddCurve("U2", tCurveKind::Point, Teal, Q::xBottom, Q::yRight),
                &TViewerSeries::TlmU2),
           QwtSymbol::Rect, 1, 1);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ChrtTLM);
+    layOut({{ChrtTLM, 1}});
 }
 
 TCoordinatesPage::TCoordinatesPage(QWidget* Parent) : TChartPage(Parent)
 {
     using Q = QwtPlot;
-    ChrtCRD = addPlot("Угловые координаты");
-    ChrtCRD->setObjectName("ChrtCRD");
+    ChrtCRD = addPlot("ChrtCRD", "Угловые координаты");
     ChrtCRD->SetAxis(Q::xBottom, "Время, с");
     ChrtCRD->SetAxis(Q::yLeft, "D, km");
     ChrtCRD->SetAxis(Q::yRight, "A, °");
-    // Height and elevation have axes of their own beside the standard ones.
-    const int heightAxis = Q::yLeft, elevationAxis = Q::yLeft;
+    HeightAxis = new TExtraAxis(ChrtCRD, TExtraAxis::Side::Right, "Z, km", Maroon);
+    ElevationAxis = new TExtraAxis(ChrtCRD, TExtraAxis::Side::Left, "El,°", Green);
+    for (TExtraAxis* axis : {HeightAxis, ElevationAxis}) {
+        axis->FollowZoom(ChrtCRD->Zoomer());
+        ChrtCRD->WatchWidget(axis->ScaleWidget());
+    }
     bind(ChrtCRD->AddCurve("R1", tCurveKind::FastLine, Navy), &TViewerSeries::SRSeries);
     bind(ChrtCRD->AddCurve("A1", tCurveKind::FastLine, Blue, Q::xBottom, Q::yRight),
          &TViewerSeries::AzSeries);
-    bind(ChrtCRD->AddCurve("E1", tCurveKind::FastLine, Green, Q::xBottom, elevationAxis),
+    bind(ChrtCRD->AddCurve("E1", tCurveKind::FastLine, Green, ElevationAxis),
          &TViewerSeries::ElSeries);
-    bind(ChrtCRD->AddCurve("Z1", tCurveKind::FastLine, Maroon, Q::xBottom, heightAxis),
+    bind(ChrtCRD->AddCurve("Z1", tCurveKind::FastLine, Maroon, HeightAxis),
          &TViewerSeries::ZSeries);
     bind(ChrtCRD->AddCurve("rD1", tCurveKind::FastLine, Navy), &TViewerSeries::rD1);
-    bind(ChrtCRD->AddCurve("rZ1", tCurveKind::FastLine, Maroon, Q::xBottom, heightAxis),
-         &TViewerSeries::rZ1);
+    bind(ChrtCRD->AddCurve("rZ1", tCurveKind::FastLine, Maroon, HeightAxis), &TViewerSeries::rZ1);
     bind(ChrtCRD->AddCurve("rA1", tCurveKind::FastLine, Blue, Q::xBottom, Q::yRight),
          &TViewerSeries::rA1);
-    bind(ChrtCRD->AddCurve("rE1", tCurveKind::FastLine, Green, Q::xBottom, elevationAxis),
-         &TViewerSeries::rE1);
-    marks(bind(ChrtCRD->AddCurve("Z2", tCurveKind::Point, Red, Q::xBottom, heightAxis),
-               &TViewerSeries::Z2),
+    bind(ChrtCRD->AddCurve("rE1", tCurveKind::FastLine, Green, ElevationAxis), &TViewerSeries::rE1);
+    marks(bind(ChrtCRD->AddCurve("Z2", tCurveKind::Point, Red, HeightAxis), &TViewerSeries::Z2),
           QwtSymbol::Rect, 2, 1);
     marks(bind(ChrtCRD->AddCurve("R2", tCurveKind::Point, Teal), &TViewerSeries::R2),
           QwtSymbol::Rect, 1, 1);
     marks(bind(ChrtCRD->AddCurve("A2", tCurveKind::Point, Aqua, Q::xBottom, Q::yRight),
                &TViewerSeries::A2),
           QwtSymbol::Rect, 1, 1);
-    marks(bind(ChrtCRD->AddCurve("E2", tCurveKind::Point, Lime, Q::xBottom, elevationAxis),
-               &TViewerSeries::E2),
+    marks(bind(ChrtCRD->AddCurve("E2", tCurveKind::Point, Lime, ElevationAxis), &TViewerSeries::E2),
           QwtSymbol::Rect, 1, 1);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ChrtCRD);
+    layOut({{ChrtCRD, 1}});
 }
 
 TTrackPage::TTrackPage(QWidget* Parent) : TChartPage(Parent)
 {
     using Q = QwtPlot;
-    ChrtXY = addPlot("Горизонтальная траектория полета щара");
-    ChrtXY->setObjectName("ChrtXY");
+    ChrtXY = addPlot("ChrtXY", "Горизонтальная траектория полета щара");
     ChrtXY->SetAxis(Q::xBottom, "X, км");
     ChrtXY->SetAxis(Q::yLeft, "Y, км");
     marks(bind(ChrtXY->AddCurve("XY2", tCurveKind::Point, Teal), &TViewerSeries::XYSeries2),
@@ -335,16 +326,13 @@ TTrackPage::TTrackPage(QWidget* Parent) : TChartPage(Parent)
     marks(bind(ChrtXY->AddCurve("XY", tCurveKind::Point, Navy), &TViewerSeries::XY),
           QwtSymbol::Rect, 2, 1);
     bind(ChrtXY->AddCurve("rXY1", tCurveKind::FastLine, Blue), &TViewerSeries::rXY1);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ChrtXY);
+    layOut({{ChrtXY, 1}});
 }
 
 TAscentRatePage::TAscentRatePage(QWidget* Parent) : TChartPage(Parent)
 {
     using Q = QwtPlot;
-    ChrtZ = addPlot(QString());
-    ChrtZ->setObjectName("ChrtZ");
+    ChrtZ = addPlot("ChrtZ", QString());
     ChrtZ->SetAxis(Q::xBottom, "Время, с");
     ChrtZ->SetAxis(Q::yLeft, "Va, м/c");
     ChrtZ->SetAxis(Q::yRight, "rms(dVa), м/c");
@@ -352,16 +340,13 @@ TAscentRatePage::TAscentRatePage(QWidget* Parent) : TChartPage(Parent)
     marks(bind(ChrtZ->AddCurve("Va1", tCurveKind::Line, Navy), &TViewerSeries::VAscSeries),
           QwtSymbol::Rect, 1, 1);
     bind(ChrtZ->AddCurve("rVa1", tCurveKind::FastLine, Blue), &TViewerSeries::rVa1);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ChrtZ);
+    layOut({{ChrtZ, 1}});
 }
 
 TPeriodsPage::TPeriodsPage(QWidget* Parent) : TChartPage(Parent)
 {
     using Q = QwtPlot;
-    ChrtTD = addPlot("Периоды телеметрии");
-    ChrtTD->setObjectName("ChrtTD");
+    ChrtTD = addPlot("ChrtTD", "Периоды телеметрии");
     ChrtTD->SetAxis(Q::xBottom, QString());
     ChrtTD->SetAxis(Q::yLeft, "мкс");
     ChrtTD->SetAxis(Q::yRight, "мкс'");
@@ -372,9 +357,7 @@ TPeriodsPage::TPeriodsPage(QWidget* Parent) : TChartPage(Parent)
     bind(ChrtTD->AddCurve("Tt1", tCurveKind::FastLine, Red), &TViewerSeries::Tt1);
     bind(ChrtTD->AddCurve("Tu", tCurveKind::FastLine, Green), &TViewerSeries::Tu);
     bind(ChrtTD->AddCurve("Tt2", tCurveKind::FastLine, Fuchsia), &TViewerSeries::Tt2);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ChrtTD);
+    layOut({{ChrtTD, 1}});
 }
 
 void TPeriodsPage::SetClockTime(bool ClockTime)

@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -27,7 +28,10 @@ public:
     TChartCurve* CurveOf(const tChartSeries TViewerSeries::*Series) const;
 
 protected:
-    TChartPlot* addPlot(const QString& Hint);
+    // A chart of the page, named as the window's form names it.
+    TChartPlot* addPlot(const QString& Name, const QString& Hint);
+    // The page's widgets side by side, with their shares of the width.
+    void layOut(std::initializer_list<std::pair<QWidget*, int>> Widgets);
     // A curve drawn from Series.
     TChartCurve* bind(TChartCurve* Curve, tChartSeries TViewerSeries::*Series);
 
@@ -82,11 +86,15 @@ public:
 };
 
 // "Координаты": slant range, azimuth, elevation and height against time.
+// Height and elevation have extra axes ("Z, km" on the right, "El,°" on the left) that follow
+// the chart's zoom.
 class TCoordinatesPage : public TChartPage {
     Q_OBJECT
 public:
     explicit TCoordinatesPage(QWidget* Parent = nullptr);
     TChartPlot* ChrtCRD;
+    TExtraAxis* HeightAxis;
+    TExtraAxis* ElevationAxis;
 };
 
 // "Траектория": the horizontal track.

@@ -45,6 +45,7 @@ protected:
 
 TChartPlot::TChartPlot(const QString& Hint, QWidget* Parent) : QwtPlot(Parent)
 {
+    qRegisterMetaType<tClickedPart>();
     setToolTip(Hint);
     setCanvasBackground(Qt::white);
     setAutoReplot(false);
@@ -75,6 +76,15 @@ TChartCurve* TChartPlot::AddCurve(const QString& Title, tCurveKind Kind, const Q
     auto* curve = new TChartCurve(Title, Kind);
     curve->SetColour(Colour);
     curve->setAxes(XAxis, YAxis);
+    curve->attach(this);
+    return curve;
+}
+
+TChartCurve* TChartPlot::AddCurve(const QString& Title, tCurveKind Kind, const QColor& Colour,
+                                  TExtraAxis* Axis)
+{
+    auto* curve = new TChartCurve(Title, Kind, Axis);
+    curve->SetColour(Colour);
     curve->attach(this);
     return curve;
 }
@@ -189,7 +199,8 @@ tClickedPart TChartPlot::PartAt(QWidget* Source, const QPoint& Pos) const
     if (Source == canvas()) {
         double best = 6;
         for (TChartCurve* curve : Curves()) {
-            if (!curve->isVisible() || curve->dataSize() == 0)
+            // Curves of extra axes lie elsewhere than the plot's own maps put them.
+            if (!curve->isVisible() || curve->dataSize() == 0 || curve->Axis())
                 continue;
             double distance = 0;
             if (curve->closestPoint(Pos, &distance) >= 0 && distance < best) {

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QMetaType>
 #include <QPair>
 #include <QSet>
 #include <qwt_plot.h>
@@ -28,6 +29,7 @@ struct tClickedPart {
     int Axis = -1;                // QwtPlot axis of an Axis part, -1 for another scale
     TChartCurve* Curve = nullptr; // of a Series part
 };
+Q_DECLARE_METATYPE(tClickedPart)
 
 class TChartPlot : public QwtPlot {
     Q_OBJECT
@@ -37,6 +39,9 @@ public:
     // A curve on the axis pair, attached after the earlier ones (and drawn over them).
     TChartCurve* AddCurve(const QString& Title, tCurveKind Kind, const QColor& Colour,
                           int XAxis = xBottom, int YAxis = yLeft);
+    // A curve drawn against an extra axis of the plot.
+    TChartCurve* AddCurve(const QString& Title, tCurveKind Kind, const QColor& Colour,
+                          TExtraAxis* Axis);
     QList<TChartCurve*> Curves() const;
 
     // Shows the axis with its title (in Colour).

@@ -1,8 +1,8 @@
 #include "MainWindow.h"
 
-#include "AboutBox.h"
 #include "ChartPages.h"
 #include "StationError.h"
+#include "ViewerAbout.h"
 
 #include <QAction>
 #include <QApplication>
@@ -260,11 +260,7 @@ void TfmMainFrm::idClearSecondaryClick()
 
 void TfmMainFrm::About1Click()
 {
-    TAboutInfo info;
-    info.Caption = QString::fromUtf8("Архив Vestrel");
-    info.Product = QString::fromUtf8("Vestrel - архив выпусков радиозондирования");
-    TAboutBox box(info, this);
-    box.exec();
+    ShowViewerAbout(this);
 }
 
 void TfmMainFrm::message(const QString& Text)

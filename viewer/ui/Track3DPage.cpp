@@ -1,6 +1,5 @@
 #include "Track3DPage.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QOpenGLContext>
 #include <QtDataVisualization/Q3DCamera>
@@ -22,12 +21,10 @@ bool openGLAvailable()
 
 TTrack3DPage::TTrack3DPage(QWidget* Parent) : TChartPage(Parent)
 {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     if (!openGLAvailable()) {
         auto* label = new QLabel("Трехмерный вид недоступен: нет OpenGL", this);
         label->setAlignment(Qt::AlignCenter);
-        layout->addWidget(label);
+        layOut({{label, 1}});
         return;
     }
     Chrt3D = new Q3DScatter;
@@ -48,7 +45,7 @@ TTrack3DPage::TTrack3DPage(QWidget* Parent) : TChartPage(Parent)
         m_series[i]->setMesh(QAbstract3DSeries::MeshPoint);
         Chrt3D->addSeries(m_series[i]);
     }
-    layout->addWidget(QWidget::createWindowContainer(Chrt3D, this));
+    layOut({{QWidget::createWindowContainer(Chrt3D, this), 1}});
 }
 
 void TTrack3DPage::Refresh(const TViewerSeries& Series)
