@@ -15,7 +15,7 @@ packages=(
   libnova-dev libinih-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libeccodes-tools python3 python3-pyftpdlib python3-openssl python3-aiosmtpd openssl
-  poppler-utils libxml2-utils xdg-utils fonts-liberation2 fonts-dejavu-core
+  poppler-utils libxml2-utils xdg-utils fonts-liberation2 fonts-dejavu-core chromium
 )
 
 missing=()

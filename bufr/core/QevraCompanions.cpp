@@ -2,6 +2,7 @@
 // source-data table with its special-points list (flight time, position and wind marks of the
 // ТАЭ-3 levels), and the TEMP text (maximum-wind shear groups).
 
+#include "GreatCircle.h"
 #include "MiscLib.h"
 #include "QevraText.h"
 #include "UAQevraMessage.h"

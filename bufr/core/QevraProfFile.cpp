@@ -2,6 +2,7 @@
 // level (time, slant range, height, pressure, radar angles, wind, temperature, humidity,
 // dew-point depression and the level's marks).
 
+#include "GreatCircle.h"
 #include "MiscLib.h"
 #include "QevraText.h"
 #include "UAQevraMessage.h"

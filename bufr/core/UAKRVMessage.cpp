@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ATMPHSCS.h"
+#include "GreatCircle.h"
 #include "MATHAUX.h"
 #include "MiscLib.h"
 #include "UAuxUtils.h"

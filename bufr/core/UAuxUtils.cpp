@@ -53,8 +53,6 @@ bool appendLine(const QString &fileName, const QString &line)
     return file.write(bytes) == bytes.size();
 }
 
-constexpr double kRadian = M_PI / 180.0;
-
 } // namespace
 
 bool OpenLog(const QString &FileName)
@@ -124,27 +122,6 @@ QString StripBlanks(const QString &Text)
         if (c.unicode() > 32 && !unsafe.contains(c))
             out += c;
     return out;
-}
-
-void DestinationPoint(double Latitude, double Longitude, double Distance, double Bearing,
-                      double &Latitude2, double &Longitude2)
-{
-    const double phi1 = Latitude * kRadian, lambda1 = Longitude * kRadian, theta = Bearing * kRadian;
-    const double delta = Distance / 6371.0;
-    const double x = std::sin(phi1) * std::cos(delta) + std::cos(phi1) * std::sin(delta) * std::cos(theta);
-    const double phi2 = std::atan2(x, std::sqrt(1.0 - x * x));
-    double lambda2 = lambda1;
-    if (std::cos(phi2) != 0.0) {
-        const double y = std::sin(theta) * std::sin(delta) / std::cos(phi2);
-        lambda2 = std::atan2(y, std::sqrt(1.0 - y * y)) + lambda1 + M_PI;
-        if (lambda2 > 2 * M_PI)
-            lambda2 -= 2 * M_PI;
-        lambda2 -= M_PI;
-    }
-    Latitude2 = phi2 / kRadian;
-    Longitude2 = lambda2 / kRadian;
-    if (Longitude2 < -180.0)
-        Longitude2 += 360.0;
 }
 
 double NormalizeAngle360(double Angle)

@@ -1,8 +1,8 @@
 #pragma once
 // Pelagor's small services: the log of switch L, file copy and search, date-time comparison
-// at whole seconds, the start-up values, the great-circle destination point, angles, the
-// Cyrillic-to-Latin transliteration and the observer identifier, and the text routines that
-// ZOLK.CNF templates go through (hexadecimal escapes, date parts in braces, BBB markers).
+// at whole seconds, the start-up values, angles, the Cyrillic-to-Latin transliteration and
+// the observer identifier, and the text routines that ZOLK.CNF templates go through
+// (hexadecimal escapes, date parts in braces, BBB markers).
 
 #include <QDateTime>
 #include <QString>
@@ -37,10 +37,6 @@ int StartTermination();
 // so that a heading template can never lead a file out of its folder.
 QString StripBlanks(const QString &Text);
 
-// Point reached from (Latitude, Longitude) after Distance km on Bearing, on a sphere of
-// 6371 km; degrees in and out.
-void DestinationPoint(double Latitude, double Longitude, double Distance, double Bearing,
-                      double &Latitude2, double &Longitude2);
 // Angle + 360 when negative, else Angle.
 double NormalizeAngle360(double Angle);
 // Russian letters to Latin text by the station's table (ж zh, щ sc, ь and ъ ', ...).
