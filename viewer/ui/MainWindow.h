@@ -106,6 +106,8 @@ private:
     QString m_settingsFile;
     TVestrelSettings m_settings;
     int m_filterIndex = 1;
+    // The filter entry of the primary file loaded last: its kind, for the exports.
+    int m_primaryKind = 0;
     QWidget* m_activeBefore = nullptr;
 };
 

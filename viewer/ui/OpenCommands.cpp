@@ -121,6 +121,7 @@ void TfmMainFrm::idPrimaryAroundClick(QAction* Sender)
 
 bool TfmMainFrm::LoadPrimary(const QString& Name)
 {
+    m_primaryKind = m_filterIndex;
     if (m_filterIndex == 4)
         return LoadPrimaryCOR(Name);
     if (m_filterIndex == 5)

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QSettings>
@@ -242,6 +243,26 @@ TEST_F(ViewerWindow, BUFRPrimaryAndSecondaryTakeTheReportTitles)
     EXPECT_EQ(window->PageControlTU->currentWidget(), window->tsPrimary);
     EXPECT_GT(window->lbSecWin2->count(), 20);
     EXPECT_GT(window->Charts().Series.T2.Count(), 0);
+}
+
+TEST_F(ViewerWindow, ExportsWriteTheTrackBesideThePrimaryFile)
+{
+    QTemporaryDir copy;
+    for (const QString& file : QDir(folder->path()).entryList({base + ".*"}))
+        ASSERT_TRUE(QFile::copy(folder->filePath(file), copy.filePath(file)));
+    openPrimary(copy.filePath(QFileInfo(launchFile(base, ".TAE03")).fileName()), 1);
+    ASSERT_TRUE(window->idExportTraj->isEnabled());
+    dialogs.Messages.clear();
+
+    window->idKMLClick();
+    window->idGMStaticClick();
+    EXPECT_EQ(dialogs.Messages, QStringList({"KML OK!", "Google статика  OK!"}));
+    QFile kml(copy.filePath(base + ".kml"));
+    ASSERT_TRUE(kml.open(QIODevice::ReadOnly));
+    // The launch point and a point for every 0.25 km of climb up to the burst.
+    const int points = kml.readAll().count(',') / 2;
+    EXPECT_GT(points, int((options.burst_height - options.station_height) / 250) - 4);
+    EXPECT_TRUE(QFile::exists(copy.filePath(base + ".htm")));
 }
 
 TEST_F(ViewerWindow, SettingsComeBackAtTheNextStart)
