@@ -21,6 +21,7 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -234,8 +235,13 @@ TEST_F(ViewerWindow, BUFRPrimaryAndSecondaryTakeTheReportTitles)
     EXPECT_GT(window->lbPrim->count(), 20);
     EXPECT_TRUE(window->idSecondary->isEnabled());
     EXPECT_FALSE(window->idSecondaryM->isEnabled());
-    EXPECT_EQ(window->idKML->isEnabled(), window->Charts().Series.XY.Count() > 1);
     EXPECT_EQ(window->Charts().Series.T1.Count() > 0, true);
+    // The report's own positions make the track of the exports.
+    ASSERT_TRUE(window->idKML->isEnabled());
+    dialogs.Messages.clear();
+    window->idKMLClick();
+    EXPECT_EQ(dialogs.Messages, QStringList("KML OK!"));
+    EXPECT_TRUE(QFile::exists(folder->filePath("27612.kml")));
 
     window->PageControlTU->setCurrentWidget(window->Charts().WindPage);
     openSecondary(message, 4);
@@ -263,6 +269,66 @@ TEST_F(ViewerWindow, ExportsWriteTheTrackBesideThePrimaryFile)
     const int points = kml.readAll().count(',') / 2;
     EXPECT_GT(points, int((options.burst_height - options.station_height) / 250) - 4);
     EXPECT_TRUE(QFile::exists(copy.filePath(base + ".htm")));
+}
+
+TEST_F(ViewerWindow, TelemetryPeriodsAreAskedForWhenTicked)
+{
+    window->mniTDRequest->setChecked(true);
+    openPrimary(launchFile(base, ".TAE03"), 1); // the periods' dialog is cancelled
+    ASSERT_EQ(dialogs.Requests.size(), 2u);
+    EXPECT_EQ(dialogs.Requests[1].Title, "Найдите периоды телеметрии " + base.toUpper());
+    EXPECT_EQ(dialogs.Requests[1].FileName, "20211231-????.TD;20211231-????.CD");
+    EXPECT_EQ(window->FilterIndex(), 1);
+    EXPECT_TRUE(window->lbPrim->count() > 0);
+}
+
+TEST_F(ViewerWindow, OtherSystemsSecondariesReadTheirListings)
+{
+    openPrimary(launchFile(base, ".TAE03"), 1);
+    QTemporaryDir other;
+
+    // АВК-М: level lines of exactly 50 characters, the listing in the DOS code page.
+    const QString heading = QString::fromUtf8("Станция 27612 АВК-М");
+    QByteArray kn = QTextCodec::codecForName("IBM 866")->fromUnicode(heading) + "\r\n";
+    for (const char* line : {"  147 1000.0  15.0         70        270  10      ",
+                             " 5000  540.0 -17.5         40        265  22      "})
+        kn += QByteArray(line) + "\r\n";
+    QFile knFile(other.filePath("KN27612.001"));
+    ASSERT_TRUE(knFile.open(QIODevice::WriteOnly));
+    knFile.write(kn);
+    knFile.close();
+    dialogs.Files.push_back({knFile.fileName(), 1});
+    window->idSecondaryMClick();
+    EXPECT_EQ(window->lbSecWin2->item(0)->text(), heading);
+    EXPECT_EQ(window->Charts().Series.T2.Count(), 2);
+    EXPECT_EQ(window->windowTitle(), Caption + "-" + base.toUpper() + "/KN27612");
+    EXPECT_EQ(window->Archive().SecDir, other.path() + "/");
+
+    // Workstation: the level records, the .RES listing, then the coordinates looked for in
+    // the DATA folder beside the RESULT folder.
+    ASSERT_TRUE(QDir(other.path()).mkdir("RESULT"));
+    QByteArray edt(32, '\0');
+    for (float height : {147.f, 3000.f}) {
+        const float row[14] = {0, 1000, 10, 60, height, 270, 8, 0, 0, 0, 37.6f, 55.7f, 0, 0};
+        edt.append(reinterpret_cast<const char*>(row), sizeof row);
+    }
+    QFile edtFile(other.filePath("RESULT/R0101234.EDT"));
+    ASSERT_TRUE(edtFile.open(QIODevice::WriteOnly));
+    edtFile.write(edt);
+    edtFile.close();
+    QFile res(other.filePath("RESULT/R0101234.RES"));
+    ASSERT_TRUE(res.open(QIODevice::WriteOnly));
+    res.write("RESULT LISTING\r\n");
+    res.close();
+    window->SetFilterIndex(3);
+    dialogs.Files.push_back({edtFile.fileName(), 1});
+    window->idSecondaryKRVClick(); // the coordinates' dialog is cancelled
+    EXPECT_EQ(window->lbSecWin2->count(), 1);
+    EXPECT_EQ(window->Charts().Series.T2.Count(), 2);
+    EXPECT_EQ(dialogs.Requests.back().Folder, other.filePath("DATA"));
+    EXPECT_EQ(dialogs.Requests.back().FileName, "R010123?.CR?");
+    EXPECT_EQ(window->FilterIndex(), 3);
+    EXPECT_EQ(window->windowTitle(), Caption + "-" + base.toUpper() + "/R0101234");
 }
 
 TEST_F(ViewerWindow, SettingsComeBackAtTheNextStart)
