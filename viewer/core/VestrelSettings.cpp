@@ -1,12 +1,9 @@
 #include "VestrelSettings.h"
 
+#include "MiscLib.h"
 #include "StationError.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include <cstdlib>
 
@@ -43,11 +40,5 @@ void TVestrelSettings::Save(const QString& File) const
 
 QString VestrelSettingsPath()
 {
-    const QFileInfo program(QCoreApplication::applicationFilePath());
-    const QString name = program.completeBaseName() + ".CNFG";
-    if (QFileInfo(program.absolutePath()).isWritable())
-        return program.absoluteDir().filePath(name);
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(name);
+    return ProgramSettingsPath(".CNFG");
 }

@@ -80,18 +80,22 @@ protected:
 private:
     void buildMenu();
     // Runs an open command: the wait cursor while it runs, a loader's error shown, and at its
-    // end (whatever happened) the page rule and the page made active.
-    void runLoad(const std::function<void()>& Command);
-    // Runs a command that ends with the page rule alone (the secondary opens).
-    void runSecondary(const std::function<void()>& Command);
+    // end (whatever happened) the page rule; after a primary load the page active before it
+    // stays active when it is still shown, else the first page shown becomes active.
+    void runCommand(bool Primary, const std::function<void()>& Command);
     void activatePage(QWidget* Before);
     // The caption of the two soundings' base names.
     void setCaption();
     void setListing(QListWidget* List, const QStringList& Lines);
     // Appends the TEMP text beside a ТАЭ-3 table to the listings, or says it is missing.
-    void appendTempText(const QString& Name, const QList<QListWidget*>& Lists);
+    void appendTempText(const QString& Name, QListWidget* List);
+    // Runs Load on Path when the file exists (whatever the case of its name), else says it is
+    // missing; true when it ran.
+    bool loadIfPresent(const QString& Path, const std::function<void(const QString&)>& Load);
+    // Loads a BUFR file of one side with its listing into List; says when it fails.
+    bool loadBUFR(const QString& Name, bool Primary, QListWidget* List);
     void loadSecondaryTUCRD(const QString& Name);
-    // Whether to the secondary has been drawn since it was last cleared.
+    // Whether the secondary has been drawn since it was last cleared.
     bool secondaryShown() const;
     void resetSecondaryCharts(bool Tracks);
     void message(const QString& Text);

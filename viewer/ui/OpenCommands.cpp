@@ -38,6 +38,14 @@ bool hasExtension(const QString& Path, const QStringList& Extensions)
     return false;
 }
 
+QStringList linesOf(const QListWidget* List)
+{
+    QStringList lines;
+    for (int i = 0; i < List->count(); ++i)
+        lines << List->item(i)->text();
+    return lines;
+}
+
 bool matchesMask(const QString& Path, const QString& Mask)
 {
     const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(Mask),
@@ -70,7 +78,7 @@ std::optional<tFileChoice> TfmMainFrm::chooseFile(tFileRequest Request)
     return choice;
 }
 
-void TfmMainFrm::runLoad(const std::function<void()>& Command)
+void TfmMainFrm::runCommand(bool Primary, const std::function<void()>& Command)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QWidget* before = PageControlTU->currentWidget();
@@ -81,20 +89,8 @@ void TfmMainFrm::runLoad(const std::function<void()>& Command)
         message(QString::fromUtf8(e.what()));
     }
     UpdatePageVisibility();
-    activatePage(before);
-    QApplication::restoreOverrideCursor();
-}
-
-void TfmMainFrm::runSecondary(const std::function<void()>& Command)
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        Command();
-    } catch (const TOpenCancelled&) {
-    } catch (const StationError& e) {
-        message(QString::fromUtf8(e.what()));
-    }
-    UpdatePageVisibility();
+    if (Primary)
+        activatePage(before);
     QApplication::restoreOverrideCursor();
 }
 
@@ -128,7 +124,7 @@ bool TfmMainFrm::LoadPrimary(const QString& Name)
         return LoadPrimaryBUFR(Name);
     const int index = m_filterIndex;
     bool result = false;
-    runLoad([&] {
+    runCommand(true, [&] {
         idExportTraj->setEnabled(false);
         m_archive.StartDir = folderOf(Name);
         m_archive.LastPrimFile = Name;
@@ -162,15 +158,9 @@ bool TfmMainFrm::LoadPrimary(const QString& Name)
         }
         const QString tu =
             index == 3 && !hasExtension(Name, {".CRD"}) ? Name : CompanionFile(Name, ".tu");
-        if (CompanionExists(tu))
-            m_archive.LoadTU(tu, true);
-        else
-            message(nameOf(tu) + Missing);
-        const QString crd = CompanionFile(tu, ".CRD");
-        if (CompanionExists(crd))
-            m_archive.LoadCRD(crd, true);
-        else
-            message(nameOf(crd) + Missing);
+        loadIfPresent(tu, [&](const QString& Path) { m_archive.LoadTU(Path, true); });
+        loadIfPresent(CompanionFile(tu, ".CRD"),
+                      [&](const QString& Path) { m_archive.LoadCRD(Path, true); });
 
         if (index != 6 && mniTDRequest->isChecked()) {
             const int remembered = m_filterIndex;
@@ -215,42 +205,51 @@ bool TfmMainFrm::LoadPrimaryTAE(const QString& Name)
     ResetPrimaryCharts();
     m_charts->Series.PlotPrimaryTAE(m_archive);
     setListing(lbPrim, ArchiveFileLines(Name));
-    appendTempText(Name, {lbPrim});
+    appendTempText(Name, lbPrim);
     return lbPrim->count() > 0;
 }
 
-void TfmMainFrm::appendTempText(const QString& Name, const QList<QListWidget*>& Lists)
+void TfmMainFrm::appendTempText(const QString& Name, QListWidget* List)
 {
-    const QString temp = tempTextOf(Name);
-    if (!CompanionExists(temp)) {
-        message(nameOf(temp) + Missing);
-        return;
+    loadIfPresent(tempTextOf(Name),
+                  [List](const QString& Path) { List->addItems(ArchiveFileLines(Path)); });
+}
+
+bool TfmMainFrm::loadIfPresent(const QString& Path, const std::function<void(const QString&)>& Load)
+{
+    if (!CompanionExists(Path)) {
+        message(nameOf(Path) + Missing);
+        return false;
     }
-    const QStringList lines = ArchiveFileLines(temp);
-    for (QListWidget* list : Lists)
-        list->addItems(lines);
+    Load(Path);
+    return true;
+}
+
+bool TfmMainFrm::loadBUFR(const QString& Name, bool Primary, QListWidget* List)
+{
+    QStringList listing;
+    bool loaded = false;
+    try {
+        loaded = m_archive.LoadBUFR(Name, Primary, listing);
+    } catch (...) {
+        setListing(List, listing);
+        throw;
+    }
+    setListing(List, listing);
+    if (!loaded)
+        message(nameOf(Name) + Failed);
+    return loaded;
 }
 
 bool TfmMainFrm::LoadPrimaryBUFR(const QString& Name)
 {
     bool result = false;
-    runLoad([&] {
+    runCommand(true, [&] {
         ResetPrimaryCharts();
         m_archive.LastPrimFile = Name;
         setWindowTitle(Caption + ":" + nameOf(Name));
-        QStringList listing;
-        bool loaded = false;
-        try {
-            loaded = m_archive.LoadBUFR(Name, true, listing);
-        } catch (...) {
-            setListing(lbPrim, listing);
-            throw;
-        }
-        setListing(lbPrim, listing);
-        if (!loaded) {
-            message(nameOf(Name) + Failed);
+        if (!loadBUFR(Name, true, lbPrim))
             return;
-        }
         m_charts->Series.PlotPrimaryBUFR(m_archive.PrimUARep);
         idExportTraj->setEnabled(true);
         QString caption = Caption + ":" + m_archive.PrimBUFRTitle;
@@ -269,7 +268,7 @@ bool TfmMainFrm::LoadPrimaryBUFR(const QString& Name)
 bool TfmMainFrm::LoadPrimaryCOR(const QString& Name)
 {
     bool result = false;
-    runLoad([&] {
+    runCommand(true, [&] {
         ResetPrimaryCharts();
         idExportTraj->setEnabled(false);
         m_archive.StartDir = folderOf(Name);
@@ -288,15 +287,14 @@ bool TfmMainFrm::LoadPrimaryCOR(const QString& Name)
             idExportTraj->setEnabled(true);
         }
         setListing(lbPrim, ArchiveFileLines(Name));
-        const QString cor = CompanionFile(Name, ".COR");
-        if (!CompanionExists(cor)) {
-            message(nameOf(cor) + Missing);
+        const bool corFound = loadIfPresent(CompanionFile(Name, ".COR"), [&](const QString& Cor) {
+            if (!m_archive.LoadCOR(Cor, true))
+                message(nameOf(Cor) + Failed);
+            else if (m_archive.PrimCOR.Count() > 0)
+                m_charts->Series.PlotPrimaryProfile(m_archive);
+        });
+        if (!corFound)
             return;
-        }
-        if (!m_archive.LoadCOR(cor, true))
-            message(nameOf(cor) + Failed);
-        else if (m_archive.PrimCOR.Count() > 0)
-            m_charts->Series.PlotPrimaryProfile(m_archive);
         setCaption();
         result = true;
         for (QAction* item : {idSecondary, idSecondaryM, idSecondaryKRV})
@@ -339,16 +337,10 @@ void TfmMainFrm::loadSecondaryTUCRD(const QString& Name)
 {
     m_archive.SecTU.Clear();
     m_archive.SecCRD.Clear();
-    const QString tu = CompanionFile(Name, ".tu");
-    if (CompanionExists(tu))
-        m_archive.LoadTU(tu, false);
-    else
-        message(nameOf(tu) + Missing);
-    const QString crd = CompanionFile(Name, ".CRD");
-    if (CompanionExists(crd))
-        m_archive.LoadCRD(crd, false);
-    else
-        message(nameOf(crd) + Missing);
+    loadIfPresent(CompanionFile(Name, ".tu"),
+                  [&](const QString& Path) { m_archive.LoadTU(Path, false); });
+    loadIfPresent(CompanionFile(Name, ".CRD"),
+                  [&](const QString& Path) { m_archive.LoadCRD(Path, false); });
     if (m_archive.SecTU.Count() > 0)
         m_charts->Series.PlotSecondaryTUCRD(m_archive);
 }
@@ -358,7 +350,7 @@ void TfmMainFrm::LoadSecondaryTAE(const QString& Name, int Entry)
     const bool levels = Entry == 1 || Entry == 5;
     if (levels && !hasExtension(Name, {".TAE3", ".TAE03"}))
         return;
-    runSecondary([&] {
+    runCommand(false, [&] {
         m_archive.SecFile = Name;
         if (Entry == 1)
             m_archive.LoadTAE(Name, false);
@@ -372,13 +364,8 @@ void TfmMainFrm::LoadSecondaryTAE(const QString& Name, int Entry)
             m_charts->Series.PlotSecondaryLevels(m_archive);
             lbSec = ArchiveFileLines(Name);
             setListing(lbSecWin2, lbSec);
-            const QString temp = tempTextOf(Name);
-            if (CompanionExists(temp)) {
-                lbSec << ArchiveFileLines(temp);
-                setListing(lbSecWin2, lbSec);
-            } else {
-                message(nameOf(temp) + Missing);
-            }
+            appendTempText(Name, {lbSecWin2});
+            lbSec = linesOf(lbSecWin2);
         }
         loadSecondaryTUCRD(Name);
         setCaption();
@@ -389,7 +376,7 @@ void TfmMainFrm::LoadSecondaryCOR(const QString& Name)
 {
     if (!hasExtension(Name, {".REF"}))
         return;
-    runSecondary([&] {
+    runCommand(false, [&] {
         lbSec = ArchiveFileLines(Name);
         setListing(lbSecWin2, lbSec);
         const QString ftr = CompanionFile(Name, ".FTR");
@@ -406,11 +393,8 @@ void TfmMainFrm::LoadSecondaryCOR(const QString& Name)
         resetSecondaryCharts(true);
         m_charts->Series.PlotSecondaryCOR(m_archive);
         m_archive.SecCOR.Clear();
-        const QString cor = CompanionFile(Name, ".COR");
-        if (CompanionExists(cor))
-            m_archive.LoadCOR(cor, false);
-        else
-            message(nameOf(cor) + Missing);
+        loadIfPresent(CompanionFile(Name, ".COR"),
+                      [&](const QString& Path) { m_archive.LoadCOR(Path, false); });
         if (m_archive.SecCOR.Count() > 0)
             m_charts->Series.PlotSecondaryTUCRD(m_archive);
         setCaption();
@@ -419,21 +403,10 @@ void TfmMainFrm::LoadSecondaryCOR(const QString& Name)
 
 void TfmMainFrm::LoadSecondaryBUFR(const QString& Name)
 {
-    runSecondary([&] {
+    runCommand(false, [&] {
         m_archive.SecFile = Name;
-        QStringList listing;
-        bool loaded = false;
-        try {
-            loaded = m_archive.LoadBUFR(Name, false, listing);
-        } catch (...) {
-            setListing(lbSecWin2, listing);
-            throw;
-        }
-        setListing(lbSecWin2, listing);
-        if (!loaded) {
-            message(nameOf(Name) + Failed);
+        if (!loadBUFR(Name, false, lbSecWin2))
             return;
-        }
         idClearSecondary->setEnabled(true);
         resetSecondaryCharts(true);
         m_charts->Series.PlotSecondaryBUFR(m_archive.SecUARep);
@@ -458,7 +431,7 @@ void TfmMainFrm::idSecondaryMClick()
     if (!matchesMask(name, "KN*.*") && !matchesMask(name, "*.KN"))
         return;
     m_archive.SecDir = folderOf(name);
-    runSecondary([&] {
+    runCommand(false, [&] {
         m_archive.SecFile = name;
         m_archive.LoadKNLevels(name);
         idClearSecondary->setEnabled(true);
@@ -497,7 +470,7 @@ void TfmMainFrm::idSecondaryKRVClick()
     }
     const QString name = choice->Path;
     m_archive.SecDir = folderOf(name);
-    runSecondary([&] {
+    runCommand(false, [&] {
         m_archive.SecFile = name;
         m_archive.LoadEDTLevels(name);
         idClearSecondary->setEnabled(true);

@@ -7,37 +7,34 @@
 
 namespace {
 
+// The settings read from a file holding one key of Section, or none when Value is null.
+TVestrelSettings loaded(const char* Section, const char* Key, const char* Value)
+{
+    FixtureFolder dir;
+    QStringList lines;
+    if (Value)
+        lines << QString("[%1]").arg(Section) << QString("%1=%2").arg(Key, Value);
+    TVestrelSettings s;
+    s.Load(dir.WriteText("v.CNFG", lines));
+    return s;
+}
+
 TEST(VestrelSettings, FilterEntryAndDelayRules)
 {
     struct Case {
-        const char* type;
-        int filter;
+        const char* value;
+        int expected;
     };
     const Case types[] = {{"1", 1}, {"4", 4}, {"5", 6}, {"6", 6},
                           {"0", 6}, {"7", 6}, {"x", 1}, {nullptr, 1}};
-    struct Delay {
-        const char* value;
-        int delay;
-    };
-    const Delay delays[] = {{"-700", 100}, {"5", 20},  {"600", 20},    {"1300", 100},
-                            {"180", 180},  {"x", 180}, {nullptr, 180}, {"599", 599}};
-    FixtureFolder dir;
-    for (const Case& c : types) {
-        QStringList lines;
-        if (c.type)
-            lines << "[DEF]" << QString("TYPE=%1").arg(c.type);
-        TVestrelSettings s;
-        s.Load(dir.WriteText("t.CNFG", lines));
-        EXPECT_EQ(s.FilterType, c.filter) << (c.type ? c.type : "missing");
-    }
-    for (const Delay& d : delays) {
-        QStringList lines;
-        if (d.value)
-            lines << "[OPTIONS]" << QString("SmoothVAscDelay=%1").arg(d.value);
-        TVestrelSettings s;
-        s.Load(dir.WriteText("d.CNFG", lines));
-        EXPECT_EQ(s.SmoothVAscDelay, d.delay) << (d.value ? d.value : "missing");
-    }
+    const Case delays[] = {{"-700", 100}, {"5", 20},  {"600", 20},    {"1300", 100},
+                           {"180", 180},  {"x", 180}, {nullptr, 180}, {"599", 599}};
+    for (const Case& c : types)
+        EXPECT_EQ(loaded("DEF", "TYPE", c.value).FilterType, c.expected)
+            << (c.value ? c.value : "missing");
+    for (const Case& c : delays)
+        EXPECT_EQ(loaded("OPTIONS", "SmoothVAscDelay", c.value).SmoothVAscDelay, c.expected)
+            << (c.value ? c.value : "missing");
 }
 
 TEST(VestrelSettings, SavesTheFilterAndTheRequestKeepingTheRest)
