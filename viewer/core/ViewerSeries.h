@@ -22,8 +22,8 @@
 class TArchive;
 class tUAReport;
 
-// A wind direction between A and B at fraction T along the shorter arc (180 degrees apart:
-// from A through A + 90), brought once into 0..360 (360 itself stays).
+// A wind direction between A and B at fraction T along the shorter arc (exactly 180 degrees
+// apart: A + (B - A) T), brought once into 0..360 (360 itself stays).
 double InterpolateDirection(double A, double B, double T);
 
 class TViewerSeries {

@@ -15,6 +15,7 @@
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_grid.h>
 #include <qwt_scale_div.h>
+#include <qwt_scale_widget.h>
 #include <qwt_text_label.h>
 
 namespace {
@@ -102,9 +103,15 @@ TChartEditor::TChartEditor(QWidget* Owner, TChartPlot* Chart, const tClickedPart
         if (!Chart->axisEnabled(axis))
             continue;
         const QwtScaleDiv& div = Chart->axisScaleDiv(axis);
-        m_axes.push_back({axis, Chart->axisTitle(axis).text(), Chart->axisAutoScale(axis),
+        m_axes.push_back({axis, nullptr, Chart->axisTitle(axis).text(), Chart->axisAutoScale(axis),
                           div.lowerBound(), div.upperBound()});
         m_axis->addItem(AxisNames[axis]);
+    }
+    for (TExtraAxis* extra : Chart->findChildren<TExtraAxis*>()) {
+        const QString title = extra->ScaleWidget()->title().text();
+        m_axes.push_back({-1, extra, title, extra->IsAutoScale(), extra->Interval().minValue(),
+                          extra->Interval().maxValue()});
+        m_axis->addItem(title);
     }
     connect(m_axisAuto, &QCheckBox::toggled, this, [this](bool On) {
         m_axisMin->setEnabled(!On);
@@ -185,7 +192,7 @@ TChartEditor::TChartEditor(QWidget* Owner, TChartPlot* Chart, const tClickedPart
     case tChartPart::Axis:
         m_pages->setCurrentIndex(Axes);
         for (size_t i = 0; i < m_axes.size(); ++i)
-            if (m_axes[i].Axis == Part.Axis)
+            if (Part.ExtraAxis ? m_axes[i].Extra == Part.ExtraAxis : m_axes[i].Axis == Part.Axis)
                 m_axis->setCurrentIndex(int(i));
         break;
     case tChartPart::Series:
@@ -277,6 +284,16 @@ void TChartEditor::Apply()
         m_chart->insertLegend(nullptr);
     }
     for (const AxisValues& a : m_axes) {
+        if (a.Extra) {
+            QwtText title = a.Extra->ScaleWidget()->title();
+            title.setText(a.Title);
+            a.Extra->ScaleWidget()->setTitle(title);
+            if (a.Auto)
+                a.Extra->SetAutoScale();
+            else if (a.Max > a.Min)
+                a.Extra->SetScale(a.Min, a.Max);
+            continue;
+        }
         m_chart->setAxisTitle(a.Axis, a.Title);
         if (a.Auto)
             m_chart->FreeAxis(a.Axis);

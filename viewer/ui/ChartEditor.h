@@ -63,7 +63,8 @@ private:
 
     // The edited values, per axis and per curve, until Apply.
     struct AxisValues {
-        int Axis;
+        int Axis;          // a QwtPlot axis, or -1 for an extra axis
+        TExtraAxis* Extra; // the extra axis
         QString Title;
         bool Auto;
         double Min, Max;

@@ -60,7 +60,6 @@ TChartPlot::TChartPlot(const QString& Hint, QWidget* Parent) : QwtPlot(Parent)
     m_zoomers[1] = new QwtPlotZoomer(xTop, yRight, canvas());
     m_zoomers[1]->setTrackerMode(QwtPicker::AlwaysOff);
     m_zoomers[1]->setRubberBand(QwtPicker::NoRubberBand);
-    connect(m_zoomers[0], &QwtPlotZoomer::zoomed, this, &TChartPlot::Zoomed);
 
     installEventFilter(this);
     canvas()->installEventFilter(this);
@@ -157,7 +156,6 @@ void TChartPlot::KeepScales()
 {
     for (QwtPlotZoomer* zoomer : m_zoomers)
         zoomer->setZoomBase(false);
-    emit Zoomed(m_zoomers[0]->zoomRect());
 }
 
 void TChartPlot::ResetZoom()
@@ -194,6 +192,9 @@ tClickedPart TChartPlot::PartAt(QWidget* Source, const QPoint& Pos) const
         for (int axis = 0; axis < axisCnt; ++axis)
             if (axisWidget(axis) == scale)
                 part.Axis = axis;
+        for (TExtraAxis* extra : findChildren<TExtraAxis*>())
+            if (extra->ScaleWidget() == scale)
+                part.ExtraAxis = extra;
         return part;
     }
     if (Source == canvas()) {

@@ -26,8 +26,9 @@ enum class tChartPart {
 
 struct tClickedPart {
     tChartPart Part = tChartPart::General;
-    int Axis = -1;                // QwtPlot axis of an Axis part, -1 for another scale
-    TChartCurve* Curve = nullptr; // of a Series part
+    int Axis = -1;                   // QwtPlot axis of an Axis part, -1 for an extra axis
+    TChartCurve* Curve = nullptr;    // of a Series part
+    TExtraAxis* ExtraAxis = nullptr; // the extra axis of an Axis part
 };
 Q_DECLARE_METATYPE(tClickedPart)
 
@@ -71,8 +72,6 @@ public:
 
 signals:
     void EditRequested(TChartPlot* Plot, tClickedPart Part);
-    // The zoom changed (a zoom, an undo or a reset); the rectangle is in bottom/left units.
-    void Zoomed(const QRectF& Rect);
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;

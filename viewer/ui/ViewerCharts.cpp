@@ -7,16 +7,18 @@ TViewerCharts::TViewerCharts(QObject* Parent)
       TLMPage(new TTelemetryPage), CRDPage(new TCoordinatesPage), XYPage(new TTrackPage),
       ZPage(new TAscentRatePage), TDPage(new TPeriodsPage), Page3D(new TTrack3DPage)
 {
-    for (TChartPage* page : Pages())
+    for (TChartPage* page : Pages()) {
+        m_pages << page;
         for (TChartPlot* plot : page->Plots())
             connect(plot, &TChartPlot::EditRequested, this, &TViewerCharts::edit);
+    }
 }
 
 TViewerCharts::~TViewerCharts()
 {
     // Pages the window did not take are ours.
-    for (TChartPage* page : Pages())
-        if (!page->parent())
+    for (const QPointer<TChartPage>& page : m_pages)
+        if (page && !page->parent())
             delete page;
 }
 

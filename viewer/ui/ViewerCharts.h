@@ -9,13 +9,15 @@
 #include "ViewerSeries.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
 class TViewerCharts : public QObject {
     Q_OBJECT
 public:
-    // The pages are made without a parent; the window takes them into its page control.
+    // The pages are made without a parent; the window takes them into its page control. The
+    // pages draw from Series: the window keeps this object while it shows them.
     explicit TViewerCharts(QObject* Parent = nullptr);
     ~TViewerCharts() override;
 
@@ -42,4 +44,7 @@ public:
 
 private:
     void edit(TChartPlot* Plot, const tClickedPart& Part);
+
+    // The pages, to free those that the window did not take.
+    QList<QPointer<TChartPage>> m_pages;
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -43,22 +44,16 @@ tCRDRow upRow(float Time, float Height)
     return tCRDRow{Time, Height, 90, 0};
 }
 
-void plot(TViewerSeries& Series, const std::vector<tProfRow>& Rows)
+// Plots profile or coordinate rows alone; the buffer is emptied.
+template <class Row>
+void plot(TViewerSeries& Series, const std::vector<Row>& Rows)
 {
     TArchive archive;
-    for (const tProfRow& r : Rows)
-        archive.PrimProf.Add(r);
+    tMyBaseArray& buffer = std::is_same_v<Row, tProfRow> ? archive.PrimProf : archive.PrimCRD;
+    for (const Row& r : Rows)
+        buffer.Add(r);
     Series.PlotPrimaryProfile(archive);
-    EXPECT_EQ(archive.PrimProf.Count(), 0);
-}
-
-void plot(TViewerSeries& Series, const std::vector<tCRDRow>& Rows)
-{
-    TArchive archive;
-    for (const tCRDRow& r : Rows)
-        archive.PrimCRD.Add(r);
-    Series.PlotPrimaryProfile(archive);
-    EXPECT_EQ(archive.PrimCRD.Count(), 0);
+    EXPECT_EQ(buffer.Count(), 0);
 }
 
 } // namespace
@@ -102,8 +97,9 @@ TEST(PrimaryProfile, TelemetryBoundsAndPeriodChanges)
 TEST(PrimaryProfile, RadarGeometryAndHeightWindow)
 {
     TViewerSeries series;
-    plot(series, {tCRDRow{10, 10000, 30, 90}, tCRDRow{11, -99, -99, -99}, tCRDRow{12, 45000, 90, 0},
-                  tCRDRow{13, 500, -90, 0}, tCRDRow{14, 10000, -9999, 90}});
+    plot<tCRDRow>(series, {tCRDRow{10, 10000, 30, 90}, tCRDRow{11, -99, -99, -99},
+                           tCRDRow{12, 45000, 90, 0}, tCRDRow{13, 500, -90, 0},
+                           tCRDRow{14, 10000, -9999, 90}});
     // Range, azimuth and elevation of exactly -99 are no values but enter the track.
     EXPECT_EQ(series.SRSeries.Count(), 4);
     EXPECT_EQ(series.ElSeries.Count(), 3);
@@ -240,8 +236,8 @@ TEST(PrimaryProfile, WindChecksThroughNorthAndTheWindVector)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.d0 << " " << c.dm << " " << c.d1);
         TViewerSeries series;
-        plot(series, {windRow(0, c.d0, 10, pmDirection), windRow(500, c.dm, 10),
-                      windRow(1000, c.d1, 10, pmDirection)});
+        plot<tProfRow>(series, {windRow(0, c.d0, 10, pmDirection), windRow(500, c.dm, 10),
+                                windRow(1000, c.d1, 10, pmDirection)});
         ASSERT_EQ(series.dDH.Count(), 3);
         EXPECT_NEAR(series.dDH.X(1), c.deviation, 1e-3);
         EXPECT_EQ(series.dDH.Y(1), 0.5);
@@ -252,8 +248,8 @@ TEST(PrimaryProfile, WindChecksThroughNorthAndTheWindVector)
     // A speed 3 m/s above the line of a steady west wind: an eastward deviation of 3 m/s. A
     // deviation of 0.05 m/s is calm: exactly 0 in all three series.
     TViewerSeries series;
-    plot(series, {windRow(0, 270, 10, pmSpeed), windRow(500, 270, 13), windRow(750, 270, 10.05f),
-                  windRow(1000, 270, 10, pmSpeed)});
+    plot<tProfRow>(series, {windRow(0, 270, 10, pmSpeed), windRow(500, 270, 13),
+                            windRow(750, 270, 10.05f), windRow(1000, 270, 10, pmSpeed)});
     ASSERT_EQ(series.dVxy.Count(), 4);
     EXPECT_NEAR(series.dVxy.X(1), 3, 1e-4);
     EXPECT_NEAR(series.dfx.X(1), 3, 1e-4);

@@ -145,3 +145,30 @@ TEST_F(ChartEditorTest, ChangesTheTitleAndAnAxisRange)
     EXPECT_FALSE(charts().TempPage->CurveOf(&TViewerSeries::U1)->isVisible());
     EXPECT_TRUE(charts().TempPage->CurveOf(&TViewerSeries::T1)->isVisible());
 }
+
+TEST_F(ChartEditorTest, EditsTheExtraAxesOfTheCoordinatesChart)
+{
+    for (int t = 0; t <= 600; t += 10) {
+        charts().Series.rZ1.Add(t, t * 0.005);
+        charts().Series.rE1.Add(t, 40 - t * 0.02);
+    }
+    charts().Refresh();
+    TCoordinatesPage* page = charts().CRDPage;
+    ShowAt(page, 1000, 700);
+    TChartPlot* crd = page->ChrtCRD;
+    EXPECT_EQ(charts().CRDPage->CurveOf(&TViewerSeries::rZ1)->Axis(), page->HeightAxis);
+    EXPECT_EQ(charts().CRDPage->CurveOf(&TViewerSeries::rE1)->Axis(), page->ElevationAxis);
+
+    const tClickedPart part = crd->PartAt(page->HeightAxis->ScaleWidget(), QPoint(5, 5));
+    EXPECT_EQ(int(part.Part), int(tChartPart::Axis));
+    EXPECT_EQ(part.ExtraAxis, page->HeightAxis);
+    TChartEditor editor(nullptr, crd, part, "", "");
+    EXPECT_EQ(editor.findChild<QLineEdit*>("axisTitle")->text(), "Z, km");
+    editor.findChild<QCheckBox*>("axisAuto")->setChecked(false);
+    editor.findChild<QDoubleSpinBox*>("axisMin")->setValue(0);
+    editor.findChild<QDoubleSpinBox*>("axisMax")->setValue(5);
+    editor.Apply();
+    EXPECT_FALSE(page->HeightAxis->IsAutoScale());
+    EXPECT_EQ(page->HeightAxis->Interval().maxValue(), 5);
+    EXPECT_TRUE(page->ElevationAxis->IsAutoScale());
+}

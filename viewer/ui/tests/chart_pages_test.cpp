@@ -206,3 +206,18 @@ TEST_F(ChartPages, RightClicksOnATemperaturePointSetTheGuides)
     EXPECT_EQ(page->CurveOf(&TViewerSeries::rawTHtrop)->dataSize(), 2u);
     EXPECT_EQ(page->CurveOf(&TViewerSeries::rawTHtrop)->Colour(), QColor(128, 0, 128));
 }
+
+TEST_F(ChartPages, TheTrackerNamesATrackPointByItsTime)
+{
+    for (int t = 0; t <= 600; t += 60)
+        charts->Series.XY.Add(t * 0.01, t * 0.02, QString::number(t));
+    charts->Refresh();
+    ShowAt(charts->XYPage, 800, 600);
+    TChartPlot* plot = charts->XYPage->ChrtXY;
+    const QPoint onPoint(int(plot->transform(QwtPlot::xBottom, 1.2)),
+                         int(plot->transform(QwtPlot::yLeft, 2.4)));
+    const QwtPicker* tracker = plot->Zoomer();
+    EXPECT_TRUE(tracker->trackerText(onPoint).text().endsWith("  120"));
+    const QPoint away(onPoint.x() + 20, onPoint.y() + 20);
+    EXPECT_FALSE(tracker->trackerText(away).text().contains("  "));
+}
