@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -120,13 +121,11 @@ std::optional<tTrajectory> ReportTrajectory(const tUAInBound& Report)
     if (UAIsMissing(Report.Latitude) || UAIsMissing(Report.Longitude))
         return std::nullopt;
     double ground = Report.GroundHeight;
-    for (const tUALevel& level : Report.Levels) {
-        if (!UAIsMissing(ground))
-            break;
-        ground = level.Height;
+    if (UAIsMissing(ground)) {
+        const auto first = std::find_if(Report.Levels.begin(), Report.Levels.end(),
+                                        [](const tUALevel& l) { return !UAIsMissing(l.Height); });
+        ground = first != Report.Levels.end() ? first->Height : 0;
     }
-    if (UAIsMissing(ground))
-        ground = 0;
     tTrajectory trajectory;
     trajectory.Station = Report.StationIdText().trimmed();
     trajectory.Points.push_back({Report.Latitude, Report.Longitude, ground});

@@ -63,8 +63,9 @@ constexpr double TrackClimbStep = 0.25;
 std::optional<tTrajectory> RadarTrajectory(const QString& PrimaryFile, bool InvertLongitude,
                                            const std::vector<tRadarSample>& Samples);
 // The trajectory of a decoded BUFR report: the launch position and station ground height of
-// the report (or the first level's height when it has none), then the levels with a height
-// and both displacements. Nothing when the report has no launch position.
+// the report (without one, the first level height present, else 0), then the levels with a
+// height and both displacements, placed by their displacements from the launch position.
+// Nothing when the report has no launch position.
 std::optional<tTrajectory> ReportTrajectory(const tUAInBound& Report);
 
 // The encoded path of the map service: the first point's latitude and longitude, then for
@@ -72,6 +73,8 @@ std::optional<tTrajectory> ReportTrajectory(const tUAInBound& Report);
 // rounded to 1e-5 degree, latitude before longitude.
 QString EncodedPath(const std::vector<tTrackPoint>& Points);
 
+// The two exports of a trajectory (whose Points hold at least the launch point, as the two
+// functions above give it).
 // The map page (three lines, CR LF, UTF-8) for the primary file of base name BaseName.
 // StationError when the service's address is not an http or https address.
 QByteArray StaticMapPage(const tTrajectory& Trajectory, const QString& BaseName,
