@@ -81,7 +81,11 @@ std::optional<tFileChoice> TfmMainFrm::chooseFile(tFileRequest Request)
 void TfmMainFrm::runCommand(bool Primary, const std::function<void()>& Command)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QWidget* before = PageControlTU->currentWidget();
+    // With every tab hidden no page is active, whatever the tab widget keeps as current.
+    const int current = PageControlTU->currentIndex();
+    QWidget* before = current >= 0 && PageControlTU->isTabVisible(current)
+                          ? PageControlTU->widget(current)
+                          : nullptr;
     try {
         Command();
     } catch (const TOpenCancelled&) {

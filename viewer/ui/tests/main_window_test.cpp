@@ -154,6 +154,7 @@ TEST_F(ViewerWindow, PrimaryLaunchShowsThePagesOfItsData)
               QStringList({"Первичный", "Температура и Влажность", "Ветер", "Телеметрия",
                            "Координаты", "Траектория", "Скорость подъема", "3D"}));
     EXPECT_EQ(window->windowTitle(), Caption + "-" + base.toUpper());
+    EXPECT_EQ(window->PageControlTU->currentWidget(), window->tsPrimary); // the first shown
     EXPECT_EQ(window->lbPrim->count(), lineCount(table) + lineCount(launchFile(base, ".KN04")));
     EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.join("\n").toStdString();
     EXPECT_TRUE(window->idExportTraj->isEnabled()); // the prof table was read
@@ -221,6 +222,13 @@ TEST_F(ViewerWindow, TableAloneNamesTheMissingFilesAndShowsItsLevels)
                            "20211231-0000.CRD отсутствует!"}));
     EXPECT_EQ(shownPages(), QStringList({"Первичный", "Температура и Влажность", "Ветер"}));
     EXPECT_FALSE(window->idExportTraj->isEnabled());
+
+    // The page active before a load stays active while it is shown.
+    window->PageControlTU->setCurrentWidget(window->Charts().WindPage);
+    dialogs.Messages.clear();
+    openPrimary(table, 1);
+    EXPECT_EQ(window->PageControlTU->currentWidget(), window->Charts().WindPage);
+    EXPECT_EQ(dialogs.Messages.size(), 3);
 }
 
 TEST_F(ViewerWindow, BUFRPrimaryAndSecondaryTakeTheReportTitles)
