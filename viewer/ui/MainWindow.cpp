@@ -78,7 +78,8 @@ TfmMainFrm::TfmMainFrm(const QString& SettingsFile, TViewerDialogs* Dialogs, QWi
 
     PageControlTU = new QTabWidget(this);
     PageControlTU->setTabPosition(QTabWidget::West);
-    PageControlTU->setUsesScrollButtons(false);
+    // Qt has no rows of tabs: the tabs that do not fit scroll.
+    PageControlTU->setUsesScrollButtons(true);
     PageControlTU->setToolTip(QString::fromUtf8(
         "Выбирайте мышкой закладки по левой стороне или используйте клавиши Ctrl-Tab"));
     setCentralWidget(PageControlTU);
