@@ -69,10 +69,7 @@ QString tempTextOf(const QString& Name)
 
 std::optional<tFileChoice> TfmMainFrm::chooseFile(tFileRequest Request)
 {
-    // The dialog is asked for inside a load, under the wait cursor.
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
     const std::optional<tFileChoice> choice = m_dialogs->ChooseFile(Request);
-    QApplication::restoreOverrideCursor();
     if (choice)
         m_filterIndex = choice->FilterIndex;
     return choice;
@@ -149,15 +146,15 @@ bool TfmMainFrm::LoadPrimary(const QString& Name)
                 profileMode = false;
             }
             if (CompanionExists(profile)) {
-                bool loaded = false;
+                const QString failed = nameOf(profile) + QString::fromUtf8(" ошибка!");
                 try {
-                    loaded = m_archive.LoadProf(profile, profileMode);
-                } catch (const StationError&) {
+                    if (m_archive.LoadProf(profile, profileMode))
+                        idExportTraj->setEnabled(true);
+                    else
+                        message(failed);
+                } catch (const StationError& e) {
+                    message(failed + "\n" + QString::fromUtf8(e.what()));
                 }
-                if (loaded)
-                    idExportTraj->setEnabled(true);
-                else
-                    message(nameOf(profile) + QString::fromUtf8(" ошибка!"));
             }
         }
         const QString tu =

@@ -52,15 +52,25 @@ private:
     QList<QRegularExpression> m_masks;
 };
 
+// The arrow cursor while the user answers: questions come during loads, under the wait cursor.
+struct TArrowCursor {
+    TArrowCursor() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
+    ~TArrowCursor() { QApplication::restoreOverrideCursor(); }
+    TArrowCursor(const TArrowCursor&) = delete;
+    TArrowCursor& operator=(const TArrowCursor&) = delete;
+};
+
 } // namespace
 
 void TViewerQtDialogs::ShowMessage(const QString& Text)
 {
+    const TArrowCursor arrow;
     QMessageBox::information(m_parent, QApplication::applicationDisplayName(), Text);
 }
 
 bool TViewerQtDialogs::AskYesNo(const QString& Text)
 {
+    const TArrowCursor arrow;
     return QMessageBox::warning(m_parent, QApplication::applicationDisplayName(), Text,
                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
@@ -68,6 +78,7 @@ bool TViewerQtDialogs::AskYesNo(const QString& Text)
 std::optional<QString> TViewerQtDialogs::AskText(const QString& Title, const QString& Prompt,
                                                  const QString& Preset)
 {
+    const TArrowCursor arrow;
     bool ok = false;
     const QString text =
         QInputDialog::getText(m_parent, Title, Prompt, QLineEdit::Normal, Preset, &ok);
@@ -78,6 +89,7 @@ std::optional<QString> TViewerQtDialogs::AskText(const QString& Title, const QSt
 
 std::optional<tFileChoice> TViewerQtDialogs::ChooseFile(const tFileRequest& Request)
 {
+    const TArrowCursor arrow;
     QFileDialog dialog(m_parent, Request.Title, Request.Folder);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ReadOnly);
     dialog.setViewMode(QFileDialog::Detail);
