@@ -202,10 +202,19 @@ TEST_F(ViewerWindow, SecondaryAddedAndClearedSplitsAndJoinsTheListing)
     EXPECT_GT(s.TlmT2.Count(), 0);
     EXPECT_EQ(window->PageControlTU->currentWidget(), window->Charts().TempPage);
 
+    // The two listings share the page half and half.
+    window->show();
+    window->PageControlTU->setCurrentWidget(window->tsPrimary);
+    QApplication::processEvents();
+    EXPECT_NEAR(window->lbPrim->width(), window->lbSecWin2->width(), 20);
+    EXPECT_GT(window->lbSecWin2->width(), window->width() / 3);
+
     window->idClearSecondaryClick();
     EXPECT_EQ(window->windowTitle(), Caption + "-" + base.toUpper());
     EXPECT_FALSE(window->idClearSecondary->isEnabled());
     EXPECT_TRUE(window->lbSecWin2->isHidden());
+    QApplication::processEvents();
+    EXPECT_GT(window->lbPrim->width(), window->width() * 3 / 4); // the whole page again
     EXPECT_EQ(s.T2.Count(), 0);
     EXPECT_EQ(s.TlmT2.Count(), 0);
     EXPECT_GT(s.T1.Count(), 0);
