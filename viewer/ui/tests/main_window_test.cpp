@@ -348,6 +348,46 @@ TEST_F(ViewerWindow, OtherSystemsSecondariesReadTheirListings)
     EXPECT_EQ(window->windowTitle(), Caption + "-" + base.toUpper() + "/R0101234");
 }
 
+// Writes Lines joined by CR LF into Path.
+void writeLines(const QString& Path, const QStringList& Lines)
+{
+    QFile file(Path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((Lines.join("\r\n") + "\r\n").toLatin1());
+}
+
+TEST_F(ViewerWindow, SR10SoundingsWithAndWithoutTheirFilteredTable)
+{
+    QTemporaryDir sr10;
+    const QStringList cor = {
+        "Temps\tAltitude\tLat\tLon",
+        "10\t500\t0.9738937\t0.6557\t0\t0\t7\t12.5\t270\t0\t0\t0\t-5.5\t0\t85\t950",
+        "40\t1000\t0.9739\t0.6558\t0\t0\t7\t12\t270\t0\t0\t0\t-9\t0\t80\t910"};
+    writeLines(sr10.filePath("a1.ref"), {"SR10 RELEASE A1", "STATION 27612"});
+    writeLines(sr10.filePath("a1.COR"), cor);
+
+    // Without its FTR table the primary goes on after the question, without the exports.
+    window->SetFilterIndex(4);
+    dialogs.Yes = true;
+    openPrimary(sr10.filePath("a1.ref"), 4);
+    EXPECT_EQ(dialogs.Asked, QStringList("A1.FTR не найден! Попробовать открыть COR?"));
+    EXPECT_EQ(window->lbPrim->count(), 2);
+    EXPECT_FALSE(window->idExportTraj->isEnabled());
+    EXPECT_EQ(window->windowTitle(), Caption + "-A1");
+    EXPECT_TRUE(window->idSecondaryKRV->isEnabled());
+
+    // The secondary needs its FTR table: the listing, then the levels drawn.
+    writeLines(sr10.filePath("b2.ref"), {"SR10 RELEASE B2"});
+    writeLines(sr10.filePath("b2.ftr"), {"ftr_time\tftr_alt\tftr_pres\tftr_temp",
+                                         "10\t500\t950\t-5.5\t85\t0\t12.5\t270\t0\t0\t55.75\t37.57",
+                                         "40\t1000\t910\t-9\t80\t0\t12\t260\t0\t0\t55.76\t37.58"});
+    writeLines(sr10.filePath("b2.cor"), cor);
+    openSecondary(sr10.filePath("b2.ref"), 3);
+    EXPECT_EQ(window->lbSecWin2->count(), 1);
+    EXPECT_EQ(window->Charts().Series.T2.Count(), 2);
+    EXPECT_EQ(window->windowTitle(), Caption + "-A1/B2");
+}
+
 TEST_F(ViewerWindow, SettingsComeBackAtTheNextStart)
 {
     window->SetFilterIndex(5);
