@@ -3,10 +3,12 @@
 #include "StationError.h"
 #include "StreamIO.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTextCodec>
 #include <algorithm>
 #include <cmath>
@@ -142,6 +144,17 @@ QString ResolvePathNoCase(const QString &Path)
         if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
             return dir.filePath(name);
     return Path;
+}
+
+QString ProgramSettingsPath(const QString &Extension)
+{
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QString name = program.completeBaseName() + Extension;
+    if (QFileInfo(program.absolutePath()).isWritable())
+        return program.absoluteDir().filePath(name);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(name);
 }
 
 void SaveFileAtomic(const QString &Path, const QByteArray &Content)

@@ -45,6 +45,11 @@ QString FromCp1251(const QByteArray &Bytes);
 // whose name differs only in letter case (archives come from Windows). Path itself when none.
 QString ResolvePathNoCase(const QString &Path);
 
+// The path of the running program's settings file: the program's name with Extension
+// (".CNF"), beside the program when its folder is writable, else in the user's configuration
+// folder (created when missing).
+QString ProgramSettingsPath(const QString &Extension);
+
 // Replaces the file atomically (temporary file in the same folder, then rename).
 // InOutError when it cannot be written.
 void SaveFileAtomic(const QString &Path, const QByteArray &Content);

@@ -100,13 +100,7 @@ void TKorvaneSettings::Load(const QString& File, const QString& CurrentDir,
 
 QString KorvaneSettingsPath()
 {
-    const QFileInfo program(QCoreApplication::applicationFilePath());
-    const QString name = program.completeBaseName() + ".CNF";
-    if (QFileInfo(program.absolutePath()).isWritable())
-        return program.absoluteDir().filePath(name);
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(name);
+    return ProgramSettingsPath(".CNF");
 }
 
 QString DefaultTelegramProgram()
