@@ -304,8 +304,9 @@ TEST_P(QevraChain, ProfileFilePathKeepsEveryLevel)
         EXPECT_EQ(bool(l.flags & LevelFlags::SignificantWind2), bool(lv.sp_v)) << at;
         EXPECT_EQ(bool(l.flags & LevelFlags::SignificantWind1), bool(lv.sp_d)) << at;
         EXPECT_EQ(bool(l.flags & LevelFlags::SignificantTempHum), bool(lv.sp_t)) << at;
-        if (lv.max_wind_vr || lv.max_wind_m)
+        if (lv.max_wind_vr || lv.max_wind_m) {
             EXPECT_TRUE(l.flags & LevelFlags::MaxWind) << at;
+        }
         if (l.flags & LevelFlags::Surface) {
             EXPECT_FALSE(surface) << "second surface at " << at;
             EXPECT_EQ(&lv, rows.front()) << at;
@@ -317,8 +318,9 @@ TEST_P(QevraChain, ProfileFilePathKeepsEveryLevel)
         EXPECT_NEAR(l.temperature, t.temperature, 1.5) << at;
     }
     EXPECT_EQ(k, int(below.size() + rows.size()));
-    if (std::string(names[GetParam()]) == "past 10000 s")
+    if (std::string(names[GetParam()]) == "past 10000 s") {
         EXPECT_GT(rows.back()->time, 10000);
+    }
     EXPECT_TRUE(surface);
     ExpectGroundLayer(m, r.truth, true);
     ExpectShears(m, *r.launch, std::string(names[GetParam()]) != "burst below 300 hPa");
@@ -357,10 +359,11 @@ TEST_P(QevraChain, Tae3PathMatchesTheGeneratorsLevels)
         ++matched;
         if (lv->no_meteo)
             continue;
-        if (lv != r.launch->levels.front().get())
+        if (lv != r.launch->levels.front().get()) {
             EXPECT_NEAR(l.temperature,
                         telegramm_abstract::round_half_up(10 * lv->temperature) / 10.0, 0.051)
                 << at;
+        }
         if (lv->wind_speed > 0.09f && lv != r.launch->levels.front().get()) {
             EXPECT_NEAR(l.windSpeed, lv->wind_speed, 0.051) << at;
             EXPECT_NEAR(Direction(l.windDir),
@@ -369,12 +372,15 @@ TEST_P(QevraChain, Tae3PathMatchesTheGeneratorsLevels)
         }
         EXPECT_EQ(bool(l.flags & LevelFlags::StandardLevel), bool(lv->std_isobar)) << at;
         // Wind special points keep their marks (the special-point list may add both).
-        if (lv->sp_v)
+        if (lv->sp_v) {
             EXPECT_TRUE(l.flags & LevelFlags::SignificantWind2) << at;
-        if (lv->sp_d)
+        }
+        if (lv->sp_d) {
             EXPECT_TRUE(l.flags & LevelFlags::SignificantWind1) << at;
-        if (lv->tropopause)
+        }
+        if (lv->tropopause) {
             EXPECT_TRUE(l.flags & LevelFlags::Tropopause) << at;
+        }
         if (l.flags & LevelFlags::Surface) {
             EXPECT_EQ(lv, r.launch->levels.front().get()) << at;
             ++surfaces;

@@ -216,8 +216,9 @@ TEST_F(ProfFile, BadTablesGiveTheirMessages)
         EXPECT_EQ(Read(rows), answer != 3);
         ASSERT_EQ(questions.asked.size(), 1);
         EXPECT_TRUE(questions.asked[0].startsWith("PROF - ошибка чтения:\r   5 ")) << answer;
-        if (answer != 3)
+        if (answer != 3) {
             EXPECT_EQ(m.levelCount, answer == 1 ? 2 : 1);
+        }
     }
     // a row cut short before its humidity: a clear error naming file and line
     try {

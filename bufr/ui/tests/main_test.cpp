@@ -239,14 +239,17 @@ TEST(StationChain, FromTheLaunchToTheServerThroughDrosminAndPelagor)
             const QString at = QString("level %1, %2 s").arg(k).arg(times[k].toDouble());
             EXPECT_NEAR(pressures[k].toDouble() / 100, t.pressure, 0.02 * t.pressure + 0.5)
                 << at.toStdString();
-            if (!temperatures[k].isNull())
+            if (!temperatures[k].isNull()) {
                 EXPECT_NEAR(temperatures[k].toDouble() - 273.15, t.temperature, 1.0)
                     << at.toStdString();
-            if (k < heights.size() && !heights[k].isNull())
+            }
+            if (k < heights.size() && !heights[k].isNull()) {
                 EXPECT_NEAR(heights[k].toDouble(), t.geopotential, 60) << at.toStdString();
+            }
             // The wind comes from the radar's track, smoothed over layers.
-            if (!speeds[k].isNull())
+            if (!speeds[k].isNull()) {
                 EXPECT_NEAR(speeds[k].toDouble(), t.wind_speed, 4.0) << at.toStdString();
+            }
             if (!directions[k].isNull() && t.wind_speed > 5) {
                 const double turn =
                     std::fmod(directions[k].toDouble() - t.wind_direction + 540, 360) - 180;

@@ -188,8 +188,8 @@ TEST(TrajectoryExport, PointsEveryQuarterKilometreOfClimb)
     folder.WriteText("a.info", infoLines());
     const auto heightsOf = [&](std::initializer_list<double> heights) {
         std::vector<double> out;
-        for (const tTrackPoint& p :
-             RadarTrajectory(folder.Path("a.tae03"), false, climbSamples(heights))->Points)
+        const auto track = RadarTrajectory(folder.Path("a.tae03"), false, climbSamples(heights));
+        for (const tTrackPoint& p : track->Points)
             out.push_back(p.Height);
         return out;
     };

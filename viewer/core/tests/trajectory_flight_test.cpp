@@ -88,8 +88,9 @@ TEST(TrajectoryOfAFlight, PointsLieOnTheFlightsTrack)
         const double drift = std::hypot(truth.east, truth.north);
         EXPECT_NEAR(east, truth.east, 0.01 * drift + 40);
         EXPECT_NEAR(north, truth.north, 0.01 * drift + 40);
-        if (i > 1)
+        if (i > 1) {
             EXPECT_GE(p.Height - t->Points[i - 1].Height, 250);
+        }
     }
     EXPECT_GT(std::hypot(truthNearHeight(flight, t->Points.back().Height).east,
                          truthNearHeight(flight, t->Points.back().Height).north),
