@@ -4,6 +4,7 @@
 // user: a later start hands its release and switches to the running copy and ends.
 
 #include "PelagorMF.h"
+#include "QtRussian.h"
 #include "SingleInstance.h"
 #include "UAuxUtils.h"
 
@@ -41,6 +42,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     // Numbers are read and written with '.' whatever the observer's locale.
     std::setlocale(LC_NUMERIC, "C");
+    InstallQtRussian(app);
     QLocale::setDefault(QLocale::c());
     QApplication::setApplicationDisplayName(QStringLiteral("Pelagor"));
 

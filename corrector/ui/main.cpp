@@ -2,6 +2,7 @@
 // A second start while the corrector runs only brings the running window to the front.
 #include "KorvaneSettings.h"
 #include "MainWindow.h"
+#include "QtRussian.h"
 #include "SingleInstance.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
         return 0;
     // Numbers are read and written with '.' whatever the observer's locale.
     std::setlocale(LC_NUMERIC, "C");
+    InstallQtRussian(app);
     QLocale::setDefault(QLocale::c());
     app.setApplicationDisplayName(QString::fromUtf8("Корректор (Vestrel - ЮР версия)"));
 

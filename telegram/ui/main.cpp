@@ -2,13 +2,12 @@
 // with a launch as the first argument (any of its files, or its base name and ".*", as the
 // archive corrector hands a launch over) the window opens on it. A second argument "100" limits
 // the TEMP report to parts A and B.
+#include "QtRussian.h"
 #include "command_line_flags.h"
 #include "form_main.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 
 #include <clocale>
 #include <cstdio>
@@ -18,7 +17,8 @@
 int main(int argc, char* argv[])
 {
     if (argc >= 2 && std::strlen(argv[1]) >= sizeof commandLineFile) {
-        std::fprintf(stderr, "Drosmin: the launch path is longer than %zu characters\n", sizeof commandLineFile - 1);
+        std::fprintf(stderr, "Drosmin: the launch path is longer than %zu characters\n",
+                     sizeof commandLineFile - 1);
         return 2;
     }
     set_command_line_flags(argc, argv);
@@ -29,12 +29,10 @@ int main(int argc, char* argv[])
     // Numbers are read and written with '.' whatever the observer's locale.
     std::setlocale(LC_NUMERIC, "C");
 
-    std::unique_ptr<QTranslator> translator;
     if (!commandLineMode) {
-        translator = std::make_unique<QTranslator>();
-        std::printf("Drosmin: using %s locale\n", QLocale::system().name().toLocal8Bit().constData());
-        translator->load("qtbase_ru", QLibraryInfo::location(QLibraryInfo::TranslationsPath));
-        app.installTranslator(translator.get());
+        std::printf("Drosmin: using %s locale\n",
+                    QLocale::system().name().toLocal8Bit().constData());
+        InstallQtRussian(app);
     } else if (abPartsOnly) {
         std::printf("AB parts only\n");
     }

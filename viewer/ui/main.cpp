@@ -1,6 +1,7 @@
 // Vestrel, the archive viewer. Every start opens a new window; the settings file is read at
 // start and written when the window closes.
 #include "MainWindow.h"
+#include "QtRussian.h"
 #include "VestrelSettings.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char* argv[])
     app.setApplicationName("vestrel");
     // Numbers are read and written with '.' whatever the observer's locale.
     std::setlocale(LC_NUMERIC, "C");
+    InstallQtRussian(app);
     QLocale::setDefault(QLocale::c());
     app.setApplicationDisplayName(QString::fromUtf8("Архив Vestrel - ВЕ"));
 
