@@ -306,6 +306,38 @@ TEST_F(LoaderTest, TelemetryRecords)
     }
 }
 
+// Numbers are read as the C locale writes them: the same tokens, taken as numbers by Qt's own
+// C-locale conversion, give the same samples to the last bit, and the same refusals.
+TEST_F(LoaderTest, NumbersReadAsQtReadsThemInTheCLocale)
+{
+    const QStringList tokens =
+        QString("12 +12 -12 12. .5 -.5 1e3 1E3 1e+3 2.5e-3 -0 0012 0.1 123456.7 0x10 1,5 1.2.3 ++1 "
+                "+-1 -+1 --1 1e e3 . + - inf -inf nan 1e-50 1e-400 0e-400 1e400 3.4028236e38 "
+                "1e-40 12a 1_000 5e5 1.5e6 0.30000001192092896")
+            .split(' ');
+    QByteArray file;
+    std::vector<float> expected;
+    for (const QString& token : tokens) {
+        file += token.toLatin1() + " 15 50\n";
+        bool ok = false;
+        const float v = token.toFloat(&ok);
+        if (ok && std::isfinite(v) && std::fabs(v) <= 1.0e6f)
+            expected.push_back(v);
+    }
+    // Tabs, vertical tabs, form feeds, carriage returns and the no-break space separate values.
+    file += "7\xA0\x0b"
+            "15\x0c\t50\r\n";
+    expected.push_back(7);
+    write_file(old_info_loader::sibling_path(info.path, "tu"), file);
+    EXPECT_FALSE(loader.load_tu());
+    ASSERT_EQ(info.tu_points.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(std::signbit(info.tu_points[i]->time), std::signbit(expected[i])) << i;
+        EXPECT_EQ(info.tu_points[i]->time, expected[i]) << i;
+        EXPECT_EQ(info.tu_points[i]->temperature, 15.0f);
+    }
+}
+
 TEST_F(LoaderTest, GarbageGivesNoSamplesAndNoCrash)
 {
     const QByteArray garbage[] = {
