@@ -8,6 +8,7 @@
 bool run_launch_pass(launch_info& launch, const QString& path, const launch_pass_options& options)
 {
     Logger* log = Logger::instance();
+    const Logger::Buffered logged_at_the_end;
     log->log("Drosmin: process_data called for \n");
     log->log("%s", path.toUtf8().constData());
     log->log("\n");

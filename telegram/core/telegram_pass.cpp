@@ -49,6 +49,7 @@ QString make(telegramm_abstract& telegram, QStringList& unwritten)
 telegram_pass_result run_telegram_pass(launch_info& launch, UserPrompts* prompts)
 {
     Logger* log = Logger::instance();
+    const Logger::Buffered logged_at_the_end;
     const settings* s = settings::instance();
     telegram_pass_result out;
     log_first_level(launch, "first level 1");

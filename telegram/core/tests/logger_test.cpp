@@ -7,7 +7,11 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <cmath>
+#include <cstdio>
 #include <regex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -98,6 +102,72 @@ TEST_F(LoggerTest, UnwritableFolderLosesTheLineSilently)
     Logger::instance()->log("lost");
     QDir::setCurrent(dir.path());
     EXPECT_EQ(readLines("log.txt").size(), 3);
+}
+
+// The text of a line is what printf makes of the format, whichever conversions it uses.
+TEST_F(LoggerTest, TextIsWhatPrintfWrites)
+{
+    Logger* log = Logger::instance();
+    log->start();
+    std::vector<std::string> expected;
+    char text[400];
+    const auto both = [&](auto... args) {
+        log->log(args...);
+        std::snprintf(text, sizeof text, args...);
+        expected.emplace_back(std::string(text).substr(0, 254));
+    };
+    const float values[] = {0.0078125f, -0.0f, 1.0e-7f, 3.4e38f, -123.456f, 5e-7f, 0.5f, 2.5f};
+    for (const float v : values)
+        both("Point %f not inserted %f %f", v, double(v) * 3, -double(v));
+    both("%f %f %f", std::nan(""), -std::nan(""), HUGE_VAL);
+    both("%f", 1.0e300); // longer than a line: cut
+    both("%d %i %u %ld %lld %lu %llu %zu %%", -7, 8, 9u, -10L, -11LL, 12UL, 13ULL, std::size_t(14));
+    both("%s|%c|%s", "text", 'x', "");
+    both("%5.2f %-4d|%x %e %g %03d %+d %.1f %p", 1.25, 7, 255, 1.5e-3, 0.1, 4, 5, 0.05,
+         static_cast<void*>(nullptr));
+    both("100%% %s", "done");
+    const QStringList lines = readLines("log.txt");
+    ASSERT_EQ(lines.size(), int(3 + expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(textOf(lines[int(3 + i)]).toStdString(), expected[i]);
+}
+
+// A character 0 ends the text, as it ends printf's string.
+TEST_F(LoggerTest, CharacterZeroEndsTheText)
+{
+    Logger::instance()->start();
+    Logger::instance()->log("before %c after", '\0');
+    const QStringList lines = readLines("log.txt");
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(textOf(lines[3]), "before ");
+}
+
+// While a Buffered object exists the lines wait in memory, in order, until flush or the end of
+// the outermost one; lines logged before the log was switched off are still written.
+TEST_F(LoggerTest, BufferedLinesAreWrittenAtFlushAndAtTheEnd)
+{
+    Logger* log = Logger::instance();
+    log->start();
+    {
+        const Logger::Buffered pass;
+        log->log("one");
+        EXPECT_EQ(readLines("log.txt").size(), 3);
+        log->flush();
+        EXPECT_EQ(readLines("log.txt").size(), 4);
+        {
+            const Logger::Buffered inner;
+            log->log("two");
+        }
+        log->log("three");
+        log->setEnabled(0);
+        log->log("not logged");
+        EXPECT_EQ(readLines("log.txt").size(), 4);
+    }
+    const QStringList lines = readLines("log.txt");
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(textOf(lines[3]), "one");
+    EXPECT_EQ(textOf(lines[4]), "two");
+    EXPECT_EQ(textOf(lines[5]), "three");
 }
 
 } // namespace
