@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -113,8 +115,41 @@ bool simpleFormat(const char* format)
     return true;
 }
 
+// %f of a value: what printf writes, six decimals rounded half to even. The values logged are
+// mostly floats, which are done exactly in integer arithmetic (mantissa times a million, shifted
+// by the exponent); anything else goes to to_chars. Returns the end of the text.
+char* writeFixed6(char* out, char* end, double value)
+{
+    if (static_cast<double>(static_cast<float>(value)) != value || !(std::fabs(value) < 1.0e12))
+        return std::to_chars(out, end, value, std::chars_format::fixed, 6).ptr;
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
+    const int shift = 24 - exponent;
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * 1000000u;
+    std::uint64_t millionths = 0; // values below 2^-100 round to 0
+    if (shift <= 0) {
+        millionths = static_cast<std::uint64_t>(scaled << -shift);
+    } else if (shift < 100) {
+        millionths = static_cast<std::uint64_t>(scaled >> shift);
+        const unsigned __int128 rest =
+            scaled - (static_cast<unsigned __int128>(millionths) << shift);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+        if (rest > half || (rest == half && (millionths & 1) != 0))
+            ++millionths;
+    }
+    if (std::signbit(value))
+        *out++ = '-';
+    out = std::to_chars(out, end, millionths / 1000000).ptr;
+    *out++ = '.';
+    std::uint64_t decimals = millionths % 1000000;
+    for (int i = 5; i >= 0; --i, decimals /= 10)
+        out[i] = static_cast<char>('0' + decimals % 10);
+    return out + 6;
+}
+
 // The same text as vsnprintf(out, max_text + 1, format, args) gives, faster for the common
-// conversions: %f through to_chars, which writes what printf writes, digit for digit.
+// conversions.
 void formatText(char (&out)[max_text + 1], const char* format, va_list args)
 {
     if (!simpleFormat(format)) {
@@ -180,9 +215,7 @@ void formatText(char (&out)[max_text + 1], const char* format, va_list args)
             *p++ = static_cast<char>(va_arg(args, int));
             break;
         case 'f':
-            r = std::to_chars(number, number + sizeof number, va_arg(args, double),
-                              std::chars_format::fixed, 6);
-            put(number, r.ptr - number);
+            put(number, writeFixed6(number, number + sizeof number, va_arg(args, double)) - number);
             break;
         }
     }

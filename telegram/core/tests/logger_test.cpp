@@ -8,7 +8,10 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -120,6 +123,16 @@ TEST_F(LoggerTest, TextIsWhatPrintfWrites)
     for (const float v : values)
         both("Point %f not inserted %f %f", v, double(v) * 3, -double(v));
     both("%f %f %f", std::nan(""), -std::nan(""), HUGE_VAL);
+    // Floats of every size and sign, and exact halves of the last decimal (k/128).
+    std::mt19937 bits(20240115);
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint32_t word = bits();
+        float any;
+        std::memcpy(&any, &word, sizeof any);
+        const float scaled =
+            std::ldexp(float(std::int32_t(bits() % 2000001) - 1000000), -int(bits() % 40));
+        both("%f %f %f", any, scaled, (2 * i + 1) / 128.0);
+    }
     both("%f", 1.0e300); // longer than a line: cut
     both("%d %i %u %ld %lld %lu %llu %zu %%", -7, 8, 9u, -10L, -11LL, 12UL, 13ULL, std::size_t(14));
     both("%s|%c|%s", "text", 'x', "");
