@@ -5,11 +5,14 @@
 #include <libnova/solar.h>
 #include <libnova/transform.h>
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
 
-constexpr std::int64_t node_step = 600;  // s between exact solar positions
+constexpr std::int64_t node_step = 600; // s between exact solar positions
+constexpr std::int64_t minute = 60;     // s between exact altitudes
+constexpr int minutes_per_node = static_cast<int>(node_step / minute);
 
 double julian_day(std::int64_t moment)
 {
@@ -63,6 +66,29 @@ const sun_altitude_track::node& sun_altitude_track::node_at(std::int64_t start)
 }
 
 double sun_altitude_track::altitude(std::int64_t moment)
+{
+    std::int64_t start = moment / node_step * node_step;
+    if (start > moment)
+        start -= node_step;
+    if (!span_ready_ || start != span_start_) {
+        for (int k = 0; k <= minutes_per_node; ++k)
+            minutes_[k] = altitude_at(start + k * minute);
+        span_start_ = start;
+        span_ready_ = true;
+    }
+    const std::int64_t offset = moment - start;
+    const int k = static_cast<int>(offset / minute);
+    if (offset % minute == 0)
+        return minutes_[k];
+    // Lagrange's cubic through the minutes j .. j + 3, at x minutes after j.
+    const int j = std::clamp(k - 1, 0, minutes_per_node - 3);
+    const double x = static_cast<double>(offset - j * minute) / minute;
+    const double* y = minutes_ + j;
+    return -(x - 1) * (x - 2) * (x - 3) / 6 * y[0] + x * (x - 2) * (x - 3) / 2 * y[1] -
+           x * (x - 1) * (x - 3) / 2 * y[2] + x * (x - 1) * (x - 2) / 6 * y[3];
+}
+
+double sun_altitude_track::altitude_at(std::int64_t moment)
 {
     std::int64_t start = moment / node_step * node_step;
     if (start > moment)

@@ -153,6 +153,9 @@ TEST(SunElevation, AgreesWithTheSolarPositionFormulasAtTheLocalStartTime)
         sun_altitude_track track(c.lon, c.lat);
         for (int s : {0, 1, 599, 600, 1234, 7200, 10799})
             EXPECT_NEAR(track.altitude(moment + s), sun_altitude(moment + s, c.lon, c.lat), 1e-5);
+        for (int s = 0; s < 10800; s += 61)
+            EXPECT_NEAR(track.altitude(moment + s), sun_altitude(moment + s, c.lon, c.lat), 1e-5)
+                << s;
     }
 }
 
