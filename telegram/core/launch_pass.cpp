@@ -28,16 +28,16 @@ bool run_launch_pass(launch_info& launch, const QString& path, const launch_pass
     if (!launch.profile_ok || launch.levels.empty())
         return false;
 
-    log->log("Drosmin: begin press %f\n", launch.levels.front()->pressure);
+    log->log("Drosmin: begin press %f\n", launch.levels.front().pressure);
     log->log("Drosmin: calculating isobares\n");
     launch.calculate_isobars(false);
     launch.mark_meteo_gaps();
     if (options.prompts)
         options.prompts->progress(30);
 
-    log->log("Drosmin: Ground Water deficit: %f\n", launch.levels.front()->dew_point_depression);
+    log->log("Drosmin: Ground Water deficit: %f\n", launch.levels.front().dew_point_depression);
     launch.merge_duplicate_levels();
-    log->log("Drosmin: begin press %f\n", launch.levels.front()->pressure);
+    log->log("Drosmin: begin press %f\n", launch.levels.front().pressure);
     // The observer's edits go on the levels as the telegrams see them, standard surfaces included.
     loader.load_saved_edits();
 

@@ -23,7 +23,7 @@ void log_first_level(const launch_info& launch, const char* label)
 {
     if (launch.levels.empty())
         return;
-    const profile_level& l = *launch.levels.front();
+    const profile_level& l = launch.levels.front();
     Logger::instance()->log("%s %f %f %f %f\n", label, l.time, l.wind_speed, l.azimuth,
                             l.elevation);
 }

@@ -432,7 +432,7 @@ void FormMain::process_data(QString mask)
     }
     ui->qualityReport->setPlainText(
         utf8("Приземное давление ") +
-        QString::asprintf("%.0f\n", double(launch->levels.front()->pressure)));
+        QString::asprintf("%.0f\n", double(launch->levels.front().pressure)));
     makeTelegramms(0);
     editedLaunch = launch.get();
     qualityRepaint();

@@ -276,7 +276,7 @@ TEST_F(LoaderTest, CoordinateRecords)
     for (const auto* list : {&info.crd_points, &info.raw_crd_points}) {
         ASSERT_EQ(list->size(), 4u);
         for (int i = 0; i < 4; ++i) {
-            const crd_point& p = *(*list)[i];
+            const crd_point& p = (*list)[i];
             EXPECT_FLOAT_EQ(p.time, expected[i][0]);
             EXPECT_FLOAT_EQ(p.range, expected[i][1]);
             EXPECT_FLOAT_EQ(p.azimuth, expected[i][2]);
@@ -299,9 +299,9 @@ TEST_F(LoaderTest, TelemetryRecords)
     for (const auto* list : {&info.tu_points, &info.raw_tu_points}) {
         ASSERT_EQ(list->size(), 4u);
         for (int i = 0; i < 4; ++i) {
-            EXPECT_FLOAT_EQ((*list)[i]->time, expected[i][0]);
-            EXPECT_FLOAT_EQ((*list)[i]->temperature, expected[i][1]);
-            EXPECT_FLOAT_EQ((*list)[i]->humidity, expected[i][2]);
+            EXPECT_FLOAT_EQ((*list)[i].time, expected[i][0]);
+            EXPECT_FLOAT_EQ((*list)[i].temperature, expected[i][1]);
+            EXPECT_FLOAT_EQ((*list)[i].humidity, expected[i][2]);
         }
     }
 }
@@ -332,9 +332,9 @@ TEST_F(LoaderTest, NumbersReadAsQtReadsThemInTheCLocale)
     EXPECT_FALSE(loader.load_tu());
     ASSERT_EQ(info.tu_points.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(std::signbit(info.tu_points[i]->time), std::signbit(expected[i])) << i;
-        EXPECT_EQ(info.tu_points[i]->time, expected[i]) << i;
-        EXPECT_EQ(info.tu_points[i]->temperature, 15.0f);
+        EXPECT_EQ(std::signbit(info.tu_points[i].time), std::signbit(expected[i])) << i;
+        EXPECT_EQ(info.tu_points[i].time, expected[i]) << i;
+        EXPECT_EQ(info.tu_points[i].temperature, 15.0f);
     }
 }
 
@@ -358,15 +358,15 @@ TEST_F(LoaderTest, GarbageGivesNoSamplesAndNoCrash)
             f.write(content);
         }
         info.clear();
-        info.levels.push_back(std::make_unique<profile_level>());
+        info.levels.push_back(profile_level{});
         EXPECT_FALSE(loader.load_info());
         EXPECT_FALSE(loader.load_crd());
         EXPECT_FALSE(loader.load_tu());
         EXPECT_FALSE(loader.load_sp2());
         EXPECT_TRUE(info.crd_points.empty() && info.tu_points.empty())
             << content.left(20).toHex().constData();
-        EXPECT_FALSE(info.levels[0]->sp_t || info.levels[0]->sp_u || info.levels[0]->sp_d ||
-                     info.levels[0]->sp_v);
+        EXPECT_FALSE(info.levels[0].sp_t || info.levels[0].sp_u || info.levels[0].sp_d ||
+                     info.levels[0].sp_v);
         EXPECT_EQ(info.ground_pressure, 0);
     }
 }
@@ -387,17 +387,17 @@ protected:
     {
         LoaderTest::SetUp();
         for (float t : {0.0f, 10.0f, 20.0f, 30.0f}) {
-            auto l = std::make_unique<profile_level>();
-            l->time = t;
-            info.levels.push_back(std::move(l));
+            profile_level l;
+            l.time = t;
+            info.levels.push_back(l);
         }
     }
-    const profile_level& at(int i) const { return *info.levels[i]; }
+    const profile_level& at(int i) const { return info.levels[i]; }
 };
 
 TEST_F(SpecialPointFile, AddsAndDeletesAtTheNamedLevels)
 {
-    info.levels[2]->sp_u = 1;
+    info.levels[2].sp_u = 1;
     write("sp2",
           "A 10.3 T V\r\n"
           "D 19.8 U\r\n"
@@ -435,7 +435,7 @@ TEST_F(SpecialPointFile, AskedBeforeReadingUnlessAccepted)
         {true, true, false, false},
     };
     for (const auto& c : cases) {
-        info.levels[1]->sp_t = 0;
+        info.levels[1].sp_t = 0;
         prompts.questions.clear();
         prompts.answer = c.answer;
         loader.quiet = c.quiet;
@@ -519,20 +519,20 @@ TEST_F(GeneratedLaunch, SamplesAndDescriptionMatchTheTruth)
     // rad).
     ASSERT_EQ(info.crd_points.size(), truth.size());
     for (const auto& p : info.crd_points) {
-        const auto& row = truth_at(p->time);
-        EXPECT_NEAR(p->range, p->time == 0 ? 1.0 : row.at("range"), 0.02) << p->time;
-        EXPECT_NEAR(p->azimuth, row.at("azimuth"), 2e-6) << p->time;
-        EXPECT_NEAR(p->elevation, row.at("elevation"), 2e-6) << p->time;
+        const auto& row = truth_at(p.time);
+        EXPECT_NEAR(p.range, p.time == 0 ? 1.0 : row.at("range"), 0.02) << p.time;
+        EXPECT_NEAR(p.azimuth, row.at("azimuth"), 2e-6) << p.time;
+        EXPECT_NEAR(p.elevation, row.at("elevation"), 2e-6) << p.time;
     }
     // The telemetry sample with 150 % humidity is dropped; the spiked one is 5 degrees warm.
     ASSERT_EQ(info.tu_points.size(), truth.size() - 1);
     for (const auto& p : info.tu_points) {
-        const auto& row = truth_at(p->time);
-        EXPECT_NE(std::lround(p->time), 300);
-        EXPECT_NEAR(p->temperature, row.at("temperature") + (std::lround(p->time) == 600 ? 5 : 0),
+        const auto& row = truth_at(p.time);
+        EXPECT_NE(std::lround(p.time), 300);
+        EXPECT_NEAR(p.temperature, row.at("temperature") + (std::lround(p.time) == 600 ? 5 : 0),
                     0.006)
-            << p->time;
-        EXPECT_NEAR(p->humidity, row.at("humidity"), 0.006) << p->time;
+            << p.time;
+        EXPECT_NEAR(p.humidity, row.at("humidity"), 0.006) << p.time;
     }
 }
 
@@ -550,12 +550,12 @@ TEST_F(GeneratedLaunch, FullLoadAppliesTheSavedEdits)
               (std::vector<int>{95, 10}));
     int added = 0;
     for (const auto& l : info.levels)
-        if (l->added_t) {
-            EXPECT_NEAR(l->time, 600, 1);
+        if (l.added_t) {
+            EXPECT_NEAR(l.time, 600, 1);
             ++added;
         }
     EXPECT_EQ(added, 1);
-    EXPECT_TRUE(info.levels.front()->deleted_v);
+    EXPECT_TRUE(info.levels.front().deleted_v);
 }
 
 } // namespace

@@ -209,10 +209,10 @@ TEST_F(PipelineTest, StandardAtmosphereFlightHeightsPressuresWindsAndAscent)
     int compared = 0;
     float last_wind_h = 0;
     for (const auto& l : li.levels)
-        if (l->wind_speed >= 0 && l->time > 0)
-            last_wind_h = l->height;
+        if (l.wind_speed >= 0 && l.time > 0)
+            last_wind_h = l.height;
     for (const auto& lp : li.levels) {
-        const profile_level& l = *lp;
+        const profile_level& l = lp;
         if (l.time <= 0 || l.std_height || l.std_isobar)
             continue;
         const auto it = truth.find(std::lround(l.time));
@@ -240,7 +240,7 @@ TEST_F(PipelineTest, StandardAtmosphereFlightHeightsPressuresWindsAndAscent)
         ++compared;
     }
     EXPECT_GT(compared, 6000);
-    EXPECT_NEAR(li.levels.back()->height, 31000 * 0.995, 100); // the burst; the descent is dropped
+    EXPECT_NEAR(li.levels.back().height, 31000 * 0.995, 100); // the burst; the descent is dropped
 }
 
 TEST_F(PipelineTest, InjectedSpikesAreRemovedAndCleanSamplesKept)
@@ -258,16 +258,16 @@ TEST_F(PipelineTest, InjectedSpikesAreRemovedAndCleanSamplesKept)
     ASSERT_EQ(li.profile_ok, 1);
 
     ASSERT_EQ(li.rejected_t.size(), 1u);
-    EXPECT_EQ(li.rejected_t[0]->time, 1200);
-    EXPECT_GT(li.rejected_t[0]->height, 1200 * 5 * 0.9);
+    EXPECT_EQ(li.rejected_t[0].time, 1200);
+    EXPECT_GT(li.rejected_t[0].height, 1200 * 5 * 0.9);
     ASSERT_EQ(li.rejected_u.size(), 1u);
-    EXPECT_EQ(li.rejected_u[0]->time, 1500);
+    EXPECT_EQ(li.rejected_u[0].time, 1500);
     EXPECT_EQ(li.tu_points.size(), li.raw_tu_points.size() - 2);
     EXPECT_EQ(li.crd_points.size(), li.raw_crd_points.size() - 3);
     for (const auto& c : li.crd_points)
-        EXPECT_TRUE(c->time != 2000 && c->time != 2500 && c->time != 3000) << c->time;
+        EXPECT_TRUE(c.time != 2000 && c.time != 2500 && c.time != 3000) << c.time;
     for (const auto& l : li.levels)
-        EXPECT_FALSE(l->time == 1200 && l->meteo_only) << "the rejected sample made a level";
+        EXPECT_FALSE(l.time == 1200 && l.meteo_only) << "the rejected sample made a level";
 }
 
 TEST_F(PipelineTest, BadLaunchesAreRefusedWithOneWarningAndNoneWhenQuiet)
@@ -358,10 +358,10 @@ TEST_F(PipelineTest, AbsurdValuesInLaunchFilesAreDroppedAndTheFlightKept)
     ASSERT_EQ(li.profile_ok, 1);
     EXPECT_EQ(li.station_latitude, 0.0f);
     for (const auto& c : li.raw_crd_points)
-        EXPECT_LE(c->time, 1200.0f);
+        EXPECT_LE(c.time, 1200.0f);
     for (const auto& t : li.raw_tu_points)
-        EXPECT_LE(t->time, 1200.0f);
-    EXPECT_GT(li.levels.back()->time, 1100.0f);
+        EXPECT_LE(t.time, 1200.0f);
+    EXPECT_GT(li.levels.back().time, 1100.0f);
 }
 
 TEST_F(PipelineTest, GapsAndTruncationStillGiveACorrectProfile)
@@ -398,14 +398,14 @@ TEST_F(PipelineTest, GapsAndTruncationStillGiveACorrectProfile)
         ASSERT_EQ(li.profile_ok, 1);
         const auto truth = by_time(g);
         for (const auto& l : li.levels) {
-            if (l->time <= 0 || l->std_height)
+            if (l.time <= 0 || l.std_height)
                 continue;
-            const auto& t = *truth.at(std::lround(l->time));
-            EXPECT_NEAR(l->pressure, t.at("pressure"), 0.15) << l->time;
-            EXPECT_NEAR(l->height, t.at("geopotential"), 2.0) << l->time;
+            const auto& t = *truth.at(std::lround(l.time));
+            EXPECT_NEAR(l.pressure, t.at("pressure"), 0.15) << l.time;
+            EXPECT_NEAR(l.height, t.at("geopotential"), 2.0) << l.time;
         }
         if (c.truncate_crd_at) {
-            EXPECT_LE(li.levels.back()->time, c.truncate_crd_at);
+            EXPECT_LE(li.levels.back().time, c.truncate_crd_at);
         }
     }
 }
@@ -427,8 +427,8 @@ TEST_F(PipelineTest, SamplesAtTheSameTimeAreJudgedWithoutDividingByZero)
     li.check_telemetry_points();
     EXPECT_EQ(li.crd_points.size(), 21u);
     for (const auto& c : li.crd_points)
-        EXPECT_NE(c->range, 1300);
+        EXPECT_NE(c.range, 1300);
     EXPECT_EQ(li.tu_points.size(), 21u);
     ASSERT_EQ(li.rejected_t.size(), 1u);
-    EXPECT_EQ(li.rejected_t[0]->value, 12);
+    EXPECT_EQ(li.rejected_t[0].value, 12);
 }

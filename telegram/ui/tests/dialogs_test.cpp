@@ -368,14 +368,14 @@ TEST_F(DialogsTest, SourceTableHasOneRowPerLevel)
 {
     launch_info launch;
     for (int i = 0; i < 5; ++i) {
-        auto level = std::make_unique<profile_level>();
-        level->time = float(i * 10);
-        level->range = i == 4 ? 1000000.5f : 100.0f * i;
-        level->temperature = 15.0f - i;
-        level->sp_t = i == 2;
-        level->std_isobar = i == 3 ? 850 : 0;
-        level->height = 123.456f;
-        launch.levels.push_back(std::move(level));
+        profile_level level;
+        level.time = float(i * 10);
+        level.range = i == 4 ? 1000000.5f : 100.0f * i;
+        level.temperature = 15.0f - i;
+        level.sp_t = i == 2;
+        level.std_isobar = i == 3 ? 850 : 0;
+        level.height = 123.456f;
+        launch.levels.push_back(level);
     }
     RawDataForm form;
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Данные зондирования"));
