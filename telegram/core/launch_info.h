@@ -127,6 +127,9 @@ public:
     void report_problem(const QString& title, const QString& text);
     void show_problems();
     std::vector<std::pair<QString, QString>> problems;
+    // What the observer should know of the processing that is no fault, for the status bar
+    // (why the profile ends early); empty when there is nothing to tell.
+    QString notice;
 
     // --- temperature and humidity merge, radiation correction (meteo_merge.cpp) ---
     void insert_meteo_points();

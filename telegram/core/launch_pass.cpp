@@ -25,8 +25,10 @@ bool run_launch_pass(launch_info& launch, const QString& path, const launch_pass
     loader.load();
     if (options.prompts)
         options.prompts->progress(25);
-    if (!launch.profile_ok || launch.levels.empty())
+    if (!launch.profile_ok || launch.levels.empty()) {
+        launch.show_problems(); // those met before a launch file failed to load
         return false;
+    }
 
     log->log("Drosmin: begin press %f\n", launch.levels.front().pressure);
     log->log("Drosmin: calculating isobares\n");

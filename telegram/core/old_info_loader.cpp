@@ -233,7 +233,10 @@ void read_records(const char* kind, const QString& path, const QByteArray& bytes
 // end, so a key without its value or a value with spaces cannot shift the keys that follow.
 class info_reader {
 public:
-    info_reader(launch_info& target, const QString& path) : t(target), path(local(path)) {}
+    info_reader(launch_info& target, const QString& path)
+        : t(target), path(local(path)), name(QFileInfo(path).fileName())
+    {
+    }
 
     void read(const text_file& file)
     {
@@ -285,9 +288,9 @@ private:
         if (key == QLatin1String("StationSynopticIndex:"))
             integer(key, value, t.station_index);
         else if (key == QLatin1String("StationLongitude:"))
-            angle(key, value, 360.0f, t.station_longitude);
+            angle(key, value, 360.0f, "Долгота станции", t.station_longitude);
         else if (key == QLatin1String("StationLattitude:"))
-            angle(key, value, 90.0f, t.station_latitude);
+            angle(key, value, 90.0f, "Широта станции", t.station_latitude);
         else if (key == QLatin1String("StationHeightAboveSeaLevel:"))
             integer(key, value, t.station_height);
         else if (key == QLatin1String("OnGroundPressure:"))
@@ -352,15 +355,21 @@ private:
         }
     }
 
-    // Degrees within +-limit; anything else is no station position.
-    void angle(const QString& key, const QString& value, float limit, float& field)
+    // Degrees within +-limit; anything else is no station position. The observer is told, as of
+    // other refused launch values: the position places the Sun for the radiation correction.
+    void angle(const QString& key, const QString& value, float limit, const char* what,
+               float& field)
     {
-        if (parse_float(value, field) && std::fabs(field) > limit) {
-            field = 0;
-            error(key, "is out of range, read as 0");
-        } else {
-            real(key, value, field);
-        }
+        const bool number = parse_float(value, field);
+        if (number && std::fabs(field) <= limit)
+            return;
+        field = 0;
+        error(key, number ? "is out of range, read as 0" : "is not a number, read as 0");
+        t.report_problem(QStringLiteral("! ВНИМАНИЕ !"),
+                         QString::fromUtf8("%1 в файле %2 неверна (%3) и принята равной 0°: "
+                                           "высота Солнца и радиационная поправка температуры "
+                                           "будут вычислены для неё")
+                             .arg(QString::fromUtf8(what), name, value));
     }
 
     // Without a usable ground pressure there are no pressures in the profile: the value stays 0,
@@ -400,6 +409,7 @@ private:
 
     launch_info& t;
     QByteArray path;
+    QString name;
     int line = 0;
 };
 
@@ -526,6 +536,9 @@ bool old_info_loader::load_info()
     }
     info_reader(*target, path).read(file);
     apply_sonde_settings(*target, path);
+    const QString refused = settings::instance()->takeFormulaRefusals();
+    if (!refused.isEmpty())
+        target->report_problem(QStringLiteral("! ВНИМАНИЕ !"), refused);
     set_heading_term(*target);
     return false;
 }

@@ -394,6 +394,17 @@ void launch_info::filter_coordinates()
         profile_level l;
         l.time = c.time;
         l.range = c.range > 0 ? c.range : -c.range;
+        if (l.range > max_slant_range && notice.isEmpty()) {
+            // The range stays at the cap while the sonde goes on: the heights fall from here,
+            // and the coordinate levels end. The observer is told why the telegram stops early.
+            log->log("Drosmin: slant range %f m at %f s is past the %f m limit, the profile "
+                     "ends there\n",
+                     l.range, l.time, max_slant_range);
+            notice = QString::fromUtf8("Наклонная дальность превысила предел %1 км на %2 с: "
+                                       "дальше профиль обрывается")
+                         .arg(max_slant_range / 1000)
+                         .arg(std::lround(l.time));
+        }
         l.range = std::min(l.range, max_slant_range);
         l.azimuth = c.azimuth;
         l.elevation = c.elevation;

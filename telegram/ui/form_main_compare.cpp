@@ -127,6 +127,7 @@ void FormMain::selectCompareLaunch()
     // update), so its own sonde settings and heading term are put back at once.
     settings* s = settings::instance();
     s->applySondeProfile(launch->sonde_type);
+    showFormulaRefusals();
     heads_endings::instance()->set_term(launch->start_year, launch->start_month, launch->start_day,
                                         launch->start_hour, launch->start_minute, s->m_headers_sep);
     processing = false;

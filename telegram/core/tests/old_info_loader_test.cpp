@@ -1,3 +1,4 @@
+#include "equation_set.h"
 #include "heads_endings.h"
 #include "launch_info.h"
 #include "old_info_loader.h"
@@ -27,7 +28,8 @@ void write_file(const QString& path, const QByteArray& content)
 
 // The program folder of these tests, set before the settings object exists: sondes.ini knows the
 // sonde codes 89 and 90, whose profiles switch geopotential heights on and the night headings
-// off; the main profile has them off and on.
+// off; the main profile has them off and on. The profile of sonde 91 names a formula that is
+// refused.
 void use_test_program_folder()
 {
     static QTemporaryDir folder;
@@ -35,11 +37,13 @@ void use_test_program_folder()
         const QString f = folder.path() + "/";
         write_file(f + "sondes.ini",
                    "[Sonde0]\nName=A\nFMCode=89\nindex=0\nsetupProfileName=SONDE89.XML\n"
-                   "[Sonde1]\nName=B\nFMCode=90\nindex=1\nsetupProfileName=SONDE90.XML\n");
+                   "[Sonde1]\nName=B\nFMCode=90\nindex=1\nsetupProfileName=SONDE90.XML\n"
+                   "[Sonde2]\nName=C\nFMCode=91\nindex=2\nsetupProfileName=SONDE91.XML\n");
         write_file(f + "DRZ_SETTINGS.XML",
                    "<Config><GPM gpm=\"false\"/><Files headers_sep=\"true\"/></Config>");
         write_file(f + "SONDE89.XML", "<Config><Files headers_sep=\"false\"/></Config>");
         write_file(f + "SONDE90.XML", "<Config><GPM gpm=\"true\"/></Config>");
+        write_file(f + "SONDE91.XML", "<Config><WindEquation wv=\"vx := 0; vz\"/></Config>");
         settings::setApplicationFolder(folder.path());
         settings::instance()->loadMainProfile();
         return true;
@@ -192,6 +196,27 @@ TEST_F(LoaderTest, SondeProfileOfEachLaunch)
         EXPECT_EQ(settings::instance()->m_gpm, l.gpm) << l.type_line;
         EXPECT_EQ(settings::instance()->m_headers_sep, l.night) << l.type_line;
         EXPECT_EQ(settings::instance()->m_currentSondeIndex, l.sonde) << l.type_line;
+    }
+}
+
+// A formula of the sonde's profile that is refused is told once, with the launch's other
+// problems, and the formula in force stays with its text.
+TEST_F(LoaderTest, RefusedFormulaOfTheSondeProfileIsToldOnce)
+{
+    const std::string speed = EquationSet::instance()->windSpeedEquation;
+    for (int load = 0; load < 2; ++load) {
+        launch_info launch;
+        launch.path = info.path;
+        old_info_loader second(&launch);
+        write("info", "StartYear:\t2024\nRadioZondType:\t91\n");
+        ASSERT_FALSE(second.load_info());
+        EXPECT_EQ(EquationSet::instance()->windSpeedEquation, speed);
+        EXPECT_DOUBLE_EQ(EquationSet::instance()->evaluateWindSpeed(3, 4), 5);
+        ASSERT_EQ(launch.problems.size(), load == 0 ? 1u : 0u) << load;
+        if (load == 0) {
+            EXPECT_TRUE(launch.problems[0].second.contains("WindEquation wv (SONDE91.XML)"))
+                << launch.problems[0].second.toStdString();
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "launch_info.h"
+#include "logger.h"
 #include "old_info_loader.h"
 #include "settings.h"
 #include "sun_altitude.h"
@@ -357,11 +358,67 @@ TEST_F(PipelineTest, AbsurdValuesInLaunchFilesAreDroppedAndTheFlightKept)
     load_and_build(li, g.path, false, &prompts);
     ASSERT_EQ(li.profile_ok, 1);
     EXPECT_EQ(li.station_latitude, 0.0f);
+    // The latitude read as 0 moves the Sun, and so the radiation correction: the observer is
+    // told, once, as of the other refused launch values.
+    ASSERT_EQ(prompts.warnings.size(), 1) << prompts.warnings.join("\n").toStdString();
+    EXPECT_TRUE(
+        prompts.warnings[0].contains(QString::fromUtf8("Широта станции в файле launch.info")))
+        << prompts.warnings[0].toStdString();
+    EXPECT_TRUE(prompts.warnings[0].contains("1e30"));
     for (const auto& c : li.raw_crd_points)
         EXPECT_LE(c.time, 1200.0f);
     for (const auto& t : li.raw_tu_points)
         EXPECT_LE(t.time, 1200.0f);
     EXPECT_GT(li.levels.back().time, 1100.0f);
+}
+
+// Slant ranges are capped at 264 km, where the profile ends: the observer is told why, once, in
+// the launch's notice (the window's status bar) and in the log.
+TEST_F(PipelineTest, SlantRangePastTheCapEndsTheProfileAndSaysWhy)
+{
+    const QString table = dir.filePath("jet.txt");
+    {
+        QFile f(table);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0 15 60 80 270\n30000 -55 5 80 270\n");
+    }
+    generated_launch g;
+    ASSERT_TRUE(generate(dir.path(), {"--profile", table, "--burst-height", "25000"}, g));
+    double cap_time = 0;
+    for (const auto& row : g.truth) {
+        if (row.at("range") > 264000) {
+            cap_time = row.at("time");
+            break;
+        }
+    }
+    ASSERT_GT(cap_time, 1000);
+
+    Logger::instance()->start();
+    launch_info li;
+    prompt_recorder prompts;
+    load_and_build(li, g.path, false, &prompts);
+    Logger::instance()->flush();
+    ASSERT_EQ(li.profile_ok, 1);
+    EXPECT_TRUE(prompts.warnings.isEmpty()) << prompts.warnings.join("\n").toStdString();
+    EXPECT_EQ(li.notice, QString::fromUtf8("Наклонная дальность превысила предел 264 км на %1 с: "
+                                           "дальше профиль обрывается")
+                             .arg(std::lround(cap_time)));
+    EXPECT_LE(li.levels.back().time, cap_time + 60);
+    EXPECT_GT(li.levels.back().time, cap_time - 120);
+    QFile log(dir.filePath("log.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()).count("past the 264000.000000 m limit"), 1);
+
+    // Within the cap there is nothing to tell.
+    launch_info near;
+    generated_launch short_flight;
+    ASSERT_TRUE(generate(dir.path(),
+                         {"--profile", table, "--burst-height", "25000", "--duration",
+                          QString::number(cap_time - 200)},
+                         short_flight));
+    load_and_build(near, short_flight.path, false, &prompts);
+    ASSERT_EQ(near.profile_ok, 1);
+    EXPECT_TRUE(near.notice.isEmpty()) << near.notice.toStdString();
 }
 
 TEST_F(PipelineTest, GapsAndTruncationStillGiveACorrectProfile)
