@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -62,6 +63,41 @@ bool is_separator(char c)
     return u == ' ' || (u >= '\t' && u <= '\r') || u == 0xA0;
 }
 
+// The common number of a launch file, an optional minus and at most 15 digits with at most one
+// point, taken exactly and fast: a whole number below 2^53 divided by a power of ten below
+// 10^16, both exact as doubles, so that the one division rounds the value correctly, as
+// from_chars does. False for anything else, which from_chars reads.
+bool parse_plain_decimal(const char* p, const char* end, double& value)
+{
+    static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = p != end && *p == '-';
+    if (negative)
+        ++p;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = -1; // digits after the point; -1 before it
+    for (; p != end; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            if (++count > 15)
+                return false;
+            digits = digits * 10 + static_cast<unsigned>(*p - '0');
+            if (decimals >= 0)
+                ++decimals;
+        } else if (*p == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0)
+        return false;
+    value = static_cast<double>(digits) / powers_of_ten[std::max(decimals, 0)];
+    if (negative)
+        value = -value;
+    return true;
+}
+
 // A number as the C locale writes it: an optional sign, digits with at most one
 // point and an optional exponent. It must be finite and fit a float; a value too small for a
 // float but not zero is no number either.
@@ -74,9 +110,12 @@ bool parse_float(const char* begin, const char* end, float& value)
             return false;
     }
     double d = 0;
-    const std::from_chars_result r = std::from_chars(begin, end, d);
-    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(d) ||
-        std::fabs(d) > std::numeric_limits<float>::max())
+    if (!parse_plain_decimal(begin, end, d)) {
+        const std::from_chars_result r = std::from_chars(begin, end, d);
+        if (r.ec != std::errc() || r.ptr != end)
+            return false;
+    }
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
         return false;
     const float f = static_cast<float>(d);
     if (d != 0 && f == 0)
