@@ -52,8 +52,9 @@ const std::string& currentStamp()
 }
 
 // Appends the pending lines to the log file (or, with "w", empties it first). The file stays
-// open between writes; it is opened again whenever the name, or the working folder a relative
-// name depends on, has changed. Lines that cannot be written are lost, silently.
+// open for appending between writes; it is opened again whenever the name, or the working
+// folder a relative name depends on, has changed. Lines that cannot be written are lost,
+// silently.
 void writePending(const char* mode)
 {
     static std::FILE* file = nullptr;
@@ -73,12 +74,17 @@ void writePending(const char* mode)
     }
     if (!file) {
         file = std::fopen(path.c_str(), mode);
+        // Unbuffered: the lines go out in one write, which another program appending to the
+        // same log (a second run in the same folder) cannot split.
+        if (file)
+            std::setvbuf(file, nullptr, _IONBF, 0);
         openPath = path;
     }
     if (file) {
-        std::fwrite(pending.data(), 1, pending.size(), file);
-        if (std::fflush(file) != 0) {
-            // A failed write (a full disk, a removed folder) is retried on a fresh open next time.
+        const std::size_t written = std::fwrite(pending.data(), 1, pending.size(), file);
+        // A failed write (a full disk, a removed folder) is retried on a fresh open next time;
+        // after emptying the file, it is opened again for appending, as another run appends.
+        if (written != pending.size() || std::fflush(file) != 0 || mode[0] == 'w') {
             std::fclose(file);
             file = nullptr;
         }

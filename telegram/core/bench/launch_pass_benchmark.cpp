@@ -41,8 +41,8 @@ double peak_rss_mb()
     return usage.ru_maxrss / 1024.0;
 }
 
-// Argument: 1 with the log written to "log.txt", as at the station (the logger reopens the
-// file for every line, and the wind fill writes one line per level); 0 with the log off.
+// Argument: 1 with the log written to "log.txt", as the example settings have it (the wind fill
+// writes one line per level; the pass writes its lines at its end); 0 with the log off.
 void BM_LaunchPass(benchmark::State& state)
 {
     const QString& path = three_hour_launch();

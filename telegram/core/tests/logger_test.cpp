@@ -4,13 +4,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <random>
 #include <regex>
 #include <string>
@@ -181,6 +185,60 @@ TEST_F(LoggerTest, BufferedLinesAreWrittenAtFlushAndAtTheEnd)
     EXPECT_EQ(textOf(lines[3]), "one");
     EXPECT_EQ(textOf(lines[4]), "two");
     EXPECT_EQ(textOf(lines[5]), "three");
+}
+
+// One of two runs that log into the same folder at once (started by the test below): it
+// starts the log, waits for the other, then logs its lines in one pass.
+TEST(LoggerRun, WriterOfTwoRunsAtOnce)
+{
+    const QString folder = qEnvironmentVariable("LOGGER_TEST_FOLDER");
+    const QString name = qEnvironmentVariable("LOGGER_TEST_NAME");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started by TwoRunsAtOnceKeepEveryLineWhole";
+    QDir::setCurrent(folder);
+    Logger::instance()->start();
+    QFile(name + ".ready").open(QIODevice::WriteOnly);
+    for (int wait = 0; !QFile::exists("go") && wait < 5000; ++wait)
+        QThread::msleep(2);
+    const Logger::Buffered pass;
+    for (int i = 0; i < 5000; ++i)
+        Logger::instance()->log("%s %d %s", qPrintable(name), i, std::string(120, 'x').c_str());
+}
+
+// Two runs in one folder share its log: each one's lines arrive whole, none is lost or split.
+TEST_F(LoggerTest, TwoRunsAtOnceKeepEveryLineWhole)
+{
+    QProcess runs[2];
+    const char* names[] = {"A", "B"};
+    for (int i = 0; i < 2; ++i) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LOGGER_TEST_FOLDER", dir.path());
+        env.insert("LOGGER_TEST_NAME", names[i]);
+        runs[i].setProcessEnvironment(env);
+        runs[i].start(QFile::symLinkTarget("/proc/self/exe"),
+                      {"--gtest_filter=LoggerRun.WriterOfTwoRunsAtOnce"});
+        ASSERT_TRUE(runs[i].waitForStarted());
+    }
+    for (int wait = 0; !(QFile::exists("A.ready") && QFile::exists("B.ready")) && wait < 5000;
+         ++wait)
+        QThread::msleep(2);
+    QFile("go").open(QIODevice::WriteOnly);
+    for (QProcess& run : runs) {
+        ASSERT_TRUE(run.waitForFinished(30000));
+        EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardOutput().toStdString();
+    }
+    std::map<std::string, int> counts;
+    const std::regex line("(A|B) (\\d+) x{120}");
+    for (const QString& l : readLines("log.txt")) {
+        const std::string text = textOf(l).toStdString();
+        std::smatch m;
+        if (std::regex_match(text, m, line))
+            ++counts[m[1]];
+        else
+            EXPECT_TRUE(text == "start" || text == "DRZ: start" || text == "log.txt") << text;
+    }
+    EXPECT_EQ(counts["A"], 5000);
+    EXPECT_EQ(counts["B"], 5000);
 }
 
 } // namespace

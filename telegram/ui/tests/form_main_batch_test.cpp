@@ -53,7 +53,7 @@ struct Environment {
                             "/examples/config");
         for (const QString& file : examples.entryList(QDir::Files))
             QFile::copy(examples.filePath(file), config.filePath(file));
-        // The log reopens its file for every line: off, as at most stations.
+        // The log is off, as at most stations: these tests do not look at it.
         QFile main(config.filePath("DRZ_SETTINGS.XML"));
         main.open(QIODevice::ReadOnly);
         QByteArray text = main.readAll();
