@@ -400,8 +400,7 @@ void launch_info::filter_coordinates()
             log->log("Drosmin: slant range %f m at %f s is past the %f m limit, the profile "
                      "ends there\n",
                      l.range, l.time, max_slant_range);
-            notice = QString::fromUtf8("Наклонная дальность превысила предел %1 км на %2 с: "
-                                       "дальше профиль обрывается")
+            notice = QString::fromUtf8("Дальность превысила %1 км на %2 с: профиль обрывается")
                          .arg(max_slant_range / 1000)
                          .arg(std::lround(l.time));
         }

@@ -174,6 +174,9 @@ void FormMain::init()
     statusBar()->addPermanentWidget(progressBar, 2);
     statusLabel = new QLabel(this);
     statusBar()->addPermanentWidget(statusLabel, 2);
+    // The permanent widgets fill the bar and leave no room for its messages: they are shown in
+    // the free label (which the cursor read-out also uses).
+    connect(statusBar(), &QStatusBar::messageChanged, statusLabel, &QLabel::setText);
     sondeLabel = new QLabel(this);
     statusBar()->addPermanentWidget(sondeLabel, 0);
     updateSondeLabel();

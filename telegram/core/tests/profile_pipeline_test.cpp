@@ -400,8 +400,7 @@ TEST_F(PipelineTest, SlantRangePastTheCapEndsTheProfileAndSaysWhy)
     Logger::instance()->flush();
     ASSERT_EQ(li.profile_ok, 1);
     EXPECT_TRUE(prompts.warnings.isEmpty()) << prompts.warnings.join("\n").toStdString();
-    EXPECT_EQ(li.notice, QString::fromUtf8("Наклонная дальность превысила предел 264 км на %1 с: "
-                                           "дальше профиль обрывается")
+    EXPECT_EQ(li.notice, QString::fromUtf8("Дальность превысила 264 км на %1 с: профиль обрывается")
                              .arg(std::lround(cap_time)));
     EXPECT_LE(li.levels.back().time, cap_time + 60);
     EXPECT_GT(li.levels.back().time, cap_time - 120);

@@ -293,13 +293,15 @@ TEST_F(FormMainTest, StatusBarSaysWhyTheProfileEndsAtTheRangeCap)
     choose(*window, 0);
     ASSERT_NE(window->launch, nullptr);
     EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(
-        QString::fromUtf8("Наклонная дальность превысила предел 264 км на ")))
+        QString::fromUtf8("Дальность превысила 264 км на ")))
         << window->statusBar()->currentMessage().toStdString();
     EXPECT_EQ(window->statusBar()->currentMessage(), window->launch->notice);
+    EXPECT_EQ(statusLabel->text(), window->launch->notice); // where it can be seen
     EXPECT_TRUE(prompts->warnings.isEmpty()) << prompts->warnings.join('\n').toStdString();
     choose(*window, 1);
     EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty())
         << window->statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(statusLabel->text().isEmpty());
 }
 
 TEST_F(FormMainTest, DateAndTimeComeFromEitherNaming)
