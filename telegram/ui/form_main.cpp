@@ -173,6 +173,8 @@ void FormMain::init()
     progressBar->setTextVisible(false);
     statusBar()->addPermanentWidget(progressBar, 2);
     statusLabel = new QLabel(this);
+    // Its width comes from its stretch alone: a long text is cut rather than widening the bar.
+    statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addPermanentWidget(statusLabel, 2);
     // The permanent widgets fill the bar and leave no room for its messages: they are shown in
     // the free label (which the cursor read-out also uses).
