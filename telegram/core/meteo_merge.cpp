@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -138,11 +139,21 @@ void add_meteo_only_levels(level_list& levels, const telemetry& tu_points,
     crd_seconds.reserve(crd_points.size());
     for (const auto& c : crd_points)
         crd_seconds.push_back(static_cast<long long>(std::trunc(c.time)));
-    std::sort(crd_seconds.begin(), crd_seconds.end());
+    if (!std::is_sorted(crd_seconds.begin(), crd_seconds.end()))
+        std::sort(crd_seconds.begin(), crd_seconds.end());
+    // The samples come in time order, nearly always: the search for a sample's second goes on
+    // from the one before, and is made afresh only when the time goes back.
+    auto at = crd_seconds.begin();
+    long long previous = std::numeric_limits<long long>::min();
     for (size_t i = cursor.position(); i < tu_points.size(); ++i) {
         const tu_point& s = tu_points[i];
-        if (std::binary_search(crd_seconds.begin(), crd_seconds.end(),
-                               static_cast<long long>(std::trunc(s.time))))
+        const auto second = static_cast<long long>(std::trunc(s.time));
+        if (second < previous)
+            at = std::lower_bound(crd_seconds.begin(), crd_seconds.end(), second);
+        previous = second;
+        while (at != crd_seconds.end() && *at < second)
+            ++at;
+        if (at != crd_seconds.end() && *at == second)
             continue;
         if (s.time >= last_level_time)
             break;

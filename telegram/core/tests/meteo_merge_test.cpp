@@ -142,6 +142,23 @@ TEST_F(MeteoMergeTest, MeteoOnlyLevelsForSecondsWithoutCoordinates)
     }
 }
 
+// A telemetry file whose time goes back finds the seconds of its samples all the same.
+TEST_F(MeteoMergeTest, MeteoOnlyLevelsWhenTheTelemetryTimeGoesBack)
+{
+    for (float t : {0.0f, 9.9f, 11.0f, 20.0f})
+        level(t);
+    for (float t : {0.0f, 9.9f, 11.0f, 20.0f})
+        coordinate(t);
+    for (float t : {0.0f, 5.0f, 15.0f, 11.5f, 10.6f, 9.2f, 25.0f})
+        sample(t, 20 - t, 60);
+    li.insert_meteo_points();
+    std::vector<float> meteo_only;
+    for (const auto& l : li.levels)
+        if (l.meteo_only)
+            meteo_only.push_back(l.time);
+    EXPECT_EQ(meteo_only, (std::vector<float>{5, 10.6f, 15}));
+}
+
 TEST_F(MeteoMergeTest, RadiationCorrectionByDayFromTheStartHeight)
 {
     li.launch_time = 1718960400; // 2024-06-21 09:00 UTC, the Sun high over Moscow
