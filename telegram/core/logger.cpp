@@ -126,12 +126,15 @@ bool simpleFormat(const char* format)
 // by the exponent); anything else goes to to_chars. Returns the end of the text.
 char* writeFixed6(char* out, char* end, double value)
 {
-    if (static_cast<double>(static_cast<float>(value)) != value || !(std::fabs(value) < 1.0e12))
+    const float single = static_cast<float>(value);
+    if (static_cast<double>(single) != value || !(std::fabs(value) < 1.0e12))
         return std::to_chars(out, end, value, std::chars_format::fixed, 6).ptr;
-    int exponent = 0;
-    const double fraction = std::frexp(std::fabs(value), &exponent);
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
-    const int shift = 24 - exponent;
+    // The float is mantissa * 2^-shift.
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &single, sizeof bits);
+    const int biased = static_cast<int>((bits >> 23) & 0xff);
+    const std::uint64_t mantissa = biased ? (bits & 0x7fffffu) | 0x800000u : bits & 0x7fffffu;
+    const int shift = biased ? 150 - biased : 149;
     const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * 1000000u;
     std::uint64_t millionths = 0; // values below 2^-100 round to 0
     if (shift <= 0) {
