@@ -6,6 +6,7 @@
 #include "TextReader.h"
 #include "ZemrakEdtLib.h"
 #include "support/archive_fixture.h"
+#include "support/qt_print.h"
 
 #include <QTextCodec>
 #include <QtEndian>
@@ -277,12 +278,15 @@ TEST_F(ArchiveOther, EDTCoordinates)
         folder.WriteBytes("b.CR2", coordinateFile(18, {{1, 1, 1, 1}, {2, 2, 2, 2}}, {5, 5}))));
     EXPECT_EQ(archive.SecCRD.Count(), 2);
 
-    // Missing, headless, zero-size and too-short records: false, quietly.
+    // Missing, headless and zero-size records: false, quietly; records too short for their
+    // fields: false, and the observer is told.
     EXPECT_FALSE(archive.LoadEDTCoords(folder.Path("none.CR1")));
     EXPECT_FALSE(archive.LoadEDTCoords(folder.WriteBytes("c.CR1", QByteArray(16, '\0'))));
     EXPECT_FALSE(archive.LoadEDTCoords(folder.WriteBytes("d.CR1", coordinateFile(0, {}))));
+    EXPECT_TRUE(prompts.warnings.isEmpty());
     EXPECT_FALSE(
         archive.LoadEDTCoords(folder.WriteBytes("e.CR1", coordinateFile(10, {{1, 1, 1, 1}}))));
+    EXPECT_EQ(prompts.warnings, QStringList{"e.CR1: записи по 10 октетов короче полей координат"});
     EXPECT_EQ(archive.SecCRD.Count(), 0);
 }
 
