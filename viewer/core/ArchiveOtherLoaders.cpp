@@ -182,9 +182,7 @@ bool TArchive::LoadEDTLevels(const QString& Name)
     if (!fault.isEmpty())
         throw StationError(
             QStringLiteral("Файл %1 не похож на файл уровней с записями по %2 октетов: %3")
-                .arg(fileName)
-                .arg(EDTRecordSize)
-                .arg(fault) +
+                .arg(fileName, QString::number(EDTRecordSize), fault) +
             (body > 0 && body % EDTOtherRecordSize == 0
                  ? QStringLiteral(" (длина данных кратна %1: это, видимо, записи по %1 октета)")
                        .arg(EDTOtherRecordSize)
