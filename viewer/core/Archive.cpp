@@ -11,3 +11,9 @@ void TArchive::message(const QString& Text) const
     if (m_prompts)
         m_prompts->ShowMessage(Text);
 }
+
+void TArchive::warning(const QString& Text) const
+{
+    if (m_prompts && !Text.isEmpty())
+        m_prompts->ShowWarning(Text);
+}

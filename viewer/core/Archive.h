@@ -4,8 +4,10 @@
 // its file read-only (a name whose extension differs only in letter case is found as well) and
 // closes it on every path. Loaders return what their table's rules say; a file that cannot be
 // opened and a bad number where the table allows none raise a StationError (TextReadError for
-// the bad number), the rows read before the fault staying in the buffer. Messages that the
-// loaders show while reading go to the prompts; without prompts they are dropped.
+// the bad number, naming the file and the line), the rows read before the fault staying in the
+// buffer. Tables whose loaders drop bad lines and read on give at most one warning per file,
+// and a file that is not a table of the kind raises TNotATableError with its buffer emptied.
+// Messages and warnings go to the prompts; without prompts they are dropped.
 
 #include "ArchiveRows.h"
 #include "BUFRMessage.h"
@@ -37,7 +39,8 @@ public:
     // else a RAW or RAWDATA table. True unless an error escapes.
     bool LoadProf(const QString& Name, bool ProfileMode);
     // Telemetry (time, temperature, humidity) and radar coordinates (time, slant range,
-    // azimuth and elevation in radians, stored in degrees). True.
+    // azimuth and elevation in radians, stored in degrees). True. A last line without its
+    // line end (the file was cut while being written) is dropped with a warning.
     bool LoadTU(const QString& Name, bool Primary);
     bool LoadCRD(const QString& Name, bool Primary);
     // Telemetry periods of the Вектор-М radar into PrimTD: TD files with clock times, CD files
@@ -52,15 +55,21 @@ public:
     bool LoadKNLevels(const QString& Name);
     bool LoadKNTUCRD(const QString& Name);
     // Workstation archive: the .EDT level file into SecLevels and the .CR? coordinate record
-    // file into SecCRD. False on any error, the rows read before it staying.
+    // file into SecCRD. False when the file is missing or ends in a short record, the rows
+    // read before it staying. A level file whose header or first record does not fit the
+    // 56-octet records (the BUFR maker's 44-octet records read as 56) raises StationError,
+    // no rows read; one whose length fits only 44-octet records gives a warning, as does a
+    // coordinate file whose records are too short for their fields.
     bool LoadEDTLevels(const QString& Name);
     bool LoadEDTCoords(const QString& Name);
 
     // A BUFR upper-air message file: one subset, chosen through the prompts when there are
     // several, decoded into PrimUARep or SecUARep; List receives the file's listing and the
-    // title goes to PrimBUFRTitle or SecBUFRTitle. True when a subset was decoded. Raises
-    // StationError when the descriptors cannot be expanded (and as ReadBUFRFile does for a
-    // missing or oversized file), TOpenCancelled when the subset question is cancelled.
+    // title goes to PrimBUFRTitle or SecBUFRTitle. True when a subset was decoded; false, with
+    // a message that gives the reason, for a file without a message, a message that cannot be
+    // parsed, compressed data and a decoding error. Raises StationError when the descriptors
+    // cannot be expanded (and as ReadBUFRFile does for a missing or oversized file),
+    // TOpenCancelled when the subset question is cancelled.
     // Without prompts a message of no subsets is read as one and the first subset is taken.
     bool LoadBUFR(const QString& Name, bool Primary, QStringList& List);
 
@@ -98,11 +107,15 @@ public:
 
 private:
     void message(const QString& Text) const;
+    void warning(const QString& Text) const;
+    void readTAE(TArchiveInput& In, tMyBaseArray& Levels, int& WindTop);
+    void readTAEAlt(TArchiveInput& In, tMyBaseArray& Levels, int& WindTop);
     void readProfile(TArchiveInput& In);
     void readRawTable(TArchiveInput& In);
-    // Rows of an SR10 table of Columns numbers each, after its header line.
-    bool readSR10(const QString& Name, const QByteArray& Header, const QString& HeaderMessage,
-                  int Columns, tMyBaseArray& Rows);
+    void readSR10Rows(TArchiveInput& In, int Columns, tMyBaseArray& Rows);
+    // Rows of an SR10 table of Kind (COR, FTR) of Columns numbers each, after its header line.
+    bool readSR10(const QString& Name, const QByteArray& Header, const QString& Kind, int Columns,
+                  tMyBaseArray& Rows);
 
     // The subset LoadBUFR decodes (1-based), asked when the message has several; 0 when the
     // load is to end.

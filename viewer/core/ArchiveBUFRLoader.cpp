@@ -52,6 +52,11 @@ bool TArchive::LoadBUFR(const QString& Name, bool Primary, QStringList& List)
         message(Name + QStringLiteral(" ошибка чтения BUFR!") + "\n" + reason);
         return false;
     }
+    // The decoder reads no compressed data: refused before any subset is asked for.
+    if (parsed.Section3.Compressed()) {
+        message(Name + QStringLiteral(" сжатые данные не поддерживаются!"));
+        return false;
+    }
 
     // The side's report lets go of its old message before the new one takes its place; the
     // moved octets stay where the parsed sections point.
@@ -62,12 +67,14 @@ bool TArchive::LoadBUFR(const QString& Name, bool Primary, QStringList& List)
     msg = parsed;
 
     bool expanded = false;
+    QString why;
     try {
         expanded = report.CheckDescriptors(msg);
-    } catch (const StationError&) {
+    } catch (const StationError& e) {
+        why = "\n" + e.message();
     }
     if (!expanded)
-        throw StationError(Name + QStringLiteral(" ошибка чтения дескрипторов!"));
+        throw StationError(Name + QStringLiteral(" ошибка чтения дескрипторов!") + why);
 
     List.clear();
     List << QFileInfo(Name).absoluteFilePath();
@@ -92,13 +99,10 @@ bool TArchive::LoadBUFR(const QString& Name, bool Primary, QStringList& List)
         }
         if (i > 1)
             report.Reset(true, false);
-        bool decoded = false;
         try {
-            decoded = report.DecodeReport(msg, bytePos, bitPos);
-        } catch (const StationError&) {
-        }
-        if (!decoded) {
-            message(Name + QStringLiteral(" ошибка декодирования BUFR!"));
+            report.DecodeReport(msg, bytePos, bitPos);
+        } catch (const StationError& e) {
+            message(Name + QStringLiteral(" ошибка декодирования BUFR!") + "\n" + e.message());
             return false;
         }
         last = i - 1;

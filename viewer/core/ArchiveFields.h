@@ -12,7 +12,7 @@ inline float FieldOr(const QByteArray& Field, float Missing)
     const QByteArray text = Field.trimmed();
     if (text.isEmpty() || text.contains('/'))
         return Missing;
-    return float(ParseReal(text));
+    return ParseSingle(text);
 }
 
 // The trimmed field; Missing when it holds a '/', else its number (TextReadError when it is
@@ -20,14 +20,14 @@ inline float FieldOr(const QByteArray& Field, float Missing)
 inline float SlashedOr(const QByteArray& Field, float Missing)
 {
     const QByteArray text = Field.trimmed();
-    return text.contains('/') ? Missing : float(ParseReal(text));
+    return text.contains('/') ? Missing : ParseSingle(text);
 }
 
 // The trimmed field's number; Missing when it is not one.
 inline float NumberOr(const QByteArray& Field, float Missing)
 {
     try {
-        return float(ParseReal(Field.trimmed()));
+        return ParseSingle(Field.trimmed());
     } catch (const TextReadError&) {
         return Missing;
     }

@@ -3,13 +3,14 @@
 #include "Archive.h"
 #include "ArchiveFields.h"
 #include "ArchiveInput.h"
+#include "ByteCursor.h"
 #include "DAT_FILE.h"
 #include "MiscLib.h"
 
-#include <QDebug>
-#include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -25,6 +26,8 @@ const int EDTHeaderSize = 32;
 const int EDTRecordSize = 56;
 // The BUFR maker reads the same files with records of this size.
 const int EDTOtherRecordSize = 44;
+// Far above any sounding (the header's indexes are 16-bit) and still small to hold.
+const qint64 MaxEDTSize = 4 * 1024 * 1024;
 
 float floatAt(const char* Data, int Offset)
 {
@@ -64,12 +67,16 @@ bool TArchive::LoadKNLevels(const QString& Name)
         if (line.size() != KNLevelLength)
             continue;
         tLevelRow row;
-        row.Height = WholeField(Columns(line, 1, 5));
-        row.Pressure = float(ParseReal(Columns(line, 6, 12).trimmed()));
-        row.Temperature = float(ParseReal(Columns(line, 13, 18).trimmed()));
-        row.Humidity = WholeField(Columns(line, 26, 29));
-        row.WindDirection = WholeField(Columns(line, 38, 40));
-        row.WindSpeed = float(ParseReal(Columns(line, 41, 44).trimmed()));
+        try {
+            row.Height = WholeField(Columns(line, 1, 5));
+            row.Pressure = ParseSingle(Columns(line, 6, 12).trimmed());
+            row.Temperature = ParseSingle(Columns(line, 13, 18).trimmed());
+            row.Humidity = WholeField(Columns(line, 26, 29));
+            row.WindDirection = WholeField(Columns(line, 38, 40));
+            row.WindSpeed = ParseSingle(Columns(line, 41, 44).trimmed());
+        } catch (const TextReadError& e) {
+            throw in.LineError(e);
+        }
         if (row.WindDirection > 361)
             row.WindDirection = row.WindSpeed = LevelMissing;
         const int index = SecLevels.Add(row);
@@ -84,63 +91,114 @@ bool TArchive::LoadKNTUCRD(const QString& Name)
     SecCRD.Clear();
     SecTU.Clear();
     TArchiveInput in(Name);
-    TTextFile& text = in.Text();
-    char tag = 0;
-    while (!SeekEof(text) && text.ReadChar(tag)) {
-        if (tag == 'k') {
-            tCRDRow row;
-            row.Time = float(ReadReal(text) * KNTimeUnit);
-            row.SlantRange = float(ReadReal(text));
-            row.Elevation = float(ReadReal(text) * AngleUnit);
-            row.Azimuth = float(ReadReal(text) * AngleUnit);
-            in.ReadLn();
-            SecCRD.Add(row);
-        } else if (tag == 't' || tag == 'u') {
-            tTURow row;
-            row.Time = float(ReadReal(text) * KNTimeUnit);
-            const float value = float(ReadReal(text));
-            row.Temperature = tag == 't' ? value : LevelMissing;
-            row.Humidity = tag == 'u' ? value : LevelMissing;
-            in.ReadLn();
-            SecTU.Add(row);
+    while (!in.Eof()) {
+        // A tagged sample takes the rest of its line; any other character is passed over.
+        TLineScanner line(in.ReadLn());
+        try {
+            while (!line.SeekEoln()) {
+                const char tag = line.ReadChars(1)[0];
+                if (tag == 'k') {
+                    tCRDRow row;
+                    row.Time = line.ReadSingle(KNTimeUnit);
+                    row.SlantRange = line.ReadSingle();
+                    row.Elevation = line.ReadSingle(AngleUnit);
+                    row.Azimuth = line.ReadSingle(AngleUnit);
+                    SecCRD.Add(row);
+                    break;
+                }
+                if (tag == 't' || tag == 'u') {
+                    tTURow row;
+                    row.Time = line.ReadSingle(KNTimeUnit);
+                    const float value = line.ReadSingle();
+                    row.Temperature = tag == 't' ? value : LevelMissing;
+                    row.Humidity = tag == 'u' ? value : LevelMissing;
+                    SecTU.Add(row);
+                    break;
+                }
+            }
+        } catch (const TextReadError& e) {
+            throw in.LineError(e);
         }
     }
     return true;
 }
 
+namespace {
+
+// Why the header or the first record of a level file does not fit the 56-octet records;
+// empty when they fit. The header holds, as 16-bit words, the index of the last level with
+// wind (the 3rd word) and of the 100-hPa level (the 6th), which must lie within the records.
+// The first record's reals must be numbers a level holds: finite, never the tiny values
+// that integer flag words read as a real make (where a 44-octet record keeps its flags, a
+// 56-octet one keeps its longitude), the position within the globe unless missing.
+QString edtLayoutFault(const QByteArray& Data)
+{
+    const char* data = Data.constData();
+    const qint64 records = (Data.size() - EDTHeaderSize + EDTRecordSize - 1) / EDTRecordSize;
+    const struct {
+        int offset;
+        const char* what;
+    } indexes[] = {{4, "последнего уровня с ветром"}, {10, "уровня 100 гПа"}};
+    for (const auto& index : indexes) {
+        const qint16 value = qFromLittleEndian<qint16>(data + index.offset);
+        if (value > 0 && value >= records)
+            return QStringLiteral("индекс %1 в заголовке (%2) за пределами %3 записей")
+                .arg(QString::fromUtf8(index.what))
+                .arg(value)
+                .arg(records);
+    }
+    if (Data.size() < EDTHeaderSize + EDTRecordSize)
+        return QString();
+    const char* record = data + EDTHeaderSize;
+    for (int offset : {0, 4, 8, 12, 16, 20, 24, 40, 44, 48}) {
+        const float value = floatAt(record, offset);
+        const float limit = offset == 40 ? 180 : offset == 44 ? 90 : 0;
+        const bool fits = std::isfinite(value) && (value == 0 || std::isnormal(value)) &&
+                          (limit == 0 || value <= LevelMissing || std::fabs(value) <= limit);
+        if (!fits)
+            return QStringLiteral("первая запись не похожа на уровень (октеты %1-%2: %3)")
+                .arg(offset)
+                .arg(offset + 3)
+                .arg(double(value), 0, 'g', 6);
+    }
+    return QString();
+}
+
+} // namespace
+
 bool TArchive::LoadEDTLevels(const QString& Name)
 {
     SecLevels.Clear();
+    SecWindTop = -1;
+    const QString path = ResolvePathNoCase(Name);
+    if (!QFileInfo(path).isFile())
+        return false;
+    const QString fileName = QFileInfo(path).fileName();
+    const QByteArray data = ReadBinaryFile(path, MaxEDTSize);
+    if (data.size() < EDTHeaderSize)
+        return false;
+    const QString fault = edtLayoutFault(data);
+    const qint64 body = data.size() - EDTHeaderSize;
+    if (!fault.isEmpty())
+        throw StationError(
+            QStringLiteral("Файл %1 не похож на файл уровней с записями по %2 октетов: %3")
+                .arg(fileName, QString::number(EDTRecordSize), fault) +
+            (body > 0 && body % EDTOtherRecordSize == 0
+                 ? QStringLiteral(" (длина данных кратна %1: это, видимо, записи по %1 октета)")
+                       .arg(EDTOtherRecordSize)
+                 : QString()));
+    warning(RecordSizeDiagnostic(fileName, data.size(), EDTHeaderSize, EDTRecordSize,
+                                 EDTOtherRecordSize));
     int top = -1;
-    bool complete = false;
-    QFile file(ResolvePathNoCase(Name));
-    if (file.open(QIODevice::ReadOnly)) {
-        const qint64 body = file.size() - EDTHeaderSize;
-        if (body > 0 && body % EDTRecordSize != 0 && body % EDTOtherRecordSize == 0)
-            qWarning().noquote() << QStringLiteral(
-                                        "%1: записи файла по %2 октета, а не по %3; уровни "
-                                        "прочитаны как записи по %3 октетов")
-                                        .arg(Name)
-                                        .arg(EDTOtherRecordSize)
-                                        .arg(EDTRecordSize);
-        if (file.read(EDTHeaderSize).size() == EDTHeaderSize) {
-            while (true) {
-                const QByteArray record = file.read(EDTRecordSize);
-                if (record.isEmpty()) {
-                    complete = !file.error();
-                    break;
-                }
-                if (record.size() < EDTRecordSize)
-                    break;
-                const tLevelRow row = levelFromRecord(record.constData());
-                const int index = SecLevels.Add(row);
-                if (HasWind(row))
-                    top = index;
-            }
-        }
+    int at = EDTHeaderSize;
+    for (; at + EDTRecordSize <= data.size(); at += EDTRecordSize) {
+        const tLevelRow row = levelFromRecord(data.constData() + at);
+        const int index = SecLevels.Add(row);
+        if (HasWind(row))
+            top = index;
     }
     SecWindTop = top;
-    return complete;
+    return at == data.size();
 }
 
 bool TArchive::LoadEDTCoords(const QString& Name)
@@ -157,9 +215,9 @@ bool TArchive::LoadEDTCoords(const QString& Name)
     }
     const int size = file->RecordSize();
     if (size < fieldsEnd) {
-        qWarning().noquote() << QStringLiteral("%1: записи по %2 октетов короче полей координат")
-                                    .arg(Name)
-                                    .arg(size);
+        warning(QStringLiteral("%1: записи по %2 октетов короче полей координат")
+                    .arg(QFileInfo(Name).fileName())
+                    .arg(size));
         return false;
     }
     QByteArray record(size, '\0');

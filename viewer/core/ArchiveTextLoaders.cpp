@@ -13,6 +13,30 @@ namespace {
 const float LevelMissing = -999;
 const float ProfMissing = -9999;
 
+// The kinds of table named when a file is refused as none.
+const QString TAEKind = QStringLiteral("ТАЭ-3");
+const QString ProfKind = QStringLiteral("профиля (prof)");
+
+// Runs Read over a table; a file that is no table of its kind leaves Rows empty.
+template <class F>
+void readTable(tMyBaseArray& Rows, F&& Read)
+{
+    try {
+        Read();
+    } catch (const TNotATableError&) {
+        Rows.Clear();
+        throw;
+    }
+}
+
+QByteArray trimLeft(const QByteArray& Text)
+{
+    int i = 0;
+    while (i < Text.size() && (Text[i] == ' ' || Text[i] == '\t'))
+        ++i;
+    return Text.mid(i);
+}
+
 QByteArray trimRight(QByteArray Text)
 {
     while (!Text.isEmpty() && (Text.back() == ' ' || Text.back() == '\t'))
@@ -37,33 +61,41 @@ bool TArchive::LoadTAE(const QString& Name, bool Primary)
 {
     tMyBaseArray& levels = Primary ? PrimLevels : SecLevels;
     levels.Clear();
-    TArchiveInput in(Name);
+    TArchiveInput in(Name, TAEKind);
     if (!in.SkipToLineWith("TD")) {
-        message(QStringLiteral("Заголовок ТАЭ?!"));
+        message(in.FileText(QStringLiteral("Заголовок ТАЭ?!")));
         return false;
     }
-    WindTopStore windTop(Primary ? PrimWindTop : SecWindTop);
-    while (!in.Eof()) {
-        TLineScanner line(in.ReadLn());
+    readTable(levels, [&] { readTAE(in, levels, Primary ? PrimWindTop : SecWindTop); });
+    warning(in.BadLinesWarning(QStringLiteral("!Ошибка чтения!")));
+    return levels.Count() > 0;
+}
+
+void TArchive::readTAE(TArchiveInput& In, tMyBaseArray& Levels, int& WindTop)
+{
+    WindTopStore windTop(WindTop);
+    while (!In.Eof()) {
+        TLineScanner line(In.ReadLn());
         line.ReadChars(7);
         if (line.SeekEoln())
             continue;
-        double height = 0, pressure = 0;
+        tLevelRow row;
         try {
-            height = line.ReadReal();
-            pressure = line.ReadReal();
-        } catch (const TextReadError&) {
-            if (!in.Eof())
-                message(QStringLiteral("!Ошибка чтения!"));
+            row.Height = line.ReadSingle(1000);
+            row.Pressure = line.ReadSingle();
+        } catch (const TextReadError& e) {
+            if (!In.Eof())
+                In.BadLine(e);
             continue;
         }
         const QByteArray temperature = line.ReadChars(7).trimmed();
         if (temperature.isEmpty() || temperature.contains('/'))
             continue;
-        tLevelRow row;
-        row.Temperature = float(ParseReal(temperature));
-        row.Height = float(height * 1000);
-        row.Pressure = float(pressure);
+        try {
+            row.Temperature = ParseSingle(temperature);
+        } catch (const TextReadError& e) {
+            throw In.LineError(e);
+        }
 
         // The rest: humidity, direction, speed, dew-point deficit. The radar systems print a
         // humidity of 100 one character wider, shifting the wind by one; the telegram
@@ -79,64 +111,77 @@ bool TArchive::LoadTAE(const QString& Name, bool Primary)
         }
         if ((rest.size() > 22 && isDigit(rest[22])) || row.WindSpeed > 300)
             row.WindSpeed = LevelMissing;
-        const int index = levels.Add(row);
+        const int index = Levels.Add(row);
+        In.RowRead();
         if (HasWind(row))
             windTop.Top = index;
     }
-    return levels.Count() > 0;
 }
 
 bool TArchive::LoadTAEAlt(const QString& Name, bool Primary)
 {
     tMyBaseArray& levels = Primary ? PrimLevels : SecLevels;
     levels.Clear();
-    TArchiveInput in(Name);
+    TArchiveInput in(Name, TAEKind);
     if (!in.SkipToLineWith("H      P     T  U   D    V   TD")) {
-        message(QStringLiteral("Заголовок ТАЭ?!"));
+        message(in.FileText(QStringLiteral("Заголовок ТАЭ?!")));
         return false;
     }
-    WindTopStore windTop(Primary ? PrimWindTop : SecWindTop);
-    while (!in.Eof()) {
-        TLineScanner line(in.ReadLn());
+    readTable(levels, [&] { readTAEAlt(in, levels, Primary ? PrimWindTop : SecWindTop); });
+    return levels.Count() > 0;
+}
+
+void TArchive::readTAEAlt(TArchiveInput& In, tMyBaseArray& Levels, int& WindTop)
+{
+    WindTopStore windTop(WindTop);
+    while (!In.Eof()) {
+        TLineScanner line(In.ReadLn());
         line.ReadChars(3);
         if (line.SeekEoln())
             continue;
-        double height = 0;
+        tLevelRow row;
         try {
-            height = line.ReadReal();
-        } catch (const TextReadError&) {
-            if (!in.Eof())
-                message(QStringLiteral("!Ошибка чтения!"));
+            row.Height = line.ReadSingle(1000);
+        } catch (const TextReadError& e) {
+            // Unlike the first layout, a line without its height ends the table.
+            if (!In.Eof())
+                warning(QStringLiteral("!Ошибка чтения!") + "\n" + In.LineError(e).message() +
+                        "\n" + In.LineText() + "\n" +
+                        QStringLiteral("Строки после неё не прочитаны"));
             break;
         }
         const QByteArray pressure = line.ReadChars(7).trimmed();
         const QByteArray temperature = line.ReadChars(6).trimmed();
         if (pressure.isEmpty() || temperature.isEmpty())
             continue;
-        tLevelRow row;
-        row.Pressure = float(ParseReal(pressure));
-        row.Temperature = float(ParseReal(temperature));
-        row.Height = float(height * 1000);
-        const QByteArray rest = line.Rest();
-        const int k = charAt(rest, 4) == '0' ? 1 : 0;
-        row.Humidity = FieldOr(rest.mid(k, k + 3).trimmed().left(3), LevelMissing);
-        row.WindDirection = FieldOr(rest.mid(3 + k, 4), LevelMissing);
-        row.WindSpeed = FieldOr(rest.mid(7 + k, 5), LevelMissing);
-        const int index = levels.Add(row);
+        try {
+            row.Pressure = ParseSingle(pressure);
+            row.Temperature = ParseSingle(temperature);
+            const QByteArray rest = line.Rest();
+            const int k = charAt(rest, 4) == '0' ? 1 : 0;
+            row.Humidity = FieldOr(rest.mid(k, k + 3).trimmed().left(3), LevelMissing);
+            row.WindDirection = FieldOr(rest.mid(3 + k, 4), LevelMissing);
+            row.WindSpeed = FieldOr(rest.mid(7 + k, 5), LevelMissing);
+        } catch (const TextReadError& e) {
+            throw In.LineError(e);
+        }
+        const int index = Levels.Add(row);
+        In.RowRead();
         if (HasWind(row))
             windTop.Top = index;
     }
-    return levels.Count() > 0;
 }
 
 bool TArchive::LoadProf(const QString& Name, bool ProfileMode)
 {
     PrimProf.Clear();
-    TArchiveInput in(Name);
-    if (ProfileMode)
-        readProfile(in);
-    else
-        readRawTable(in);
+    TArchiveInput in(Name, ProfileMode ? ProfKind : QString());
+    readTable(PrimProf, [&] {
+        if (ProfileMode)
+            readProfile(in);
+        else
+            readRawTable(in);
+    });
     return true;
 }
 
@@ -195,14 +240,17 @@ void TArchive::readProfile(TArchiveInput& In)
     float launchHeight = ProfMissing;
     int s = 0;
     bool detecting = true;
+    QString inputError;
     while (true) {
         QByteArray line;
         try {
             if (In.Eof())
                 break;
             line = In.ReadLn();
-        } catch (const StationError&) {
-            message(QStringLiteral("!Ошибка ввода prof!"));
+        } catch (const TNotATableError&) {
+            throw;
+        } catch (const StationError& e) {
+            inputError = e.message();
             break;
         }
         try {
@@ -233,12 +281,19 @@ void TArchive::readProfile(TArchiveInput& In)
             if (line.size() > 68 + s + k)
                 row.Marks |= profileMarks(line.mid(68 + s + k));
             PrimProf.Add(row);
-        } catch (const StationError&) {
+            In.RowRead();
+        } catch (const StationError& e) {
             if (In.Eof())
                 break;
-            message(QStringLiteral("!Ошибка чтения prof!") + "\n" + FromCp1251(line));
+            In.BadLine(e);
         }
     }
+    // One warning for the file: the input error that ended reading, the dropped lines.
+    QString text = In.BadLinesWarning(QStringLiteral("!Ошибка чтения prof!"));
+    if (!inputError.isNull())
+        text = QStringLiteral("!Ошибка ввода prof!") + "\n" + In.FileText(inputError) +
+               (text.isEmpty() ? QString() : "\n" + text);
+    warning(text);
 }
 
 void TArchive::readRawTable(TArchiveInput& In)
@@ -249,11 +304,16 @@ void TArchive::readRawTable(TArchiveInput& In)
     const float launchHeight = NumberOr(line.mid(line.lastIndexOf(':') + 1), 0);
     if (!In.SkipToLineWith("U"))
         return;
-    TTextFile& text = In.Text();
-    while (!SeekEof(text)) {
-        tProfRow row;
-        row.Time = float(ReadReal(text));
+    while (!In.Eof()) {
         TLineScanner rest(In.ReadLn());
+        if (rest.SeekEoln())
+            continue;
+        tProfRow row;
+        try {
+            row.Time = rest.ReadSingle();
+        } catch (const TextReadError& e) {
+            throw In.LineError(e);
+        }
         row.Height = NumberOr(rest.ReadChars(6), ProfMissing);
         row.HeightAboveStation = row.Height > -9990 ? row.Height - launchHeight : ProfMissing;
         row.SlantRange = NumberOr(rest.ReadChars(7), ProfMissing);
@@ -267,17 +327,40 @@ void TArchive::readRawTable(TArchiveInput& In)
     }
 }
 
+namespace {
+
+// The warning of a sample file whose last line has no line end: the radar software was
+// stopped while writing it, and the line may hold part of its numbers only.
+QString cutLineWarning(const TArchiveInput& In)
+{
+    return In.FileText(QStringLiteral("последняя строка %1 не закончена (запись файла "
+                                      "прервана) и не прочитана")
+                           .arg(In.LineNumber()));
+}
+
+} // namespace
+
 bool TArchive::LoadTU(const QString& Name, bool Primary)
 {
     tMyBaseArray& samples = Primary ? PrimTU : SecTU;
     samples.Clear();
     TArchiveInput in(Name);
-    while (!SeekEof(in.Text())) {
+    while (!in.Eof()) {
         TLineScanner line(in.ReadLn());
+        if (line.SeekEoln())
+            continue;
+        if (in.LineCut()) {
+            warning(cutLineWarning(in));
+            break;
+        }
         tTURow row;
-        row.Time = float(line.ReadReal());
-        row.Temperature = float(line.ReadReal());
-        row.Humidity = float(line.ReadReal());
+        try {
+            row.Time = line.ReadSingle();
+            row.Temperature = line.ReadSingle();
+            row.Humidity = line.ReadSingle();
+        } catch (const TextReadError& e) {
+            throw in.LineError(e);
+        }
         samples.Add(row);
     }
     return true;
@@ -288,13 +371,23 @@ bool TArchive::LoadCRD(const QString& Name, bool Primary)
     tMyBaseArray& samples = Primary ? PrimCRD : SecCRD;
     samples.Clear();
     TArchiveInput in(Name);
-    while (!SeekEof(in.Text())) {
+    while (!in.Eof()) {
         TLineScanner line(in.ReadLn());
+        if (line.SeekEoln())
+            continue;
+        if (in.LineCut()) {
+            warning(cutLineWarning(in));
+            break;
+        }
         tCRDRow row;
-        row.Time = float(line.ReadReal());
-        row.SlantRange = float(line.ReadReal());
-        row.Azimuth = float(line.ReadReal() * DegreesPerRadian);
-        row.Elevation = float(line.ReadReal() * DegreesPerRadian);
+        try {
+            row.Time = line.ReadSingle();
+            row.SlantRange = line.ReadSingle();
+            row.Azimuth = line.ReadSingle(DegreesPerRadian);
+            row.Elevation = line.ReadSingle(DegreesPerRadian);
+        } catch (const TextReadError& e) {
+            throw in.LineError(e);
+        }
         samples.Add(row);
     }
     return true;
@@ -319,15 +412,11 @@ double clockTime(const QByteArray& Text)
 // The four periods in file order Tr, Tt1, Tu, Tt2, scaled; false when all are 0.
 bool readPeriods(TLineScanner& Line, double Scale, tTDRow& Row)
 {
-    const double tr = Line.ReadReal(), tt1 = Line.ReadReal(), tu = Line.ReadReal(),
-                 tt2 = Line.ReadReal();
-    if (tr == 0 && tt1 == 0 && tu == 0 && tt2 == 0)
-        return false;
-    Row.Tr = float(tr * Scale);
-    Row.Tt1 = float(tt1 * Scale);
-    Row.Tt2 = float(tt2 * Scale);
-    Row.Tu = float(tu * Scale);
-    return true;
+    Row.Tr = Line.ReadSingle(Scale);
+    Row.Tt1 = Line.ReadSingle(Scale);
+    Row.Tu = Line.ReadSingle(Scale);
+    Row.Tt2 = Line.ReadSingle(Scale);
+    return Row.Tr != 0 || Row.Tt1 != 0 || Row.Tu != 0 || Row.Tt2 != 0;
 }
 
 } // namespace
@@ -336,12 +425,20 @@ bool TArchive::LoadTD(const QString& Name)
 {
     PrimTD.Clear();
     TArchiveInput in(Name);
-    while (!SeekEof(in.Text())) {
-        const QByteArray line = in.ReadLn();
+    while (!in.Eof()) {
+        const QByteArray line = trimLeft(in.ReadLn());
+        if (line.isEmpty())
+            continue;
         tTDRow row;
-        row.Time = clockTime(line.left(8));
-        TLineScanner periods(line.mid(8));
-        if (readPeriods(periods, 0.8, row))
+        bool periods = false;
+        try {
+            row.Time = clockTime(line.left(8));
+            TLineScanner numbers(line.mid(8));
+            periods = readPeriods(numbers, 0.8, row);
+        } catch (const TextReadError& e) {
+            throw in.LineError(e);
+        }
+        if (periods)
             PrimTD.Add(row);
     }
     return true;
@@ -351,84 +448,109 @@ bool TArchive::LoadCD(const QString& Name)
 {
     PrimTD.Clear();
     TArchiveInput in(Name);
-    while (!SeekEof(in.Text())) {
+    while (!in.Eof()) {
         const QByteArray line = in.ReadLn().trimmed();
         if (!line.startsWith('T'))
             continue;
         TLineScanner numbers(line.mid(1));
         tTDRow row;
-        row.Time = numbers.ReadReal();
-        if (readPeriods(numbers, 1, row) && row.Time != 0)
+        bool periods = false;
+        try {
+            row.Time = numbers.ReadReal();
+            periods = readPeriods(numbers, 1, row);
+        } catch (const TextReadError& e) {
+            throw in.LineError(e);
+        }
+        if (periods && row.Time != 0)
             PrimTD.Add(row);
     }
     return true;
 }
 
-bool TArchive::readSR10(const QString& Name, const QByteArray& Header, const QString& HeaderMessage,
+bool TArchive::readSR10(const QString& Name, const QByteArray& Header, const QString& Kind,
                         int ColumnCount, tMyBaseArray& Rows)
 {
     Rows.Clear();
-    TArchiveInput in(Name);
+    TArchiveInput in(Name, Kind);
     if (in.Eof() || !in.ReadLn().contains(Header)) {
-        message(HeaderMessage);
+        message(in.FileText(QStringLiteral("Заголовок %1?!").arg(Kind)));
         return false;
     }
+    readTable(Rows, [&] { readSR10Rows(in, ColumnCount, Rows); });
+    return Rows.Count() > 0;
+}
+
+void TArchive::readSR10Rows(TArchiveInput& In, int ColumnCount, tMyBaseArray& Rows)
+{
     const bool cor = ColumnCount == 16;
-    std::vector<double> v(ColumnCount);
+    // The columns in degrees that a COR table holds in radians.
+    const auto factor = [cor](int Column) {
+        return cor && (Column == 2 || Column == 3) ? DegreesPerRadian : 1.0;
+    };
+    std::vector<float> v(ColumnCount);
+    QString otherError;
     while (true) {
         try {
-            if (in.Eof())
+            if (In.Eof())
                 break;
-            TLineScanner line(in.ReadLn());
+            TLineScanner line(In.ReadLn());
             if (line.SeekEoln())
                 continue;
-            v[0] = line.ReadReal();
-            if (cor && v[0] > 900000)
+            const QByteArray time = line.ReadToken();
+            if (cor && ParseReal(time) > 900000)
                 break;
+            v[0] = ParseSingle(time);
             for (int i = 1; i < ColumnCount; ++i)
-                v[i] = line.ReadReal();
-        } catch (const TextReadError&) {
-            if (!in.Eof())
-                message(QStringLiteral("!Ошибка чтения!"));
+                v[i] = line.ReadSingle(factor(i));
+        } catch (const TextReadError& e) {
+            if (!In.Eof())
+                In.BadLine(e);
             continue;
-        } catch (const StationError&) {
-            message(QStringLiteral("!Неизвестная ошибка!"));
+        } catch (const TNotATableError&) {
+            throw;
+        } catch (const StationError& e) {
+            otherError = e.message();
             break;
         }
         tLevelRow row;
-        row.Time = float(v[0]);
-        row.Height = float(v[1]);
+        row.Time = v[0];
+        row.Height = v[1];
         if (cor) {
-            row.Latitude = float(v[2] * DegreesPerRadian);
-            row.Longitude = float(v[3] * DegreesPerRadian);
-            row.Extra48 = float(v[6]);
-            row.WindSpeed = float(v[7]);
-            row.WindDirection = float(v[8]);
-            row.Temperature = float(v[12]);
-            row.Humidity = float(v[14]);
-            row.Pressure = float(v[15]);
+            row.Latitude = v[2];
+            row.Longitude = v[3];
+            row.Extra48 = v[6];
+            row.WindSpeed = v[7];
+            row.WindDirection = v[8];
+            row.Temperature = v[12];
+            row.Humidity = v[14];
+            row.Pressure = v[15];
         } else {
-            row.Pressure = float(v[2]);
-            row.Temperature = float(v[3]);
-            row.Humidity = float(v[4]);
-            row.WindSpeed = float(v[6]);
-            row.WindDirection = float(v[7]);
-            row.Latitude = float(v[10]);
-            row.Longitude = float(v[11]);
+            row.Pressure = v[2];
+            row.Temperature = v[3];
+            row.Humidity = v[4];
+            row.WindSpeed = v[6];
+            row.WindDirection = v[7];
+            row.Latitude = v[10];
+            row.Longitude = v[11];
         }
         Rows.Add(row);
+        In.RowRead();
     }
-    return Rows.Count() > 0;
+    // One warning for the file: the error that ended reading, the dropped lines.
+    QString text = In.BadLinesWarning(QStringLiteral("!Ошибка чтения!"));
+    if (!otherError.isNull())
+        text = QStringLiteral("!Неизвестная ошибка!") + "\n" + In.FileText(otherError) +
+               (text.isEmpty() ? QString() : "\n" + text);
+    warning(text);
 }
 
 bool TArchive::LoadCOR(const QString& Name, bool Primary)
 {
-    return readSR10(Name, "Temps\tAltitude", QStringLiteral("Заголовок COR?!"), 16,
-                    Primary ? PrimCOR : SecCOR);
+    return readSR10(Name, "Temps\tAltitude", QStringLiteral("COR"), 16, Primary ? PrimCOR : SecCOR);
 }
 
 bool TArchive::LoadFTR(const QString& Name, bool Primary)
 {
-    return readSR10(Name, "ftr_time\tftr_alt\tftr_pres", QStringLiteral("Заголовок FTR?!"), 12,
+    return readSR10(Name, "ftr_time\tftr_alt\tftr_pres", QStringLiteral("FTR"), 12,
                     Primary ? PrimFTR : SecFTR);
 }

@@ -7,6 +7,7 @@
 #include "WMOEwEi.h"
 #include "uBUFRInOut.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -191,6 +192,10 @@ void readFields(TBUFRBitReader& r, const Layout<Rec>& layout, Rec& rec)
 }
 
 constexpr uint32_t MissingFlags = 0x3FFFF;
+// Bits a message may leave after its data: those up to the end of the last octet and, as
+// editions before 4 require an even section length, one more octet.
+constexpr uint64_t MaxPaddingBits = 15;
+
 // The significance bits a shear record keeps.
 constexpr uint32_t ShearFlagBits =
     0x20000 | 0x10000 | 0x8000 | 0x4000 | 0x2000 | 0x1000 | 0x800 | 0x10 | 0x2;
@@ -280,6 +285,7 @@ void tUAInBound::Reset(bool clearAll, bool clearState)
     IncompleteReason.clear();
     TemplateDecoded = false;
     if (clearState) {
+        m_subsetsDecoded = 0;
         SourceMessage = nullptr;
         AllKnown = false;
         KnownCount = UnknownCount = 0;
@@ -491,14 +497,12 @@ private:
 bool tUAInBound::DecodeReport(const TBUFRMessage& msg, uint32_t& bytePos, uint32_t& bitPos)
 {
     SourceMessage = &msg;
+    if (msg.Section3.Compressed())
+        throw StationError(QStringLiteral("Сжатые данные не поддерживаются"));
     if (!TemplateFound)
         return true;
     if (!msg.Section4.Valid)
         throw StationError(QStringLiteral("Нет раздела данных"));
-    if (msg.Section3.Compressed()) {
-        stop(QStringLiteral("Сжатые данные не поддерживаются"));
-        return true;
-    }
     TBUFRBitReader r(msg.Section4.Data, msg.Section4.DataLength, bytePos, bitPos);
     SubsetWalk walk(*this, r);
     for (size_t i = 0; i < KnownCount; ++i) {
@@ -520,6 +524,16 @@ bool tUAInBound::DecodeReport(const TBUFRMessage& msg, uint32_t& bytePos, uint32
     }
     bytePos = r.BytePos();
     bitPos = r.BitPos();
+    ++m_subsetsDecoded;
+    // After the last subset only the padding may remain: more means that a count (of levels,
+    // of shear records, of subsets) says less than the data hold, and what was read from
+    // where it says is not what the message carries.
+    const size_t subsets = std::max<size_t>(msg.Section3.Subsets, 1);
+    const uint64_t left = r.BitLength() - r.BitOffset();
+    if (m_subsetsDecoded == subsets && AllKnown && !Incomplete && left > MaxPaddingBits)
+        stop(QStringLiteral("После последнего поднабора в разделе данных осталось %1 "
+                            "непрочитанных бит")
+                 .arg(left));
     return true;
 }
 

@@ -14,9 +14,10 @@
 // fields keep the 8-bit codes as they arrive, except that a metadata text of code 255 only
 // (the missing text) is kept empty.
 //
-// Compressed data are not decoded, and an operator still in force where the decoder would
-// read an element with its table entry stops the walk: the report is then Incomplete, with
-// the reason, rather than holding wrong values.
+// Compressed data are refused. An operator still in force where the decoder would read an
+// element with its table entry stops the walk, and data left after the message's last subset
+// beyond the padding mark its report: the report is then Incomplete, with the reason, rather
+// than holding wrong values unmarked.
 
 #include "BUFRMessage.h"
 #include "BufrElements.h"
@@ -182,9 +183,10 @@ public:
     bool CheckDescriptors(const TBUFRMessage& msg);
 
     // Decodes one subset, starting at the cursor (octet and bits used in it, counted from the
-    // first octet after the Section 4 header) and leaving it after the subset. Raises
-    // StationError (with a RangeError for data that end too early); a walk that cannot go on
-    // safely stops and marks the report Incomplete with the reason.
+    // first octet after the Section 4 header) and leaving it after the subset. Subsets are
+    // counted from CheckDescriptors on, so that the last one of the message is known. Raises
+    // StationError (with a RangeError for data that end too early, and for compressed data);
+    // a walk that cannot go on safely stops and marks the report Incomplete with the reason.
     bool DecodeReport(const TBUFRMessage& msg, uint32_t& bytePos, uint32_t& bitPos);
 
     // The report listing and the texts derived from the report.
@@ -208,6 +210,7 @@ public:
 
 private:
     void stop(const QString& reason);
+    size_t m_subsetsDecoded = 0;
     void decodeTemplate(TBUFRBitReader& r);
     // Steps of the listing from the station line to the wind-shear table.
     void templateText(QStringList& out) const;

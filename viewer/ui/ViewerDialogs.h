@@ -35,6 +35,7 @@ public:
     explicit TViewerQtDialogs(QWidget* Parent) : m_parent(Parent) {}
 
     void ShowMessage(const QString& Text) override;
+    void ShowWarning(const QString& Text) override;
     bool AskYesNo(const QString& Text) override;
     std::optional<QString> AskText(const QString& Title, const QString& Prompt,
                                    const QString& Preset) override;

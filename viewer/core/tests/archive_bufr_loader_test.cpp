@@ -18,15 +18,15 @@ class ArchiveBUFR : public ::testing::Test {
 protected:
     ArchiveBUFR() { archive.SetPrompts(&prompts); }
 
-    // ecCodes' message of three subsets (stations 27612, 26063 and 34122 with 2, 0 and 3
-    // levels), written by bufr_filter from the decoder tests' rules.
-    QString threeSubsets()
+    // A message written by ecCodes' bufr_filter from the decoder tests' rules Rules; empty
+    // when ecCodes is not installed.
+    QString withEcCodes(const QString& Rules)
     {
-        const QString out = folder.Path("three.bufr");
+        const QString out = folder.Path(Rules + ".bufr");
         QProcess filter;
         filter.start("bufr_filter", {"-o", out,
                                      qEnvironmentVariable("STATION_SOURCE_DIR") +
-                                         "/viewer/core/tests/data/eccodes/three_subsets.filter",
+                                         "/viewer/core/tests/data/eccodes/" + Rules + ".filter",
                                      "/usr/share/eccodes/samples/BUFR4.tmpl"});
         if (!filter.waitForFinished(30000) || filter.exitCode() != 0)
             return QString();
@@ -62,7 +62,8 @@ TEST_F(ArchiveBUFR, OneSubsetOfTheSuitesEncoder)
 
 TEST_F(ArchiveBUFR, ChosenSubsetOfAnEccodesMessage)
 {
-    const QString name = threeSubsets();
+    // Stations 27612, 26063 and 34122 with 2, 0 and 3 levels.
+    const QString name = withEcCodes("three_subsets");
     if (name.isEmpty()) {
         ASSERT_TRUE(qEnvironmentVariableIsEmpty("CI")) << "bufr_filter (ecCodes) is needed";
         GTEST_SKIP() << "bufr_filter (ecCodes) is not installed";
@@ -175,9 +176,61 @@ TEST_F(ArchiveBUFR, FaultsGiveTheirMessages)
     prompts.textAnswers = {QString("2")};
     EXPECT_FALSE(archive.LoadBUFR(folder.WriteBytes("lying.bin", lying.message()), true, list));
     ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_TRUE(prompts.messages[0].endsWith("lying.bin ошибка декодирования BUFR!"));
+    EXPECT_TRUE(prompts.messages[0].endsWith(
+        "lying.bin ошибка декодирования BUFR!\nСлишком малый размер данных"))
+        << "the decoder's reason is shown";
+
+    // A second template: the reason goes with the error.
+    TestBUFRBuilder twice;
+    twice.descriptors = {Fxy(3, 9, 52), Fxy(3, 9, 53)};
+    try {
+        archive.LoadBUFR(folder.WriteBytes("twice.bin", twice.message()), true, list);
+        ADD_FAILURE() << "no error";
+    } catch (const StationError& e) {
+        EXPECT_TRUE(e.message().endsWith(
+            "twice.bin ошибка чтения дескрипторов!\nПоддерживается использование только "
+            "одного из шаблонов:3-09-050,3-09-051,3-09-052 или 3-09-053!"))
+            << e.message().toStdString();
+    }
 
     EXPECT_THROW(archive.LoadBUFR(folder.Path("missing.bin"), true, list), InOutError);
+}
+
+TEST_F(ArchiveBUFR, CompressedMessagesAreRefused)
+{
+    const QString name = withEcCodes("compressed");
+    if (name.isEmpty()) {
+        ASSERT_TRUE(qEnvironmentVariableIsEmpty("CI")) << "bufr_filter (ecCodes) is needed";
+        GTEST_SKIP() << "bufr_filter (ecCodes) is not installed";
+    }
+    ASSERT_TRUE(
+        archive.LoadBUFR(folder.WriteBytes("a.bin", PelagorMessage(PelagorOptions{})), true, list));
+    const QString title = archive.PrimBUFRTitle;
+    // Two subsets: refused before any is asked for, whichever would be chosen.
+    prompts.textAnswers = {QString("2")};
+    EXPECT_FALSE(archive.LoadBUFR(name, true, list));
+    EXPECT_EQ(prompts.messages, QStringList{name + " сжатые данные не поддерживаются!"});
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    EXPECT_EQ(archive.PrimBUFRTitle, title) << "the report loaded before stays";
+}
+
+TEST_F(ArchiveBUFR, DataLeftAfterTheReportAreShown)
+{
+    // The level count says 0 where one level follows: its octets read as shear records, and
+    // the listing says the message was not read whole.
+    TestBUFRBuilder b;
+    b.descriptors = {Fxy(3, 9, 52)};
+    b.template052Head();
+    b.bits(16, 0);
+    b.bits(15, 8192);
+    for (int w : {18, 14, 17, 25, 26, 16, 16, 9, 12})
+        b.missing(w);
+    b.bits(8, 0);
+    ASSERT_TRUE(archive.LoadBUFR(folder.WriteBytes("zero.bin", b.message()), true, list));
+    EXPECT_TRUE(archive.PrimUARep.Incomplete);
+    const int incomplete = list.indexOf("Сообщение декодировано не полностью");
+    ASSERT_GE(incomplete, 0);
+    EXPECT_TRUE(list.value(incomplete + 1).startsWith("После последнего поднабора"));
 }
 
 TEST_F(ArchiveBUFR, EachSideKeepsItsOwnMessage)

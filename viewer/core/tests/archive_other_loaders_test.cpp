@@ -4,7 +4,9 @@
 #include "Archive.h"
 #include "StationError.h"
 #include "TextReader.h"
+#include "ZemrakEdtLib.h"
 #include "support/archive_fixture.h"
+#include "support/qt_print.h"
 
 #include <QTextCodec>
 #include <QtEndian>
@@ -18,7 +20,10 @@ namespace {
 
 class ArchiveOther : public ::testing::Test {
 protected:
+    ArchiveOther() { archive.SetPrompts(&prompts); }
+
     FixtureFolder folder;
+    PromptRecorder prompts;
     TArchive archive;
 };
 
@@ -71,10 +76,15 @@ TEST_F(ArchiveOther, KNLevels)
     EXPECT_FLOAT_EQ(b.WindSpeed, -999);
     EXPECT_EQ(archive.SecWindTop, 0) << "-999 and 0 0 are no wind";
 
-    // A bad field ends the load with the error, the wind top stored and the rows kept.
+    // A bad field ends the load with the error naming the file and the line, the wind top
+    // stored and the rows kept.
     const QString bad = knLine(150, 990.0, 12.3, 85, 270, 12).replace(0, 5, "  1x0");
-    EXPECT_THROW(archive.LoadKNLevels(folder.WriteText("KN02.KN", {lines[1], lines[1], bad})),
-                 TextReadError);
+    try {
+        archive.LoadKNLevels(folder.WriteText("KN02.KN", {lines[1], lines[1], bad}));
+        ADD_FAILURE() << "no error";
+    } catch (const TextReadError& e) {
+        EXPECT_EQ(e.message(), "KN02.KN, строка 3: Ошибка чтения: \"1x0\" не число");
+    }
     EXPECT_EQ(archive.SecLevels.Count(), 2);
     EXPECT_EQ(archive.SecWindTop, 1);
 }
@@ -99,14 +109,32 @@ TEST_F(ArchiveOther, KNTaggedSamples)
     EXPECT_FLOAT_EQ(archive.SecTU.Item<tTURow>(2).Time, 16.5f)
         << "other characters are passed over one by one";
 
-    EXPECT_THROW(archive.LoadKNTUCRD(folder.WriteText("KN02", {"t 100 -5.5", "k 1 2"})),
-                 TextReadError);
+    try {
+        archive.LoadKNTUCRD(folder.WriteText("KN02", {"t 100 -5.5", "k 1 2"}));
+        ADD_FAILURE() << "no error";
+    } catch (const TextReadError& e) {
+        EXPECT_EQ(e.message(), "KN02, строка 2: Ошибка чтения: нет числа");
+    }
     EXPECT_EQ(archive.SecTU.Count(), 1);
 }
 
+namespace {
+
+// The 32-octet header of a level file: eleven 16-bit words, of which the 3rd is the index of
+// the last level with wind and the 6th that of the 100-hPa level, then 10 octets.
+QByteArray edtHeader(int LastWind, int Level100)
+{
+    QByteArray out(32, '\0');
+    qToLittleEndian<qint16>(qint16(LastWind), out.data() + 4);
+    qToLittleEndian<qint16>(qint16(Level100), out.data() + 10);
+    return out;
+}
+
+} // namespace
+
 TEST_F(ArchiveOther, EDTLevels)
 {
-    const QByteArray header(32, '\x01');
+    const QByteArray header = edtHeader(1, 0);
     QByteArray records;
     for (int i = 0; i < 3; ++i) {
         QByteArray r = littleEndianFloats(
@@ -134,33 +162,77 @@ TEST_F(ArchiveOther, EDTLevels)
         archive.LoadEDTLevels(folder.WriteBytes("b.EDT", header + records + QByteArray(20, '\0'))));
     EXPECT_EQ(archive.SecLevels.Count(), 3);
     // No wind anywhere: the wind top is -1. A missing file: false.
-    EXPECT_TRUE(archive.LoadEDTLevels(folder.WriteBytes("c.EDT", header)));
+    EXPECT_TRUE(archive.LoadEDTLevels(folder.WriteBytes("c.EDT", edtHeader(0, 0))));
     EXPECT_EQ(archive.SecWindTop, -1);
     EXPECT_FALSE(archive.LoadEDTLevels(folder.Path("none.EDT")));
     EXPECT_FALSE(archive.LoadEDTLevels(folder.WriteBytes("d.EDT", QByteArray(20, '\0'))));
 }
 
-namespace {
-
-QStringList warnings;
-
-void recordWarning(QtMsgType, const QMessageLogContext&, const QString& Text)
-{
-    warnings << Text;
-}
-
-} // namespace
-
 TEST_F(ArchiveOther, EDTOfTheOtherRecordSizeIsReported)
 {
-    // 14 records of 44 octets fit the BUFR maker's layout only.
-    warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
+    // A length that fits 44-octet records only: the observer is told, once; one that fits
+    // both sizes is read without a word.
     archive.LoadEDTLevels(folder.WriteBytes("e.EDT", QByteArray(32 + 3 * 44, '\0')));
     archive.LoadEDTLevels(folder.WriteBytes("f.EDT", QByteArray(32 + 22 * 56, '\0')));
-    qInstallMessageHandler(previous);
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings[0].contains("44")) << warnings[0].toStdString();
+    ASSERT_EQ(prompts.warnings.size(), 1);
+    EXPECT_TRUE(prompts.warnings[0].startsWith("Файл e.EDT: длина данных 132 байт кратна 44"))
+        << prompts.warnings[0].toStdString();
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+TEST_F(ArchiveOther, EDTOfTheOtherLayoutIsRefused)
+{
+    // The BUFR maker's level files: 44-octet records whose flag words stand where a 56-octet
+    // record keeps its longitude. Fourteen of them (616 octets, also eleven 56-octet records),
+    // the surface flagged in the first.
+    const auto file = [](int LastWind, int Level100, int16_t SurfaceFlags) {
+        QByteArray out = edtHeader(LastWind, Level100);
+        for (int i = 0; i < 14; ++i) {
+            QByteArray r = littleEndianFloats({float(30 * i), 1000.0f - 60 * i, 15.0f - 4 * i, 80,
+                                               150.0f + 500 * i, 270, 10, 50.0f * i, 20.0f * i, 0});
+            char flags[4];
+            qToLittleEndian<qint16>(0, flags);
+            qToLittleEndian<qint16>(i == 0 ? SurfaceFlags : EdtFlags::StandardLevel, flags + 2);
+            out += r + QByteArray(flags, 4);
+        }
+        return out;
+    };
+    struct Case {
+        int lastWind, level100;
+        int16_t surfaceFlags;
+        QString why;
+    };
+    const Case cases[] = {
+        {13, 9, EdtFlags::Surface,
+         "индекс последнего уровня с ветром в заголовке (13) за пределами 11 записей"},
+        {5, 11, EdtFlags::Surface,
+         "индекс уровня 100 гПа в заголовке (11) за пределами 11 записей"},
+        {5, 9, EdtFlags::Surface, "первая запись не похожа на уровень (октеты 40-43: 9.18355e-41)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why.toStdString());
+        const QString name =
+            folder.WriteBytes("R0101234.EDT", file(c.lastWind, c.level100, c.surfaceFlags));
+        // The BUFR maker's reader takes the file as its own.
+        TZemrakEdtData edt;
+        ASSERT_TRUE(edt.LoadFromFile(name));
+        ASSERT_EQ(edt.Count(), 14);
+        try {
+            archive.LoadEDTLevels(name);
+            ADD_FAILURE() << "not refused";
+        } catch (const StationError& e) {
+            EXPECT_EQ(e.message(), "Файл R0101234.EDT не похож на файл уровней с записями по 56 "
+                                   "октетов: " +
+                                       c.why +
+                                       " (длина данных кратна 44: это, видимо, записи по 44 "
+                                       "октета)");
+        }
+        EXPECT_EQ(archive.SecLevels.Count(), 0);
+    }
+    // Without the surface flag the first record fits; the header still refuses it.
+    EXPECT_THROW(archive.LoadEDTLevels(folder.WriteBytes("S.EDT", file(13, 9, 0))), StationError);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_TRUE(prompts.warnings.isEmpty());
 }
 
 namespace {
@@ -206,12 +278,15 @@ TEST_F(ArchiveOther, EDTCoordinates)
         folder.WriteBytes("b.CR2", coordinateFile(18, {{1, 1, 1, 1}, {2, 2, 2, 2}}, {5, 5}))));
     EXPECT_EQ(archive.SecCRD.Count(), 2);
 
-    // Missing, headless, zero-size and too-short records: false, quietly.
+    // Missing, headless and zero-size records: false, quietly; records too short for their
+    // fields: false, and the observer is told.
     EXPECT_FALSE(archive.LoadEDTCoords(folder.Path("none.CR1")));
     EXPECT_FALSE(archive.LoadEDTCoords(folder.WriteBytes("c.CR1", QByteArray(16, '\0'))));
     EXPECT_FALSE(archive.LoadEDTCoords(folder.WriteBytes("d.CR1", coordinateFile(0, {}))));
+    EXPECT_TRUE(prompts.warnings.isEmpty());
     EXPECT_FALSE(
         archive.LoadEDTCoords(folder.WriteBytes("e.CR1", coordinateFile(10, {{1, 1, 1, 1}}))));
+    EXPECT_EQ(prompts.warnings, QStringList{"e.CR1: записи по 10 октетов короче полей координат"});
     EXPECT_EQ(archive.SecCRD.Count(), 0);
 }
 

@@ -2,10 +2,15 @@
 // tables and the telegram generator's, faults and truncations included.
 
 #include "Archive.h"
+#include "ArchiveInput.h"
 #include "TextReader.h"
 #include "support/archive_fixture.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
 
 namespace {
 
@@ -103,7 +108,10 @@ TEST_F(ArchiveText, FirstLayoutTAEDropsAndStops)
     EXPECT_FLOAT_EQ(rows[0].Temperature, 10);
     EXPECT_FLOAT_EQ(rows[1].Temperature, 9);
     EXPECT_EQ(archive.SecWindTop, 1);
-    EXPECT_EQ(prompts.messages, QStringList{"!Ошибка чтения!"});
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_EQ(prompts.warnings,
+              QStringList{"!Ошибка чтения!\nb.tae3, строка 7: Ошибка чтения: \"x.123\" не число\n"
+                          "       x.123   925.0   10.0  85\nПропущено строк с ошибками: 1"});
 }
 
 TEST_F(ArchiveText, FirstLayoutTAEBadTemperatureEndsTheLoad)
@@ -112,7 +120,12 @@ TEST_F(ArchiveText, FirstLayoutTAEBadTemperatureEndsTheLoad)
     const QString name = folder.WriteText(
         "c.TAE03", taeHead + QStringList{taeRow("   10.0", "  85  270  12.3    2.5"),
                                          taeRow("   1x.0", "  85  270  12.3    2.5")});
-    EXPECT_THROW(archive.LoadTAE(name, true), TextReadError);
+    try {
+        archive.LoadTAE(name, true);
+        ADD_FAILURE() << "no error";
+    } catch (const TextReadError& e) {
+        EXPECT_EQ(e.message(), "c.TAE03, строка 5: Ошибка чтения: \"1x.0\" не число");
+    }
     EXPECT_EQ(archive.PrimLevels.Count(), 1);
     EXPECT_EQ(archive.PrimWindTop, 0) << "the wind top is stored before the error goes out";
 }
@@ -123,7 +136,8 @@ TEST_F(ArchiveText, TAEWithoutHeader)
     EXPECT_FALSE(archive.LoadTAE(folder.WriteText("d.TAE03", {"no table here"}), true));
     EXPECT_EQ(archive.PrimLevels.Count(), 0);
     EXPECT_FALSE(archive.LoadTAEAlt(folder.WriteText("e.TAE3", {"H P T"}), true));
-    EXPECT_EQ(prompts.messages, QStringList({"Заголовок ТАЭ?!", "Заголовок ТАЭ?!"}));
+    EXPECT_EQ(prompts.messages,
+              QStringList({"d.TAE03: Заголовок ТАЭ?!", "e.TAE3: Заголовок ТАЭ?!"}));
     EXPECT_THROW(archive.LoadTAE(folder.Path("missing.TAE03"), true), InOutError);
 }
 
@@ -154,7 +168,9 @@ TEST_F(ArchiveText, SecondLayoutTAE)
     EXPECT_FLOAT_EQ(rows[1].WindSpeed, 15);
     EXPECT_FLOAT_EQ(rows[2].WindDirection, Missing);
     EXPECT_EQ(archive.PrimWindTop, 1);
-    EXPECT_EQ(prompts.messages, QStringList{"!Ошибка чтения!"});
+    EXPECT_EQ(prompts.warnings,
+              QStringList{"!Ошибка чтения!\nf.TAE3, строка 8: Ошибка чтения: \"bad\" не число\n"
+                          "   bad\nСтроки после неё не прочитаны"});
 }
 
 namespace {
@@ -250,7 +266,10 @@ TEST_F(ArchiveText, ProfileBadLinesAreShownAndDropped)
                                profRow("  30", 1500, 297, 80, ""), "  40  bad"};
     ASSERT_TRUE(archive.LoadProf(folder.WriteText("i.prof", lines), true));
     EXPECT_EQ(archive.PrimProf.Count(), 2);
-    EXPECT_EQ(prompts.messages, QStringList{"!Ошибка чтения prof!\n" + bad})
+    EXPECT_EQ(prompts.warnings,
+              QStringList{"!Ошибка чтения prof!\ni.prof, строка 3: Ошибка чтения: \"-x.25\" не "
+                          "число\n" +
+                          bad + "\nПропущено строк с ошибками: 1"})
         << "a bad last line ends reading without a message";
 }
 
@@ -309,13 +328,11 @@ TEST_F(ArchiveText, TelemetryAndCoordinates)
     EXPECT_NEAR(c.Azimuth, 90.0, 1e-5);
     EXPECT_NEAR(c.Elevation, 28.648, 1e-3);
 
-    // A bad number or a truncated last line ends the load; the rows before stay.
+    // A bad number ends the load; the rows before stay.
     EXPECT_THROW(archive.LoadTU(folder.WriteText("n.tu", {"0 12 85", "1 1x 85", "2 12 85"}), true),
                  TextReadError);
     EXPECT_EQ(archive.PrimTU.Count(), 1);
-    EXPECT_THROW(archive.LoadCRD(folder.WriteBytes("n.crd", "0 100 1 0.5\r\n1 110 1"), true),
-                 TextReadError);
-    EXPECT_EQ(archive.PrimCRD.Count(), 1);
+    EXPECT_TRUE(prompts.warnings.isEmpty());
 }
 
 TEST_F(ArchiveText, TelemetryPeriods)
@@ -382,10 +399,13 @@ TEST_F(ArchiveText, CorrectedSR10Table)
     EXPECT_FLOAT_EQ(rows[0].Humidity, 85);
     EXPECT_FLOAT_EQ(rows[0].Pressure, 950);
     EXPECT_FLOAT_EQ(rows[1].Time, 900000);
-    EXPECT_EQ(prompts.messages, QStringList({"!Ошибка чтения!", "!Ошибка чтения!"}));
+    EXPECT_EQ(prompts.warnings,
+              QStringList{"!Ошибка чтения!\nr.COR, строка 3: Ошибка чтения: нет числа\n" +
+                          lines[2] + "\nПропущено строк с ошибками: 2"});
+    EXPECT_TRUE(prompts.messages.isEmpty());
 
     EXPECT_FALSE(archive.LoadCOR(folder.WriteText("s.COR", {"Temps Altitude"}), false));
-    EXPECT_EQ(prompts.messages.last(), "Заголовок COR?!");
+    EXPECT_EQ(prompts.messages, QStringList{"s.COR: Заголовок COR?!"});
 }
 
 TEST_F(ArchiveText, FilteredSR10Table)
@@ -409,9 +429,10 @@ TEST_F(ArchiveText, FilteredSR10Table)
     EXPECT_EQ(rows[0].Extra48, 0);
     EXPECT_FLOAT_EQ(rows[1].Time, 950000) << "no time limit in FTR tables";
     EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_TRUE(prompts.warnings.isEmpty());
 
     EXPECT_FALSE(archive.LoadFTR(folder.WriteText("u.FTR", {"ftr_time ftr_alt"}), false));
-    EXPECT_EQ(prompts.messages, QStringList{"Заголовок FTR?!"});
+    EXPECT_EQ(prompts.messages, QStringList{"u.FTR: Заголовок FTR?!"});
 }
 
 TEST_F(ArchiveText, CompanionsAreFoundWhateverTheCase)
@@ -419,4 +440,274 @@ TEST_F(ArchiveText, CompanionsAreFoundWhateverTheCase)
     folder.WriteText("launch.TU", {"0 12 85"});
     ASSERT_TRUE(archive.LoadTU(folder.Path("launch.tu"), true));
     EXPECT_EQ(archive.PrimTU.Count(), 1);
+}
+
+TEST_F(ArchiveText, ReadErrorsNameTheFileAndTheLine)
+{
+    // Loaders that end at a bad number, each on a file whose given line is bad: the error
+    // names the file and the line, and the rows before it stay.
+    struct Case {
+        const char* file;
+        QStringList lines;
+        std::function<void(const QString&)> load;
+        std::function<int()> rows;
+        int line;
+        QString reason;
+        int rowsBefore;
+    };
+    const auto tu = [&](const QString& Name) { archive.LoadTU(Name, true); };
+    const auto tuRows = [&] { return archive.PrimTU.Count(); };
+    const auto crd = [&](const QString& Name) { archive.LoadCRD(Name, true); };
+    const auto crdRows = [&] { return archive.PrimCRD.Count(); };
+    const auto periods = [&](const QString& Name) {
+        Name.endsWith(".TD") ? archive.LoadTD(Name) : archive.LoadCD(Name);
+    };
+    const auto periodRows = [&] { return archive.PrimTD.Count(); };
+    const QString altRow = QString::asprintf("   %6.3f%7.1f%6.1f 85 270   12", 0.15, 990.0, 12.3);
+    const Case cases[] = {
+        {"a.tu",
+         {"0 12 85", "", "2 1x.01 85", "3 12 85"},
+         tu,
+         tuRows,
+         3,
+         "Ошибка чтения: \"1x.01\" не число",
+         1},
+        {"b.crd",
+         {"0 100 1 0.5", "1 110 1e38 0.5"},
+         crd,
+         crdRows,
+         2,
+         "Ошибка чтения: \"1e38\" вне допустимого диапазона",
+         1}, // radians beyond any real
+        {"c.crd",
+         {"0 100 1 0.5", "1 110 0.5 inf"},
+         crd,
+         crdRows,
+         2,
+         "Ошибка чтения: \"inf\" не число",
+         1},
+        {"d.crd", {"1 110 0.5"}, crd, crdRows, 1, "Ошибка чтения: нет числа", 0},
+        {"e.TD",
+         {"12:00:00 1 2 3 4", "12:00:01 1 2 x 4"},
+         periods,
+         periodRows,
+         2,
+         "Ошибка чтения: \"x\" не число",
+         1},
+        {"f.CD",
+         {"header", "T 10 1 2 3 4", "T 1x.01 1 2 3 4"},
+         periods,
+         periodRows,
+         3,
+         "Ошибка чтения: \"1x.01\" не число",
+         1},
+        {"g.RAW",
+         {"ВЫСОТА НАД УРОВНЕМ МОРЯ : 147", "ВРЕМ U", "  10   197   1500  30.50 120.25  -5.3 85",
+          "  x0   247"},
+         [&](const QString& Name) { archive.LoadProf(Name, false); },
+         [&] { return archive.PrimProf.Count(); },
+         4,
+         "Ошибка чтения: \"x0\" не число",
+         1},
+        {"h.TAE3",
+         {"   H      P     T  U   D    V   TD", altRow, QString(altRow).replace("990.0", "9x0.0")},
+         [&](const QString& Name) { archive.LoadTAEAlt(Name, true); },
+         [&] { return archive.PrimLevels.Count(); },
+         3,
+         "Ошибка чтения: \"9x0.0\" не число",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        try {
+            c.load(folder.WriteText(c.file, c.lines));
+            ADD_FAILURE() << "no error";
+        } catch (const TextReadError& e) {
+            EXPECT_EQ(e.message(),
+                      QString("%1, строка %2: %3").arg(c.file).arg(c.line).arg(c.reason));
+        }
+        EXPECT_EQ(c.rows(), c.rowsBefore);
+    }
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_TRUE(prompts.warnings.isEmpty());
+}
+
+namespace {
+
+// A table whose loader drops bad lines and reads on: its head, a good row, a bad row, and
+// how it is loaded.
+struct TableKind {
+    const char* file;
+    const char* kind; // as the refusal names it
+    QStringList head;
+    QString good, bad;
+    std::function<void(TArchive&, const QString&)> load;
+    std::function<int(const TArchive&)> rows;
+};
+
+std::vector<TableKind> tableKinds()
+{
+    const auto levels = [](const TArchive& A) { return A.PrimLevels.Count(); };
+    return {
+        {"a.TAE03", "ТАЭ-3", taeHead, taeRow("   10.0", "  85  270  12.3    2.5"),
+         "       1e38   925.0   12.3  85", // a height (km) beyond any real once in metres
+         [](TArchive& A, const QString& Name) { A.LoadTAE(Name, true); }, levels},
+        {"b.prof",
+         "профиля (prof)",
+         {profHeader},
+         profRow("   0", 0, 147, 85, ""),
+         profRow("  20", 1500, 247, 80, "", "  -x.25"),
+         [](TArchive& A, const QString& Name) { A.LoadProf(Name, true); },
+         [](const TArchive& A) { return A.PrimProf.Count(); }},
+        {"c.COR",
+         "COR",
+         {"Temps\tAltitude"},
+         numbers({10, 500, 0.97, 0.65, 0, 0, 7, 12.5, 270, 0, 0, 0, -5.5, 0, 85, 950}),
+         "20 600 0.97",
+         [](TArchive& A, const QString& Name) { A.LoadCOR(Name, true); },
+         [](const TArchive& A) { return A.PrimCOR.Count(); }},
+        {"d.FTR",
+         "FTR",
+         {"ftr_time\tftr_alt\tftr_pres"},
+         numbers({10, 500, 950, -5.5, 85, 0, 12.5, 270, 0, 0, 55.75, 37.57}),
+         "10 500 950 -5.5 85 0 12.5 2x0 0 0 55.75 37.57",
+         [](TArchive& A, const QString& Name) { A.LoadFTR(Name, true); },
+         [](const TArchive& A) { return A.PrimFTR.Count(); }},
+    };
+}
+
+} // namespace
+
+TEST_F(ArchiveText, BadLinesOfATableGiveOneWarning)
+{
+    // A good row, Bad bad lines and two good rows: up to 99 bad lines the good rows load with
+    // one warning that shows the first bad line and the count; the 100th refuses the file.
+    for (const TableKind& kind : tableKinds()) {
+        for (int bad : {5, 99, 100}) {
+            SCOPED_TRACE(std::string(kind.file) + ", " + std::to_string(bad) + " bad lines");
+            prompts.warnings.clear();
+            QStringList lines = kind.head;
+            lines << kind.good;
+            for (int i = 0; i < bad; ++i)
+                lines << kind.bad;
+            lines << kind.good << kind.good;
+            const QString name = folder.WriteText(kind.file, lines);
+            const int firstBad = int(kind.head.size()) + 2;
+            if (bad < TArchiveInput::MaxBadLines) {
+                kind.load(archive, name);
+                EXPECT_EQ(kind.rows(archive), 3);
+                ASSERT_EQ(prompts.warnings.size(), 1);
+                const QString warning = prompts.warnings[0];
+                EXPECT_TRUE(
+                    warning.contains(QString("%1, строка %2: ").arg(kind.file).arg(firstBad)))
+                    << warning.toStdString();
+                EXPECT_TRUE(warning.contains("\n" + kind.bad + "\n")) << warning.toStdString();
+                EXPECT_TRUE(warning.endsWith(QString("Пропущено строк с ошибками: %1").arg(bad)))
+                    << warning.toStdString();
+            } else {
+                try {
+                    kind.load(archive, name);
+                    ADD_FAILURE() << "not refused";
+                } catch (const TNotATableError& e) {
+                    EXPECT_TRUE(e.message().startsWith(
+                        QString("Файл %1 не похож на таблицу %2: 100 строк с ошибками чтения, "
+                                "первая из них: %1, строка %3: ")
+                            .arg(kind.file, kind.kind)
+                            .arg(firstBad)))
+                        << e.message().toStdString();
+                }
+                EXPECT_EQ(kind.rows(archive), 0) << "the rows read before are dropped";
+                EXPECT_TRUE(prompts.warnings.isEmpty());
+            }
+            EXPECT_TRUE(prompts.messages.isEmpty());
+        }
+    }
+}
+
+TEST_F(ArchiveText, FilesThatAreNoTablesAreRefused)
+{
+    // A hundred lines without a row refuse the file, whatever follows; with the hundredth line
+    // a row, the table loads.
+    std::vector<TableKind> kinds = tableKinds();
+    kinds.push_back({"e.TAE3",
+                     "ТАЭ-3",
+                     {"   H      P     T  U   D    V   TD"},
+                     QString::asprintf("   %6.3f%7.1f%6.1f 85 270   12", 0.15, 990.0, 12.3),
+                     "",
+                     [](TArchive& A, const QString& Name) { A.LoadTAEAlt(Name, true); },
+                     [](const TArchive& A) { return A.PrimLevels.Count(); }});
+    for (const TableKind& kind : kinds) {
+        SCOPED_TRACE(kind.file);
+        QStringList lines = kind.head;
+        while (lines.size() < TArchiveInput::MaxBadLines - 1)
+            lines << "";
+        lines << kind.good;
+        kind.load(archive, folder.WriteText(kind.file, lines));
+        EXPECT_EQ(kind.rows(archive), 1);
+
+        lines.insert(int(kind.head.size()), "");
+        lines << kind.good;
+        try {
+            kind.load(archive, folder.WriteText(kind.file, lines));
+            ADD_FAILURE() << "not refused";
+        } catch (const TNotATableError& e) {
+            EXPECT_EQ(e.message(), QString("Файл %1 не похож на таблицу %2: в первых 100 строках "
+                                           "нет ни одной строки таблицы")
+                                       .arg(kind.file, kind.kind));
+        }
+        EXPECT_EQ(kind.rows(archive), 0);
+    }
+
+    // Text that is no table at all, 20 000 lines of it, opened as ТАЭ-3 in either layout: one
+    // error, no other message.
+    prompts.warnings.clear(); // of the blank lines of the profile table
+    std::mt19937 random(35);
+    QByteArray noise;
+    for (int i = 0; i < 20000; ++i) {
+        for (int k = int(random() % 80); k > 0; --k)
+            noise.append(char(32 + random() % 200));
+        noise.append("\r\n");
+    }
+    const QString name = folder.WriteBytes("noise.TAE3", noise);
+    EXPECT_THROW(archive.LoadTAE(name, true), TNotATableError);
+    EXPECT_THROW(archive.LoadTAEAlt(name, true), TNotATableError);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_TRUE(prompts.warnings.isEmpty());
+}
+
+TEST_F(ArchiveText, CutLastLineOfSamplesIsDropped)
+{
+    // A .crd or .tu whose last line has no line end was cut while being written: that line
+    // is dropped with one warning, complete as it may look, and the rows before it load.
+    struct Case {
+        const char* file;
+        QByteArray bytes;
+        int rows;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"a.crd", "0 100 1 0.5\r\n1 110 1.1 0.5\r\n2 120 1.2", 2, true},
+        {"b.crd", "0 100 1 0.5\r\n1 110 1.1 0.5\r\n2 120 1.2 0.6", 2, true},
+        {"c.crd", "0 100 1 0.5\r\n1 110 1.1 0.5\r\n2 120 1.2 0.6\r\n", 3, false},
+        {"d.crd", "0 100 1 0.5\n1 110 1.1 0.5\n  ", 2, false},
+        {"e.tu", "0 12 85\r\n1 12.1 8", 1, true},
+        {"f.tu", "0 12 85\r\n1 12.1 84\r\n", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        prompts.warnings.clear();
+        const QString name = folder.WriteBytes(c.file, c.bytes);
+        const bool crd = name.endsWith(".crd");
+        ASSERT_TRUE(crd ? archive.LoadCRD(name, true) : archive.LoadTU(name, true));
+        EXPECT_EQ(crd ? archive.PrimCRD.Count() : archive.PrimTU.Count(), c.rows);
+        if (c.warned)
+            EXPECT_EQ(prompts.warnings,
+                      QStringList{QString("%1: последняя строка %2 не закончена (запись файла "
+                                          "прервана) и не прочитана")
+                                      .arg(c.file)
+                                      .arg(c.rows + 1)});
+        else
+            EXPECT_TRUE(prompts.warnings.isEmpty());
+    }
+    EXPECT_TRUE(prompts.messages.isEmpty());
 }

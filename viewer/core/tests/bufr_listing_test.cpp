@@ -44,6 +44,7 @@ const char* const KnownErrors[] = {
     "Слишком много уровней",
     "Ошибка размера данных: число уровней больше",
     "Поддерживается использование только одного из шаблонов",
+    "Сжатые данные не поддерживаются",
 };
 
 // Runs the path on Bytes as a file would hold them. Returns the listing's last line or the
@@ -186,8 +187,7 @@ TEST(BUFRListing, DecodeProgram)
     decode("no BUFR data", rc, errors);
     EXPECT_EQ(rc, 2);
     EXPECT_TRUE(errors.contains("нет данных BUFR!"));
-    out = decode(readAll(dataFolder() + "/fuzz/eccodes_compressed.bufr"), rc, errors);
-    EXPECT_EQ(rc, 0);
-    EXPECT_TRUE(out.contains("Сообщение декодировано не полностью"));
-    EXPECT_TRUE(out.contains("Сжатые данные не поддерживаются"));
+    decode(readAll(dataFolder() + "/fuzz/eccodes_compressed.bufr"), rc, errors);
+    EXPECT_EQ(rc, 1);
+    EXPECT_TRUE(errors.contains("Сжатые данные не поддерживаются")) << errors.toStdString();
 }

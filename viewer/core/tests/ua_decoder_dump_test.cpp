@@ -67,7 +67,6 @@ struct EcCodesCase {
     size_t subsets;
     bool section2;
     bool allKnown;
-    bool incomplete;
 };
 
 } // namespace
@@ -76,17 +75,16 @@ TEST(UADecoderDump, MessagesMadeByEcCodes)
 {
     REQUIRE_ECCODES();
     const EcCodesCase cases[] = {
-        {"t050", "BUFR4.tmpl", 4, 50, 1, false, true, false},
-        {"t051", "BUFR4.tmpl", 4, 51, 1, false, true, false},
-        {"t052_metadata", "BUFR4.tmpl", 4, 52, 1, false, true, false},
-        {"t053", "BUFR4.tmpl", 4, 53, 1, false, true, false},
-        {"edition3", "BUFR3.tmpl", 3, 52, 1, false, true, false},
-        {"three_subsets", "BUFR4.tmpl", 4, 52, 3, false, true, false},
-        {"section2", "BUFR4_local.tmpl", 4, 52, 1, true, true, false},
-        {"operators", "BUFR4.tmpl", 4, 52, 1, false, true, false},
-        {"missing", "BUFR4.tmpl", 4, 52, 1, false, true, false},
-        {"compressed", "BUFR4.tmpl", 4, 52, 1, false, true, true},
-        {"t054", "BUFR4.tmpl", 4, 0, 1, false, false, false},
+        {"t050", "BUFR4.tmpl", 4, 50, 1, false, true},
+        {"t051", "BUFR4.tmpl", 4, 51, 1, false, true},
+        {"t052_metadata", "BUFR4.tmpl", 4, 52, 1, false, true},
+        {"t053", "BUFR4.tmpl", 4, 53, 1, false, true},
+        {"edition3", "BUFR3.tmpl", 3, 52, 1, false, true},
+        {"three_subsets", "BUFR4.tmpl", 4, 52, 3, false, true},
+        {"section2", "BUFR4_local.tmpl", 4, 52, 1, true, true},
+        {"operators", "BUFR4.tmpl", 4, 52, 1, false, true},
+        {"missing", "BUFR4.tmpl", 4, 52, 1, false, true},
+        {"t054", "BUFR4.tmpl", 4, 0, 1, false, false},
     };
     QTemporaryDir dir;
     for (const EcCodesCase& c : cases) {
@@ -106,14 +104,28 @@ TEST(UADecoderDump, MessagesMadeByEcCodes)
         EXPECT_EQ(r.TemplateFound, c.templateY != 0);
         EXPECT_EQ(r.TemplateY, c.templateY);
         EXPECT_EQ(r.AllKnown, c.allKnown);
-        EXPECT_EQ(r.Incomplete, c.incomplete);
-        if (c.incomplete || !r.TemplateFound)
+        // Every subset read to its end, and nothing left after the last.
+        for (const auto& subset : d->subsets)
+            EXPECT_FALSE(subset->Incomplete) << subset->IncompleteReason.toStdString();
+        if (!r.TemplateFound)
             continue;
         const BufrDump dump = DumpBUFR(file);
         ASSERT_TRUE(dump.ok) << dump.error.toStdString();
         EXPECT_EQ(d->message.TotalLength(), uint32_t(QFileInfo(file).size()));
         ExpectHeaderMatchesDump(d->message, dump);
         EXPECT_GT(ExpectMatchesDump(*d, dump), 20);
+    }
+}
+
+TEST(UADecoderDump, CompressedMessagesAreRefused)
+{
+    REQUIRE_ECCODES();
+    QTemporaryDir dir;
+    try {
+        DecodeMessage(readAll(makeWithEcCodes(dir.path(), "compressed", "BUFR4.tmpl")));
+        ADD_FAILURE() << "no error";
+    } catch (const StationError& e) {
+        EXPECT_EQ(e.message(), "Сжатые данные не поддерживаются");
     }
 }
 

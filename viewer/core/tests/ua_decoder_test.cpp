@@ -361,20 +361,87 @@ TEST(UADecoder, LevelValuesFlagsAndHumidity)
     EXPECT_TRUE(UAIsMissing(s.ShearAbove));
 }
 
-TEST(UADecoder, CompressedDataAreNotDecoded)
+TEST(UADecoder, CompressedDataAreRefused)
 {
     TestBUFRBuilder b;
     b.descriptors = {Fxy(3, 9, 52)};
     b.section3Flags = 128 | 64;
     b.subsets = 2;
     b.template052(1, 0);
-    const auto d = decode(b);
+    EXPECT_EQ(decodeError(b), "Сжатые данные не поддерживаются");
+    b.descriptors = {Fxy(0, 1, 82)}; // refused also without a template
+    EXPECT_EQ(decodeError(b), "Сжатые данные не поддерживаются");
+}
+
+TEST(UADecoder, DataLeftAfterTheLastSubsetMakeItIncomplete)
+{
+    // A level count of 0 before the data of five levels: the first octet of the launch level
+    // (time 0 s, coded 8192) reads as 64 shear records, of which six fit. The data left after
+    // them tell that the count is wrong.
+    TestBUFRBuilder lying;
+    lying.descriptors = {Fxy(3, 9, 52)};
+    lying.template052Head();
+    lying.bits(16, 0);
+    for (int i = 0; i < 5; ++i) {
+        lying.bits(15, uint32_t(8192 + 60 * i));
+        for (int w : {18, 14, 17, 25, 26, 16, 16, 9, 12})
+            lying.missing(w);
+    }
+    lying.bits(8, 0);
+    auto d = decode(lying);
     ASSERT_TRUE(d);
     const tUAInBound& r = *d->subsets.at(0);
-    EXPECT_TRUE(r.Incomplete);
-    EXPECT_FALSE(r.TemplateDecoded);
-    EXPECT_EQ(r.IncompleteReason, "Сжатые данные не поддерживаются");
     EXPECT_EQ(r.LevelCount(), 0);
+    EXPECT_EQ(r.ShearCount(), 6);
+    EXPECT_TRUE(r.Incomplete);
+    EXPECT_TRUE(r.TemplateDecoded);
+    EXPECT_TRUE(r.IncompleteReason.startsWith("После последнего поднабора в разделе данных "
+                                              "осталось "))
+        << r.IncompleteReason.toStdString();
+    QStringList text;
+    r.ReportText(&text);
+    EXPECT_TRUE(text.contains("Сообщение декодировано не полностью"));
+    EXPECT_TRUE(text.contains(r.IncompleteReason));
+
+    // Left after the data: the padding to the octet and one octet more are no data; 16 bits
+    // and more are. The section ends at a whole octet: the data of 804 bits and 0, 8, 16 or
+    // 168 bits more leave 4, 12, 20 or 172 bits.
+    struct Case {
+        int extraBits;
+        bool incomplete;
+    };
+    for (const Case c : {Case{0, false}, Case{8, false}, Case{16, true}, Case{168, true}}) {
+        SCOPED_TRACE(c.extraBits);
+        TestBUFRBuilder b;
+        b.descriptors = {Fxy(3, 9, 52)};
+        b.template052(2, 1);
+        ASSERT_EQ(b.data.BitPos(), 4u);
+        for (int left = c.extraBits; left > 0; left -= 8)
+            b.bits(std::min(left, 8), 0);
+        d = decode(b);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->subsets.at(0)->Incomplete, c.incomplete);
+        EXPECT_EQ(d->subsets.at(0)->ShearCount(), 1);
+    }
+
+    // Three subsets' data under a subset count of 2: the second, the last, is marked; with
+    // the count of 3 nothing is.
+    TestBUFRBuilder three;
+    three.descriptors = {Fxy(3, 9, 52)};
+    three.subsets = 2;
+    for (int k = 0; k < 3; ++k)
+        three.template052(1, 0);
+    d = decode(three);
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->subsets.size(), 2u);
+    EXPECT_FALSE(d->subsets[0]->Incomplete);
+    EXPECT_TRUE(d->subsets[1]->Incomplete);
+    three.subsets = 3;
+    d = decode(three);
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->subsets.size(), 3u);
+    for (const auto& subset : d->subsets)
+        EXPECT_FALSE(subset->Incomplete);
 }
 
 TEST(UADecoder, LaterSubsetsReadFromWhereTheLastEnded)
