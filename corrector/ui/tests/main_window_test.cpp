@@ -5,6 +5,7 @@
 #include "ExtraAxis.h"
 #include "MainWindow.h"
 #include "MiscLib.h"
+#include "PointSeries.h"
 #include "support/launch_fixture.h"
 #include "support/scripted_dialogs.h"
 
@@ -17,7 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +26,8 @@
 
 #include <qwt_plot.h>
 #include <qwt_plot_zoomer.h>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -66,11 +69,28 @@ protected:
         return w;
     }
 
-    static void selectLines(QListWidget* list, int from, int to)
+    static void selectLines(QListView* list, int from, int to)
     {
-        list->clearSelection();
-        for (int i = from; i <= to; ++i)
-            list->item(i)->setSelected(true);
+        list->selectionModel()->select(
+            QItemSelection(list->model()->index(from, 0), list->model()->index(to, 0)),
+            QItemSelectionModel::ClearAndSelect);
+    }
+    static QList<int> selectedLines(QListView* list)
+    {
+        QList<int> rows;
+        for (const QModelIndex& i : list->selectionModel()->selectedIndexes())
+            rows << i.row();
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    // How many points of a series carry a mark.
+    static int marked(const TPointSeries* series, TPointMark mark)
+    {
+        int n = 0;
+        TSeriesPoint p;
+        for (size_t i = 0; i < series->Rows(); ++i)
+            n += series->Point(i, p) && p.Mark == mark;
+        return n;
     }
 
     QTemporaryDir dir;
@@ -84,7 +104,7 @@ TEST_F(MainWindowTest, OpenSelectRejectShiftAndSave)
     w->OpenFlight(base + ".info");
     EXPECT_TRUE(dialogs->Messages.isEmpty()) << dialogs->Messages.join('|').toStdString();
     EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Корректор:27612-20261123-2330"));
-    EXPECT_EQ(w->TelemetryList()->count(), 10);
+    EXPECT_EQ(w->TelemetryList()->model()->rowCount(), 10);
     EXPECT_EQ(w->Edit("edtP0")->text(), "995.3");
     EXPECT_EQ(w->Edit("edtT0")->text(), "10.00");
     EXPECT_TRUE(w->Action("SaveAll")->isEnabled());
@@ -101,12 +121,7 @@ TEST_F(MainWindowTest, OpenSelectRejectShiftAndSave)
     EXPECT_EQ(w->TelemetrySelection().FirstTime, 5);
     EXPECT_EQ(w->TelemetrySelection().LastTime, 9);
     w->idMarkTUClick();
-    auto rejected = [&] {
-        int n = 0;
-        for (const TSeriesPoint& p : w->Charts()->EditedTemperature())
-            n += p.Mark == TPointMark::Rejected;
-        return n;
-    };
+    auto rejected = [&] { return marked(w->Charts()->EditedTemperature(), TPointMark::Rejected); };
     EXPECT_EQ(rejected(), 5);
     w->idMarkTUClick();
     EXPECT_EQ(rejected(), 0);
@@ -137,7 +152,7 @@ TEST_F(MainWindowTest, OpenSelectRejectShiftAndSave)
     EXPECT_EQ(FileLines(base + ".org.tu").size(), 10);
     EXPECT_FALSE(QFileInfo(base + ".org.tu").isWritable() && geteuid() != 0);
     // Saved and opened again: the lists show the files, the unedited copies are on the charts.
-    EXPECT_EQ(w->TelemetryList()->count(), 5);
+    EXPECT_EQ(w->TelemetryList()->model()->rowCount(), 5);
     EXPECT_TRUE(w->Launch().HasOrgTU);
     EXPECT_FALSE(w->TUChanged());
 }
@@ -197,12 +212,9 @@ TEST_F(MainWindowTest, ChartClicksSelectListLinesAndTheCoordinateZoomMovesTheExt
     emit w->Charts()->CoordinateRowClicked(6);
     EXPECT_EQ(w->CoordinateSelection().FirstIndex, 3);
     EXPECT_EQ(w->CoordinateSelection().LastIndex, 6);
-    int selected = 0;
-    for (const TSeriesPoint& p : w->Charts()->EditedTrack())
-        selected += p.Mark == TPointMark::Selected;
-    EXPECT_EQ(selected, 4);
+    EXPECT_EQ(marked(w->Charts()->EditedTrack(), TPointMark::Selected), 4);
     emit w->Charts()->CoordinateRowClicked(8); // a new single-line selection
-    EXPECT_EQ(w->CoordinateList()->selectedItems().size(), 1);
+    EXPECT_EQ(selectedLines(w->CoordinateList()), QList<int>{8});
 
     TExtraAxis* z = w->Charts()->HeightAxis();
     ASSERT_TRUE(z->IsAutoScale());
@@ -227,8 +239,7 @@ TEST_F(MainWindowTest, ClickingAnElevationPointOnItsExtraAxisSelectsItsRow)
     const double y =
         w->Charts()->ElevationAxis()->Map(plot->canvasMap(QwtPlot::yLeft)).transform(row.Elevation);
     QTest::mouseClick(plot->canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(qRound(x), qRound(y)));
-    ASSERT_EQ(w->CoordinateList()->selectedItems().size(), 1);
-    EXPECT_EQ(w->CoordinateList()->row(w->CoordinateList()->selectedItems().first()), 5);
+    EXPECT_EQ(selectedLines(w->CoordinateList()), QList<int>{5});
 }
 
 TEST_F(MainWindowTest, ClosingAsksForEachChangedFileAndRemembersTheFolder)
