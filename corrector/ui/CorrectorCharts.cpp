@@ -54,6 +54,15 @@ TPointSeries* series(QwtPlot* Plot, const QString& Title, const QColor& Colour,
     return s;
 }
 
+// Shows or hides a series with its legend entry (Qwt leaves the legend as it is when only the
+// item's legend attribute changes).
+void showSeries(TPointSeries* Series, bool Shown)
+{
+    Series->setVisible(Shown);
+    Series->setItemAttribute(QwtPlotItem::Legend, Shown);
+    Series->plot()->updateLegend(Series);
+}
+
 QwtPlotZoomer* makeZoomer(QwtPlot* Plot)
 {
     auto* zoomer = new QwtPlotZoomer(Plot->canvas());
@@ -100,10 +109,8 @@ TCorrectorCharts::TCorrectorCharts(QObject* Parent)
 
     m_series = {m_orgT, m_orgU, m_orgZ, m_orgSR, m_orgAz, m_orgEl, m_orgXY,
                 m_t,    m_u,    m_z,    m_sr,    m_az,    m_el,    m_xyEdited};
-    for (TPointSeries* s : {m_orgT, m_orgU, m_orgZ, m_orgSR, m_orgAz, m_orgEl, m_orgXY}) {
-        s->setVisible(false);
-        s->setItemAttribute(QwtPlotItem::Legend, false);
-    }
+    for (TPointSeries* s : {m_orgT, m_orgU, m_orgZ, m_orgSR, m_orgAz, m_orgEl, m_orgXY})
+        showSeries(s, false);
 
     m_tlmBand = makeBand(m_tlm);
     m_crdBand = makeBand(m_crd);
@@ -185,14 +192,10 @@ void TCorrectorCharts::Refresh(const TCorrectorLaunch& Launch)
         coordinateSeries[i].second->SetRows(crd.size(),
                                             coordinates(crd, kinds[i], true, m_trackSelection));
     }
-    for (TPointSeries* s : {m_orgT, m_orgU}) {
-        s->setVisible(Launch.HasOrgTU);
-        s->setItemAttribute(QwtPlotItem::Legend, Launch.HasOrgTU);
-    }
-    for (TPointSeries* s : {m_orgZ, m_orgSR, m_orgAz, m_orgEl, m_orgXY}) {
-        s->setVisible(Launch.HasOrgCRD);
-        s->setItemAttribute(QwtPlotItem::Legend, Launch.HasOrgCRD);
-    }
+    for (TPointSeries* s : {m_orgT, m_orgU})
+        showSeries(s, Launch.HasOrgTU);
+    for (TPointSeries* s : {m_orgZ, m_orgSR, m_orgAz, m_orgEl, m_orgXY})
+        showSeries(s, Launch.HasOrgCRD);
     for (size_t i = 0; i < m_zoomers.size(); ++i) {
         QwtPlot* plot = m_zoomers[i]->plot();
         plot->replot();
