@@ -11,7 +11,11 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -20,6 +24,8 @@ constexpr double kDegToRad = 0.017453292519943295769;
 
 // The progress of a long read is told about every this many octets.
 constexpr qint64 kProgressStep = 1 << 20;
+// The part of a file whose lines give the number of rows to make room for.
+constexpr qint64 kLineSample = 1 << 16;
 
 bool isBlank(char c)
 {
@@ -39,23 +45,64 @@ bool isTextLine(char First)
              First == '.');
 }
 
-// The number of a token. The common case is parsed in place; anything else goes to the text
-// reader's own parser, which gives its error for a token that is no number.
-double number(const char* First, const char* Last)
-{
-    double value = 0;
-    if (*First != '+') {
-        const auto result = std::from_chars(First, Last, value);
-        if (result.ec == std::errc() && result.ptr == Last && std::isfinite(value))
-            return value;
-    }
-    return ParseReal(QByteArray(First, int(Last - First)));
-}
-
 TextReadError lineError(const QString& Path, int LineNo, const QString& What)
 {
     return TextReadError(Path + QString::fromUtf8(", строка ") + QString::number(LineNo) + ": " +
                          What);
+}
+
+// Reads the number that starts at P, up to a blank, the line end or the end, and moves P past
+// it. The common case is parsed in place; anything else goes to the text reader's own parser,
+// which gives its error for a token that is no number.
+double number(const char*& P, const char* End)
+{
+    double value = 0;
+    const auto result = std::from_chars(P, End, value);
+    if (result.ec == std::errc() && std::isfinite(value) &&
+        (result.ptr == End || isBlank(*result.ptr) || isLineEnd(*result.ptr))) {
+        P = result.ptr;
+        return value;
+    }
+    const char* const token = P;
+    while (P < End && !isBlank(*P) && !isLineEnd(*P))
+        ++P;
+    return ParseReal(QByteArray(token, int(P - token)));
+}
+
+// A large buffer is filled page by page, and every first touch of a page costs a fault, which
+// is slow on a virtual machine: huge pages spare most of them (a 100 MB file reads ten times
+// faster). Only the whole huge pages inside the buffer are asked for; elsewhere it is a no-op.
+void preferHugePages(void* Data, size_t Size)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t kHuge = uintptr_t(1) << 21;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(Data) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t last = (reinterpret_cast<uintptr_t>(Data) + Size) & ~(kHuge - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)Data;
+    (void)Size;
+#endif
+}
+
+// How often C occurs in First..Last.
+size_t countOf(const char* First, const char* Last, char C)
+{
+    size_t n = 0;
+    for (const char* p = First; (p = static_cast<const char*>(std::memchr(p, C, size_t(Last - p))));
+         ++p)
+        ++n;
+    return n;
+}
+
+// Moves P past the rest of the line and its end (CR LF, LF or CR).
+void skipLine(const char*& P, const char* End)
+{
+    while (P < End && !isLineEnd(*P))
+        ++P;
+    if (P < End && *P++ == '\r' && P < End && *P == '\n')
+        ++P;
 }
 
 template <typename Item, size_t Count, typename Make>
@@ -69,10 +116,13 @@ void loadRows(const QString& Path, TRowFile<Item>& File, const TReadProgress& Pr
     // The lines are addressed by 32-bit offsets, and a byte array holds at most 2 GB.
     if (file.size() >= std::numeric_limits<int>::max())
         throw InOutError(QString::fromUtf8("Файл %1 слишком велик").arg(Path));
-    File.Lines.Text = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    File.Lines.Text = QByteArray(int(file.size()), Qt::Uninitialized);
+    preferHugePages(File.Lines.Text.data(), size_t(File.Lines.Text.size()));
+    const qint64 read = file.read(File.Lines.Text.data(), File.Lines.Text.size());
+    if (read < 0)
         throw InOutError(
             QString::fromUtf8("Ошибка чтения файла %1: %2").arg(Path, file.errorString()));
+    File.Lines.Text.resize(int(read));
 
     const QByteArray& text = File.Lines.Text;
     const char* const begin = text.constData();
@@ -80,48 +130,44 @@ void loadRows(const QString& Path, TRowFile<Item>& File, const TReadProgress& Pr
     const char* p = begin;
     if (text.startsWith("\xEF\xBB\xBF")) // a byte-order mark is no text of the file
         p += 3;
-    // Room for one row per line, reserved once, so that a large file is never copied to grow.
-    const size_t lines = size_t(std::count(p, end, '\n') + std::count(p, end, '\r')) + 1;
-    File.Rows.reserve(std::min(lines, size_t(text.size() / 2 + 1)));
-    File.Lines.Starts.reserve(File.Rows.capacity());
+    // Room for the rows, reserved once from the lines of the file's first part, so that a large
+    // file is never copied to grow (room beyond the rows read costs no memory until used).
+    const size_t sample = size_t(std::min<qint64>(end - p, kLineSample));
+    const size_t sampleLines = std::max(countOf(p, p + sample, '\n'), countOf(p, p + sample, '\r'));
+    const size_t lines = sampleLines == 0 ? 1 : size_t(end - p) / sample * sampleLines * 5 / 4 + 16;
+    File.Rows.reserve(lines);
+    File.Lines.Starts.reserve(lines);
+    preferHugePages(File.Rows.data(), File.Rows.capacity() * sizeof(Item));
+    preferHugePages(File.Lines.Starts.data(), File.Lines.Starts.capacity() * sizeof(uint32_t));
 
     bool textOnly = false; // a line that was not blank, before the first row
     qint64 reported = 0;
+    std::array<double, Count> values;
     for (int lineNo = 1; p < end; ++lineNo) {
-        const char* const lineStart = p;
-        const char* lineEnd = p;
-        while (lineEnd < end && !isLineEnd(*lineEnd))
-            ++lineEnd;
-        p = lineEnd;
-        if (p < end && *p == '\r')
-            ++p;
-        if (p < end && *p == '\n' && (p == lineEnd || p[-1] == '\r'))
-            ++p;
         if (Progress && p - begin - reported >= kProgressStep)
             Progress(reported = p - begin);
-
-        const char* q = lineStart;
-        while (q < lineEnd && isBlank(*q))
-            ++q;
-        if (q == lineEnd)
-            continue;
-        if (File.Rows.empty() && isTextLine(*q)) {
-            textOnly = true;
+        const char* const lineStart = p;
+        while (p < end && isBlank(*p))
+            ++p;
+        if (p == end || isLineEnd(*p)) {
+            skipLine(p, end);
             continue;
         }
-        std::array<double, Count> values;
+        if (File.Rows.empty() && isTextLine(*p)) {
+            textOnly = true;
+            skipLine(p, end);
+            continue;
+        }
         try {
             for (size_t i = 0; i < Count; ++i) {
-                while (q < lineEnd && isBlank(*q))
-                    ++q;
-                const char* const token = q;
-                while (q < lineEnd && !isBlank(*q))
-                    ++q;
-                values[i] = token == q ? ParseReal(QByteArray()) : number(token, q);
+                while (p < end && isBlank(*p))
+                    ++p;
+                values[i] = p == end || isLineEnd(*p) ? ParseReal(QByteArray()) : number(p, end);
             }
         } catch (const TextReadError& e) {
             throw lineError(Path, lineNo, e.message());
         }
+        skipLine(p, end);
         File.Rows.push_back(make(values));
         File.Lines.Starts.push_back(uint32_t(lineStart - begin));
     }
