@@ -132,6 +132,10 @@ bool TCorrectorLaunch::readRows(const QString& Path, TRowFile<Item>& Rows,
                                                           "обработку."));
         return false;
     }
+    if (Rows.CutLine > 0)
+        Prompts.ShowMessage(Path + QString::fromUtf8(", строка %1: строка не окончена и не "
+                                                     "прочитана (файл не дописан?)")
+                                       .arg(Rows.CutLine));
     m_openDone += Rows.Lines.Text.size();
     return true;
 }
@@ -181,16 +185,18 @@ bool TCorrectorLaunch::Open(const QString& InfoPath, TCorrectorPrompts& Prompts)
     } else {
         Prompts.ShowMessage(crd + QString::fromUtf8(" отсутствует!"));
     }
+    const QString fewer =
+        QString::fromUtf8("Исправленных данных больше!!!\rДоступен только режим просмотра!");
     HasOrgCRD = QFileInfo::exists(orgCRD);
     if (HasOrgCRD && !readRows(orgCRD, OrgCRD, LoadCRDFile, Prompts))
         return true;
+    if (HasOrgCRD && OrgCRD.Rows.size() < CRD.Rows.size())
+        Prompts.ShowMessage(fewer);
     HasOrgTU = QFileInfo::exists(orgTU);
     if (HasOrgTU && !readRows(orgTU, OrgTU, LoadTUFile, Prompts))
         return true;
-    if ((HasOrgCRD && OrgCRD.Rows.size() < CRD.Rows.size()) ||
-        (HasOrgTU && OrgTU.Rows.size() < TU.Rows.size()))
-        Prompts.ShowMessage(
-            QString::fromUtf8("Исправленных данных больше!!!\rДоступен только режим просмотра!"));
+    if (HasOrgTU && OrgTU.Rows.size() < TU.Rows.size())
+        Prompts.ShowMessage(fewer);
     TUTimeFault = checkTimeOrder(TU.Rows, "tu", Prompts);
     CRDTimeFault = checkTimeOrder(CRD.Rows, "crd", Prompts);
     Prompts.Progress(100);

@@ -140,6 +140,11 @@ void loadRows(const QString& Path, TRowFile<Item>& File, const TReadProgress& Pr
     preferHugePages(File.Rows.data(), File.Rows.capacity() * sizeof(Item));
     preferHugePages(File.Lines.Starts.data(), File.Lines.Starts.capacity() * sizeof(uint32_t));
 
+    // Where a last line without its line end starts (the end when the file is whole).
+    const char* cut = end;
+    while (cut > p && !isLineEnd(cut[-1]))
+        --cut;
+
     bool textOnly = false; // a line that was not blank, before the first row
     qint64 reported = 0;
     std::array<double, Count> values;
@@ -152,6 +157,12 @@ void loadRows(const QString& Path, TRowFile<Item>& File, const TReadProgress& Pr
         if (p == end || isLineEnd(*p)) {
             skipLine(p, end);
             continue;
+        }
+        // A row cut short after the rows: its end was never written, as the telegram generator
+        // knows too. Anything else on that line is read like any other line.
+        if (lineStart == cut && !File.Rows.empty() && !isTextLine(*p)) {
+            File.CutLine = lineNo;
+            break;
         }
         if (File.Rows.empty() && isTextLine(*p)) {
             textOnly = true;

@@ -6,9 +6,10 @@
 //
 // Each line of a file is read on its own and becomes one row, so the list that shows the lines
 // and the rows never drift apart. Blank lines are skipped; text lines are taken for a header only
-// before the first row. Any other line that is not a row stops the reading with an error naming
-// the file and the line: a launch whose files cannot be read whole is never taken for an empty or
-// shorter one.
+// before the first row. A last row without its line end is left out, as the telegram generator
+// leaves it: the file was cut while it was written. Any other line that is not a row stops the
+// reading with an error naming the file and the line: a launch whose files cannot be read whole is
+// never taken for an empty or shorter one.
 //
 // Rows are kept compactly: the numbers as numbers, and the file's text once as it was read (CP1251
 // octets) with the start of each row's line, for the lists that show the lines exactly as read.
@@ -57,6 +58,8 @@ template <typename Item>
 struct TRowFile {
     std::vector<Item> Rows;
     TRowLines Lines;
+    // The number of the last line when it was a row left out for want of its line end, else 0.
+    int CutLine = 0;
 };
 using TTUFile = TRowFile<tTUItem>;
 using TCRDFile = TRowFile<tCRDItem>;

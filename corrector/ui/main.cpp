@@ -17,6 +17,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    InstallQtRussian(app);
     std::unique_ptr<TSingleInstance> instance;
     try {
         instance = std::make_unique<TSingleInstance>("eZemrakKorvane#");
@@ -30,7 +31,6 @@ int main(int argc, char* argv[])
         return 0;
     // Numbers are read and written with '.' whatever the observer's locale.
     std::setlocale(LC_NUMERIC, "C");
-    InstallQtRussian(app);
     QLocale::setDefault(QLocale::c());
     app.setApplicationDisplayName(QString::fromUtf8("Корректор (Vestrel - ЮР версия)"));
 

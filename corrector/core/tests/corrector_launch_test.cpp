@@ -267,6 +267,24 @@ TEST_F(CorrectorLaunchTest, AnUnreadableFileKeepsWhatWasReadAndIsNeverSaved)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
 }
 
+// Telemetry cut while it was written: the rows before the cut line open for correcting, and the
+// line left out is named.
+TEST_F(CorrectorLaunchTest, ATelemetryFileCutInItsLastRowOpensWithoutIt)
+{
+    QFile tu(base + ".tu");
+    ASSERT_TRUE(tu.open(QIODevice::Append));
+    tu.write("5 10");
+    tu.close();
+    TCorrectorLaunch l;
+    prompts.Messages.clear();
+    ASSERT_TRUE(l.Open(base + ".info", prompts));
+    EXPECT_TRUE(l.CanSave());
+    EXPECT_EQ(l.TU.Rows.size(), kTU.size());
+    EXPECT_EQ(prompts.Messages,
+              QStringList{base + QString::fromUtf8(".tu, строка 6: строка не окончена и не "
+                                                   "прочитана (файл не дописан?)")});
+}
+
 // Another program writes the telemetry while the launch is open (the radar appends rows): the
 // save asks first; the default answer keeps the other program's file, and writing over it keeps
 // that version as ".bak".

@@ -43,11 +43,36 @@ TEST(LaunchRows, AnyLineEndAndAByteOrderMark)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("\xEF\xBB\xBF"
-               "0 10.5 80\r1 10.4 80\n2 10.3 79\r\n\r\n3 10.2 79");
+               "0 10.5 80\r1 10.4 80\n2 10.3 79\r\n\r\n3 10.2 79\r");
     file.close();
     TTUFile tu;
     LoadTUFile(path, tu);
     EXPECT_EQ(LinesOf(tu.Lines), QStringList({"0 10.5 80", "1 10.4 80", "2 10.3 79", "3 10.2 79"}));
+}
+
+// A file cut while it was written: a last row without its line end is left out (as the telegram
+// generator leaves it) and its line named; text there is read like any other line.
+TEST(LaunchRows, ARowCutShortAtTheEndIsLeftOut)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.tu");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0 10.5 80\r\n1 10.4 80\r\n2034.00\t-5");
+    file.close();
+    TTUFile tu;
+    LoadTUFile(path, tu);
+    EXPECT_EQ(tu.Rows.size(), 2u);
+    EXPECT_EQ(tu.CutLine, 3);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0 10.5 80\r\n1 10.4 80\r\n");
+    file.close();
+    LoadTUFile(path, tu);
+    EXPECT_EQ(tu.CutLine, 0);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0 10.5 80\r\nend");
+    file.close();
+    EXPECT_THROW(LoadTUFile(path, tu), TextReadError);
 }
 
 // A file that is not telemetry or coordinates throughout is never read as fewer rows: the
