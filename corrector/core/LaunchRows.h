@@ -16,7 +16,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 #include <cmath>
 #include <cstdint>
