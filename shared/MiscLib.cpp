@@ -11,7 +11,9 @@
 #include <QStandardPaths>
 #include <QTextCodec>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -160,10 +162,17 @@ QString ProgramSettingsPath(const QString &Extension)
 void SaveFileAtomic(const QString &Path, const QByteArray &Content)
 {
     QSaveFile file(Path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw InOutError(QStringLiteral("Ошибка записи файла %1: %2").arg(Path, file.errorString()));
     // The explicit flush: commit() does not see a write error that shows only when the buffer is
-    // flushed (a full disk) and would put the cut file in place of the old one.
-    if (!file.open(QIODevice::WriteOnly) || file.write(Content) != Content.size() || !file.flush() ||
-        !file.commit())
+    // flushed (a full disk) and would put the cut file in place of the old one. Such an error
+    // leaves the device's text at "Unknown error": the system's reason is in errno.
+    errno = 0;
+    if (file.write(Content) != Content.size() || !file.flush()) {
+        const QString reason = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
+        throw InOutError(QStringLiteral("Ошибка записи файла %1: %2").arg(Path, reason));
+    }
+    if (!file.commit())
         throw InOutError(QStringLiteral("Ошибка записи файла %1: %2").arg(Path, file.errorString()));
 }
 

@@ -6,6 +6,7 @@
 #include "HandOver.h"
 #include "MiscLib.h"
 #include "RowListDelegate.h"
+#include "RowListModel.h"
 #include "StationError.h"
 
 #include <QAction>
@@ -19,7 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -63,9 +64,29 @@ const QMap<QString, QString>& editKeys()
     return keys;
 }
 
-QListWidget* makeList(const QColor& Background, const QString& Hint)
+// The core's messages and questions while a launch opens go to the window's dialogs; its
+// progress fills the first nine tenths of the progress box, the lists and charts the rest.
+class TOpeningPrompts : public TCorrectorPrompts {
+public:
+    explicit TOpeningPrompts(TCorrectorDialogs& Dialogs) : m_dialogs(Dialogs)
+    {
+        m_dialogs.Progress(0);
+    }
+    ~TOpeningPrompts() override { m_dialogs.Progress(100); }
+    void ShowMessage(const QString& Text) override { m_dialogs.ShowMessage(Text); }
+    bool Confirm(const QString& Caption, const QString& Text) override
+    {
+        return m_dialogs.Confirm(Caption, Text);
+    }
+    void Progress(int Percent) override { m_dialogs.Progress(Percent * 9 / 10); }
+
+private:
+    TCorrectorDialogs& m_dialogs;
+};
+
+QListView* makeList(const QColor& Background, const QString& Hint)
 {
-    auto* list = new QListWidget;
+    auto* list = new QListView;
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setToolTip(Hint);
     list->setUniformItemSizes(true);
@@ -147,8 +168,12 @@ void TfmMainFrm::buildLayout()
                             bool(rows[Row].TimeCorrected)};
         },
         m_lbxCRD));
-    for (QListWidget* list : {m_lbxCRD, m_lbxTLM}) {
-        connect(list, &QListWidget::itemSelectionChanged, this,
+    m_crdLines = new TRowListModel(this);
+    m_tlmLines = new TRowListModel(this);
+    m_lbxCRD->setModel(m_crdLines);
+    m_lbxTLM->setModel(m_tlmLines);
+    for (QListView* list : {m_lbxCRD, m_lbxTLM}) {
+        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this, list] { listSelectionChanged(list); });
         list->viewport()->installEventFilter(this);
     }
@@ -360,8 +385,8 @@ void TfmMainFrm::setFlag(Flag Which, bool On)
 void TfmMainFrm::resetForm()
 {
     m_tlmSel = m_crdSel = TTimeSelection();
-    m_lbxTLM->clear();
-    m_lbxCRD->clear();
+    m_tlmLines->SetLines(nullptr);
+    m_crdLines->SetLines(nullptr);
     for (QLineEdit* e : m_edits) {
         setEditColour(e, kGrey);
         e->setModified(false);
@@ -423,8 +448,9 @@ void TfmMainFrm::OpenFlight(const QString& Path)
     }
     TBusyCursor busy;
     resetForm();
+    TOpeningPrompts prompts(*m_dialogs);
     try {
-        if (!m_launch.Open(Path, *m_dialogs))
+        if (!m_launch.Open(Path, prompts))
             return;
     } catch (const StationError& e) {
         m_dialogs->ShowMessage(e.message());
@@ -436,8 +462,8 @@ void TfmMainFrm::OpenFlight(const QString& Path)
         markChangedInfo();
     setWindowTitle(QString::fromUtf8("Корректор:") +
                    QString::number(m_launch.CurInfo.StationIndex) + "-" + m_launch.Name());
-    m_lbxTLM->addItems(m_launch.TU.Lines);
-    m_lbxCRD->addItems(m_launch.CRD.Lines);
+    m_tlmLines->SetLines(&m_launch.TU.Lines);
+    m_crdLines->SetLines(&m_launch.CRD.Lines);
     if (!m_launch.TU.Rows.empty()) {
         m_edits["edtT0"]->setText(FloatToStrTrim(m_launch.TU.Rows[0].T, 0, 2));
         m_edits["edtU0"]->setText(FloatToStrTrim(m_launch.TU.Rows[0].U, 0, 2));
@@ -460,14 +486,17 @@ void TfmMainFrm::OpenFlight(const QString& Path)
     }
     if (m_launch.TURejectsPending())
         setFlag(Flag::TU, true);
+    // A launch not read whole is shown as far as it was read, for viewing only.
+    const bool editable = m_launch.CanSave();
     if (!m_launch.TU.Rows.empty() || !m_launch.CRD.Rows.empty()) {
         m_charts->Refresh(m_launch);
         for (const char* name : {"SaveInfo", "SaveTLM", "SaveCRD", "TimeShift"})
-            m_actions[name]->setEnabled(true);
+            m_actions[name]->setEnabled(editable);
     }
-    for (const char* name : {"ReOpen", "Save", "SaveAll", "SaveQevra"})
-        m_actions[name]->setEnabled(true);
-    m_actions["SaveRun"]->setEnabled(m_settings.CanRun);
+    m_actions["ReOpen"]->setEnabled(true);
+    for (const char* name : {"Save", "SaveAll", "SaveQevra", "MarkTU", "MarkCRD"})
+        m_actions[name]->setEnabled(editable);
+    m_actions["SaveRun"]->setEnabled(editable && m_settings.CanRun);
 }
 
 void TfmMainFrm::OpenClick()
@@ -485,38 +514,51 @@ void TfmMainFrm::ReOpenClick()
         OpenFlight(m_launch.FilePath(".info"));
 }
 
-void TfmMainFrm::listSelectionChanged(QListWidget* List)
+void TfmMainFrm::listSelectionChanged(QListView* List)
 {
+    // The first selected line p and the last line q of the run of selected lines from p.
+    std::vector<std::pair<int, int>> ranges;
+    for (const QItemSelectionRange& r : List->selectionModel()->selection())
+        ranges.emplace_back(r.top(), r.bottom());
+    std::sort(ranges.begin(), ranges.end());
     int p = -1, q = -1;
-    for (int i = 0; i < List->count(); ++i) {
-        if (List->item(i)->isSelected()) {
-            if (p < 0)
-                p = q = i;
-            else if (q == i - 1)
-                q = i;
-        }
+    for (const auto& [top, bottom] : ranges) {
+        if (p < 0)
+            p = top;
+        else if (top > q + 1)
+            break;
+        q = std::max(q, bottom);
     }
     if (List == m_lbxTLM) {
         m_tlmSel = SelectRows(m_launch.TU.Rows, p, q);
         m_charts->SetTelemetrySelection(m_tlmSel);
     } else {
         m_crdSel = SelectRows(m_launch.CRD.Rows, p, q);
-        m_charts->SetCoordinateSelection(m_crdSel, m_launch);
+        m_charts->SetCoordinateSelection(m_crdSel);
     }
 }
 
-void TfmMainFrm::seriesClicked(QListWidget* List, int Row)
+void TfmMainFrm::seriesClicked(QListView* List, int Row)
 {
-    if (Row < 0 || Row >= List->count())
+    QAbstractItemModel* model = List->model();
+    if (Row < 0 || Row >= model->rowCount())
         return;
-    if (List->selectedItems().size() > 1)
-        List->clearSelection();
-    List->setCurrentRow(Row, QItemSelectionModel::Select);
-    const QList<QListWidgetItem*> selected = List->selectedItems();
+    QItemSelectionModel* selection = List->selectionModel();
+    auto selectedRows = [selection] {
+        std::vector<int> rows;
+        for (const QItemSelectionRange& r : selection->selection())
+            for (int i = r.top(); i <= r.bottom() && rows.size() < 3; ++i)
+                rows.push_back(i);
+        return rows;
+    };
+    if (selectedRows().size() > 1)
+        selection->clearSelection();
+    selection->setCurrentIndex(model->index(Row, 0), QItemSelectionModel::Select);
+    const std::vector<int> selected = selectedRows();
     if (selected.size() == 2) {
-        const int a = List->row(selected[0]), b = List->row(selected[1]);
-        for (int i = std::min(a, b); i <= std::max(a, b); ++i)
-            List->item(i)->setSelected(true);
+        const int a = std::min(selected[0], selected[1]), b = std::max(selected[0], selected[1]);
+        selection->select(QItemSelection(model->index(a, 0), model->index(b, 0)),
+                          QItemSelectionModel::Select);
     }
 }
 
@@ -535,11 +577,11 @@ bool TfmMainFrm::eventFilter(QObject* Watched, QEvent* Event)
 void TfmMainFrm::refreshCharts()
 {
     m_charts->Refresh(m_launch);
-    m_charts->SetCoordinateSelection(m_crdSel, m_launch);
+    m_charts->SetCoordinateSelection(m_crdSel);
     m_charts->SetTelemetrySelection(m_tlmSel);
 }
 
-void TfmMainFrm::rowsEdited(QListWidget* List, Flag Changes)
+void TfmMainFrm::rowsEdited(QListView* List, Flag Changes)
 {
     refreshCharts();
     setFlag(Changes, true);
@@ -665,16 +707,23 @@ TSaveResult TfmMainFrm::writeOwnFile(Flag Which)
 {
     switch (Which) {
     case Flag::Info:
-        return m_launch.WriteInfoFile(m_launch.FilePath(".info"), true, infoEdits());
+        return m_launch.WriteInfoFile(m_launch.FilePath(".info"), true, infoEdits(), *m_dialogs);
     case Flag::TU:
-        return m_launch.WriteTUFile(m_launch.FilePath(".tu"), true, surfaceEdits());
+        return m_launch.WriteTUFile(m_launch.FilePath(".tu"), true, surfaceEdits(), *m_dialogs);
     case Flag::CRD:
         break;
     }
-    return m_launch.WriteCRDFile(m_launch.FilePath(".crd"), true, pointEdits());
+    return m_launch.WriteCRDFile(m_launch.FilePath(".crd"), true, pointEdits(), *m_dialogs);
 }
 
-TfmMainFrm::Saved TfmMainFrm::saveOwnFile(Flag Which)
+bool TfmMainFrm::confirmSave(bool& Confirmed)
+{
+    if (!Confirmed)
+        Confirmed = m_launch.ConfirmInfoFaults(*m_dialogs);
+    return Confirmed;
+}
+
+TfmMainFrm::Saved TfmMainFrm::saveOwnFile(Flag Which, bool& Confirmed)
 {
     static const QMap<Flag, QPair<const char*, const char*>> texts = {
         {Flag::Info, {"Данные INFO обновлены", "Нет изменений INFO для сохранения!"}},
@@ -688,7 +737,7 @@ TfmMainFrm::Saved TfmMainFrm::saveOwnFile(Flag Which)
         m_dialogs->ShowMessage(QString::fromUtf8(texts[Which].second));
         return Saved::NoChanges;
     }
-    if (!handle(writeOwnFile(Which)))
+    if (!confirmSave(Confirmed) || !handle(writeOwnFile(Which)))
         return Saved::Failed;
     setFlag(Which, false);
     m_dialogs->ShowMessage(QString::fromUtf8(texts[Which].first));
@@ -697,25 +746,29 @@ TfmMainFrm::Saved TfmMainFrm::saveOwnFile(Flag Which)
 
 void TfmMainFrm::idSaveInfoClick()
 {
-    saveOwnFile(Flag::Info);
+    bool confirmed = false;
+    saveOwnFile(Flag::Info, confirmed);
 }
 
 void TfmMainFrm::SaveTLMClick()
 {
-    if (saveOwnFile(Flag::TU) == Saved::Written)
+    bool confirmed = false;
+    if (saveOwnFile(Flag::TU, confirmed) == Saved::Written)
         ReOpenClick();
 }
 
 void TfmMainFrm::SaveCRDClick()
 {
-    if (saveOwnFile(Flag::CRD) == Saved::Written)
+    bool confirmed = false;
+    if (saveOwnFile(Flag::CRD, confirmed) == Saved::Written)
         ReOpenClick();
 }
 
 void TfmMainFrm::idSaveAllClick()
 {
+    bool confirmed = false;
     for (Flag f : {Flag::Info, Flag::TU, Flag::CRD})
-        if (saveOwnFile(f) == Saved::Failed)
+        if (saveOwnFile(f, confirmed) == Saved::Failed)
             return;
     ReOpenClick();
 }
@@ -748,7 +801,9 @@ void TfmMainFrm::mniSaveRunClick()
         return;
     const TSaveResult r = SaveAndHandOver(m_launch, m_settings.RunExe, m_settings.RunTemp,
                                           infoEdits(), surfaceEdits(), pointEdits(), *m_dialogs);
-    if (!handle(r))
+    // Copies in a hand-over folder of their own are no save: the archive keeps its unsaved
+    // changes, and closing still asks about them.
+    if (!handle(r) || !HandsOverInPlace(m_launch, m_settings.RunTemp))
         return;
     setFlag(Flag::Info, false);
     setFlag(Flag::TU, false);
@@ -768,6 +823,10 @@ bool TfmMainFrm::askSaveAll()
         {Flag::CRD, m_crdChanged, "Данные CRD", "Ошибка сохранения CRD!"},
         {Flag::TU, m_tuChanged, "Данные TU", "Ошибка сохранения TU!"},
     };
+    // A launch not read whole has nothing that could be saved.
+    if (!m_launch.CanSave())
+        return true;
+    bool confirmed = false;
     for (const Step& s : steps) {
         if (!s.changed)
             continue;
@@ -778,7 +837,7 @@ bool TfmMainFrm::askSaveAll()
         case TCorrectorDialogs::Answer::No:
             break;
         case TCorrectorDialogs::Answer::Yes:
-            if (handle(writeOwnFile(s.flag)))
+            if (confirmSave(confirmed) && handle(writeOwnFile(s.flag)))
                 setFlag(s.flag, false);
             else if (m_dialogs->AskYesNo(QString::fromUtf8(s.failed),
                                          QString::fromUtf8("Вернуться?")))

@@ -17,9 +17,10 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QTabWidget;
 class TCorrectorCharts;
+class TRowListModel;
 
 class TfmMainFrm : public QMainWindow {
     Q_OBJECT
@@ -35,8 +36,8 @@ public:
     const TKorvaneSettings& Settings() const { return m_settings; }
     TCorrectorCharts* Charts() const { return m_charts; }
     QLineEdit* Edit(const QString& Name) const { return m_edits.value(Name); }
-    QListWidget* TelemetryList() const { return m_lbxTLM; }
-    QListWidget* CoordinateList() const { return m_lbxCRD; }
+    QListView* TelemetryList() const { return m_lbxTLM; }
+    QListView* CoordinateList() const { return m_lbxCRD; }
     const TTimeSelection& TelemetrySelection() const { return m_tlmSel; }
     const TTimeSelection& CoordinateSelection() const { return m_crdSel; }
     bool InfoChanged() const { return m_infoChanged; }
@@ -84,16 +85,19 @@ private:
     void resetForm();
     void markChangedInfo();
     void fillInfoEdits();
-    void listSelectionChanged(QListWidget* List);
-    void seriesClicked(QListWidget* List, int Row);
+    void listSelectionChanged(QListView* List);
+    void seriesClicked(QListView* List, int Row);
     void refreshCharts();
     // After rows of a list were rejected, restored or shifted: charts, change flag, the list shown.
-    void rowsEdited(QListWidget* List, Flag Changes);
+    void rowsEdited(QListView* List, Flag Changes);
     bool askSaveAll();
+    // Before the first write of a save command: true when the launch holds no value beyond the
+    // telegram generator's limits, or the observer says to save it (asked once per command).
+    bool confirmSave(bool& Confirmed);
     // Writes the launch's own file of a flag, keeping its unedited copy.
     TSaveResult writeOwnFile(Flag Which);
     // The save command of one file: written when changed, with its message either way.
-    Saved saveOwnFile(Flag Which);
+    Saved saveOwnFile(Flag Which, bool& Confirmed);
     bool handle(const TSaveResult& Result);
     TInfoEdits infoEdits() const;
     TSurfaceEdits surfaceEdits() const;
@@ -115,8 +119,10 @@ private:
 
     QTabWidget* m_pages = nullptr;
     QTabWidget* m_listPages = nullptr;
-    QListWidget* m_lbxCRD = nullptr;
-    QListWidget* m_lbxTLM = nullptr;
+    QListView* m_lbxCRD = nullptr;
+    QListView* m_lbxTLM = nullptr;
+    TRowListModel* m_crdLines = nullptr;
+    TRowListModel* m_tlmLines = nullptr;
     QMap<QString, QLineEdit*> m_edits;
     QCheckBox* m_chkInfo = nullptr;
     QCheckBox* m_chkTU = nullptr;
