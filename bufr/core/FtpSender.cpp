@@ -342,10 +342,11 @@ SendResult FtpSession::run()
         curl_off_t uploaded = 0;
         curl_easy_getinfo(m_curl, CURLINFO_SIZE_UPLOAD_T, &uploaded);
         checkCancel();
+        if (stored != CURLE_OK)
+            m_detail = requestError(stored);
         if (stored == CURLE_UPLOAD_FAILED && m_offset == 0 && m_task.Data.size() > 0)
             fail(QStringLiteral("Не могу создать файл ") + m_task.TempName, true);
         if (stored != CURLE_OK) {
-            m_detail = requestError(stored);
             fail(QStringLiteral("Ошибка загрузки бюллетеня ") + libraryError(stored), true);
         }
         if (uploaded != m_task.Data.size())

@@ -246,12 +246,14 @@ QByteArray textPart(const MimeMessageParts& s, const QString& text)
            EncodeTransfer(octets, encoding, "text.txt");
 }
 
-QByteArray attachmentPart(const QString& path)
+QByteArray attachmentPart(const QString& path, QByteArray data)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw StationError(path + QStringLiteral(":Ошибка чтения!"));
-    const QByteArray data = file.readAll();
+    if (data.isEmpty()) {
+        if (!file.open(QIODevice::ReadOnly))
+            throw StationError(path + QStringLiteral(":Ошибка чтения!"));
+        data = file.readAll();
+    }
     const QString name = QFileInfo(path).fileName();
     QByteArray nameParam = "name=\"" + name.toLatin1() + "\"";
     QByteArray fileParam = "filename=\"" + name.toLatin1() + "\"";
@@ -346,7 +348,7 @@ QByteArray BuildMimeMessage(const MimeMessageParts& S)
     } else {
         if (S.Mixed && S.ForceMixed)
             parts << textPart(S, QString());
-        parts << attachmentPart(S.AttachmentPath);
+        parts << attachmentPart(S.AttachmentPath, S.AttachmentData);
     }
     if (!S.Mixed)
         return head + parts.first();

@@ -56,6 +56,7 @@ struct MimeMessageParts {
     bool TextMode = true; // Text is the body (true) or AttachmentPath is attached (false)
     QString Text;
     QString AttachmentPath;
+    QByteArray AttachmentData; // the attachment's octets when the caller read them; else the file's
 
     // Fixed for reproducible messages; made up when empty or invalid.
     QByteArray Boundary;

@@ -30,6 +30,7 @@ struct tSMTPTaskRecord {
     QString BCCList;      // BCCTo
     QString From;         // MailFrom
     QString Body;         // the text, or the path of the file to attach
+    QByteArray Attachment; // the octets of that file when the caller read them (set by the caller)
     bool Receipt = false; // receipt: Return-Receipt-To and Disposition-Notification-To name From
     QString Login;        // login (required)
     QString Password;     // kenwort (required); scrambled when Cipher is set

@@ -337,7 +337,8 @@ TEST_F(SendFixture, BUFRCopyThatFailsIsNotCountedAsSent)
     EXPECT_FALSE(w->SendPart(7));
     EXPECT_EQ(recorder.Messages.last(),
               QString::fromUtf8("Ошибка копирования в папку:") + spool.path() + "/");
-    EXPECT_EQ(w->Counters().NNN, 0);
+    // The number went into the encoded file before the copy: it is never used again.
+    EXPECT_EQ(w->Counters().NNN, 1);
     EXPECT_TRUE(journalValue("GTS", "AB").isEmpty());
     EXPECT_FALSE(w->btnBUFRAB->font().strikeOut());
 
@@ -347,8 +348,8 @@ TEST_F(SendFixture, BUFRCopyThatFailsIsNotCountedAsSent)
     const QStringList copied = QDir(spool.filePath("2026/11")).entryList(QDir::Files);
     ASSERT_EQ(copied.size(), 1);
     EXPECT_TRUE(readFile(spool.filePath("2026/11/" + copied[0])).contains("BUFR"));
-    EXPECT_EQ(w->Counters().NNN, 1);
-    EXPECT_EQ(stateValue("BUFR", "NNN"), 1);
+    EXPECT_EQ(w->Counters().NNN, 2);
+    EXPECT_EQ(stateValue("BUFR", "NNN"), 2);
     EXPECT_FALSE(journalValue("GTS", "AB").isEmpty());
     EXPECT_EQ(w->btnBUFRAB->text(), "BUFR I");
 
@@ -361,10 +362,10 @@ TEST_F(SendFixture, BUFRCopyThatFailsIsNotCountedAsSent)
     ASSERT_EQ(w->BBBText(), "CCB");
     ASSERT_TRUE(w->SendPart(7)) << recorder.Messages.join('|').toStdString();
     EXPECT_EQ(w->Message()->updateSequenceNumber, 2);
-    EXPECT_EQ(w->Message()->bulletinSequence, "001");
+    EXPECT_EQ(w->Message()->bulletinSequence, "002");
     EXPECT_EQ(w->btnBUFRAB->text(), "BUFR I-CCB");
     EXPECT_EQ(journalValue("GTS", "BBB_AB"), "CCB");
-    EXPECT_EQ(stateValue("BUFR", "NNN"), 2);
+    EXPECT_EQ(stateValue("BUFR", "NNN"), 3);
 }
 
 TEST_F(SendFixture, BatchSendsBUFRByFtpWithoutQuestions)

@@ -1,6 +1,7 @@
 // One Pelagor per user: a second start hands its release and switches to the running copy and
-// ends, the running copy opens that release and carries out the batch; a copy that crashed
-// never blocks a later start.
+// ends, the running copy opens that release and carries out the batch and the start ends with
+// its result; a copy that crashed never blocks a later start; the lock and the socket live in a
+// folder of the user's own.
 
 #include "SingleInstance.h"
 #include "support/pelagor_test_support.h"
@@ -11,6 +12,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -51,13 +53,24 @@ TEST(SingleInstance, SecondStartHandsOverAndTheFirstOpensTheRelease)
     ASSERT_FALSE(first.ActivateRunningInstance({}));
     QObject::connect(&first, &TSingleInstance::ArgumentsReceived, window.get(),
                      &TmfPelagor::HandOver);
+    QObject::connect(window.get(), &TmfPelagor::HandOverDone, &first, &TSingleInstance::Reply);
     QSignalSpy received(&first, &TSingleInstance::ArgumentsReceived);
 
     QProcess second;
     start(second, runtime.path(), {"/I", release, "/T", "2", "/B1", "1", "/M"});
     ASSERT_TRUE(received.wait(10000));
-    ASSERT_TRUE(second.waitForFinished(10000));
-    EXPECT_EQ(second.exitCode(), 0);
+    // The batch runs here, in this process's event loop, while the second start waits.
+    for (int i = 0; i < 200 && second.state() != QProcess::NotRunning; ++i)
+        QTest::qWait(50);
+    ASSERT_EQ(second.state(), QProcess::NotRunning);
+    // The fake release holds no levels to send: the start learns that nothing went out, and
+    // why, and the window asked and showed nothing.
+    EXPECT_EQ(second.exitCode(), 1);
+    const QString errors = QString::fromLocal8Bit(second.readAllStandardError());
+    EXPECT_TRUE(errors.contains(QString::fromUtf8("Нет данных выпуска 20261123-2330")))
+        << errors.toStdString();
+    EXPECT_TRUE(recorder.Messages.isEmpty()) << recorder.Messages.join('|').toStdString();
+    EXPECT_TRUE(recorder.Questions.isEmpty());
     EXPECT_EQ(received.first().first().toStringList(),
               (QStringList{"-I", release, "-T", "2", "-B1", "1"}));
 
@@ -97,6 +110,8 @@ TEST(SingleInstance, CrashedCopyNeverBlocks)
     EXPECT_FALSE(next.ActivateRunningInstance({}));
     EXPECT_LT(clock.elapsed(), 3000);
     QSignalSpy received(&next, &TSingleInstance::ArgumentsReceived);
+    QObject::connect(&next, &TSingleInstance::ArgumentsReceived, &next,
+                     [&next](const QStringList&, int Request) { next.Reply(Request, 0, {}); });
     QProcess later;
     start(later, runtime.path(), {"-T", "3"});
     ASSERT_TRUE(received.wait(10000));
