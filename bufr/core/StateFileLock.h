@@ -12,7 +12,7 @@ class QLockFile;
 class TStateFileLock {
 public:
     // How long a run waits for the lock before it gives up.
-    static constexpr int DefaultTimeoutMs = 10000;
+    static constexpr int DefaultTimeoutMs = 5000;
 
     // Takes the lock of StateFile, waiting at most TimeoutMs. InOutError "Файл состояния ...
     // занят другой копией Pelagor" when it does not come.
