@@ -502,10 +502,10 @@ void TmfPelagor::loadLayouts()
     ReadSendTasks(zolk, spooling, mailTxt, mailBin, sendTasks);
     // A spool folder that is set but missing is emptied above; what was set is kept, so that a
     // channel whose copy goes there never counts a copy that was not made as sent.
-    tlgSaveSet = zolk.ReadString(QStringLiteral("SPOOLING"), QStringLiteral("TLGSave"), QString())
-                     .trimmed();
-    bufrSaveSet =
-        zolk.ReadString(QStringLiteral("SPOOLING"), QStringLiteral("BUFRSave"), QString()).trimmed();
+    tlgSaveSet =
+        zolk.ReadString(QStringLiteral("SPOOLING"), QStringLiteral("TLGSave"), QString()).trimmed();
+    bufrSaveSet = zolk.ReadString(QStringLiteral("SPOOLING"), QStringLiteral("BUFRSave"), QString())
+                      .trimmed();
     message->SetLayerFlag(sloy.SLOYLoc ? 1 : 0);
     message->SetLayerPeriod(sloy.UTCBias / 24.0);
     if (sloy.SLOYYYGG && sloy.SLOYLoc)
@@ -1239,8 +1239,7 @@ void TmfPelagor::writeState()
         // The counters as other runs left them: this run's write never puts one back.
         const TStateFileLock lock(StateFile());
         RefreshCounters(ini, counters);
-        SaveReleaseState(ini, TStateMode::State, currentMetadata(), counters,
-                         message->launchTime);
+        SaveReleaseState(ini, TStateMode::State, currentMetadata(), counters, message->launchTime);
         if (options.ObserverOn) {
             QStringList observers;
             for (int i = 0; i < cmbObserver->count(); ++i)

@@ -4,6 +4,7 @@
 // folder of the user's own.
 
 #include "SingleInstance.h"
+#include "StationError.h"
 #include "support/pelagor_test_support.h"
 
 #include <QDir>
@@ -12,10 +13,13 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace pelagor_test;
 
@@ -118,4 +122,32 @@ TEST(SingleInstance, CrashedCopyNeverBlocks)
     ASSERT_TRUE(later.waitForFinished(10000));
     EXPECT_EQ(later.exitCode(), 0);
     EXPECT_EQ(received.first().first().toStringList(), (QStringList{"-T", "3"}));
+}
+
+TEST(SingleInstance, WithoutASessionFolderTheSocketLivesInAFolderOfTheUsersOwn)
+{
+    app();
+    QTemporaryDir temp;
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const QString folder = QDir(temp.path()).filePath(QString("runtime-%1").arg(getuid()));
+    {
+        TSingleInstance instance;
+        EXPECT_FALSE(instance.ActivateRunningInstance({}));
+        EXPECT_TRUE(QFile::exists(QDir(folder).filePath(kPelagorWindowClass)));
+        struct stat info;
+        ASSERT_EQ(stat(QFile::encodeName(folder).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+    }
+    // Another user's folder under that name, or one open to others, is refused.
+    ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    EXPECT_THROW(TSingleInstance(), InOutError);
+    if (savedTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTmp);
+    if (!savedRuntime.isNull())
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
 }

@@ -88,8 +88,8 @@ protected:
     }
     QStringList batch(const QString& Switch = "/B1") const
     {
-        return StationSwitches(station.path()) + QStringList{"/I", release.info, "/T", "1", Switch,
-                                                             "1"};
+        return StationSwitches(station.path()) +
+               QStringList{"/I", release.info, "/T", "1", Switch, "1"};
     }
 
     QTemporaryDir station, root, runtime;
@@ -186,7 +186,8 @@ TEST_F(ConcurrentRuns, ABatchHandedToTheRunningWindowEndsWithThatWindowsResult)
     // box - it goes on taking hand-overs.
     QString errors;
     EXPECT_EQ(RunPelagor(station.path(), runtime.path(), batch(), errors, 30000), 1);
-    EXPECT_TRUE(errors.contains(QString::fromUtf8("Ошибка загрузки бюллетеня"))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QString::fromUtf8("Ошибка загрузки бюллетеня")))
+        << errors.toStdString();
     EXPECT_EQ(window->state(), QProcess::Running);
     EXPECT_FALSE(files(root.path()).contains("RUMS00000000.b"));
 
@@ -206,8 +207,8 @@ TEST_F(ConcurrentRuns, AHandOverDuringASendWaitsUntilTheSendHasEnded)
     ASSERT_TRUE(second.ok) << second.error.toStdString();
     WriteZolk(station.path(), "TLG=1\r\nBUFR=0\r\n");
     TRecorder recorder;
-    auto w = MakeWindow(station.path(), recorder, CreateReleaseReader,
-                        {"/I", release.info, "/T", "1"});
+    auto w =
+        MakeWindow(station.path(), recorder, CreateReleaseReader, {"/I", release.info, "/T", "1"});
     w->Initialise();
     ASSERT_TRUE(w->FormReady()) << recorder.Messages.join('|').toStdString();
     w->cmbObserver->setEditText(QString::fromUtf8("ИВА"));
