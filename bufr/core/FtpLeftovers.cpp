@@ -59,6 +59,8 @@ void WriteFtpLeftovers(TMyIniFile& Ini, const QString& Task, const tFTPTaskRecor
     if (items.isEmpty()) {
         Ini.DeleteKey(kSection, Task);
         Ini.DeleteKey(kSection, Task + QStringLiteral("Server"));
+        if (Ini.SectionExists(kSection) && Ini.ReadSection(kSection).isEmpty())
+            Ini.EraseSection(kSection);
         return;
     }
     Ini.WriteString(kSection, Task + QStringLiteral("Server"), serverOf(Server));
