@@ -281,6 +281,19 @@ TEST_F(SmtpSend, AttachmentArrivesOctetForOctetUnderEveryRoot)
         ASSERT_EQ(options.size(), 1);
         EXPECT_EQ(options.at(0).toString(), QStringLiteral("SIZE=%1").arg(eml.size()));
     }
+
+    // The octets the caller read when the message was made go, whatever the file holds since.
+    tSMTPTaskRecord t = task(s->port());
+    t.TextMode = false;
+    t.Body = path;
+    t.Attachment = QByteArray("BUFR as encoded\x00\xff"
+                              "7777",
+                              21);
+    ASSERT_TRUE(send(t).sent());
+    const QJsonObject mail = ReadMailWithPython(store + QStringLiteral("/%1.eml").arg(++n));
+    EXPECT_EQ(partOctets(mail, 1), t.Attachment);
+    EXPECT_EQ(partField(mail, 1, "filename"),
+              QStringLiteral("A_IUKD90RUMS120600_C_RUMS_202405120600.bin"));
 }
 
 TEST_F(SmtpSend, TlsIsRequiredWhenConfiguredAndCertificatesAreVerified)
