@@ -15,4 +15,5 @@ public:
     virtual int Ask(const QString& title, const QString& text, const QStringList& buttons,
                     int defaultButton, int cancelButton) = 0;
     virtual void Message(const QString& text) = 0;
+    virtual bool Unattended() const { return false; }
 };

@@ -54,8 +54,7 @@ void writeJournal(const QString& path, const Record* records, int count)
         QFile::remove(JournalKeyFile(path));
         return;
     }
-    SaveFileAtomic(JournalKeyFile(path), JournalKeys(records, count));
-    SaveFileAtomic(path, sets);
+    SaveEditJournal(path, sets, JournalKeys(records, count));
 }
 
 // A journal's reject sets, empty when there is none; refused (false, with the reason) unless
