@@ -12,19 +12,23 @@
 #include "UAuxUtils.h"
 #include "uBUFRInOut.h"
 
-QByteArray IA5Text(const QByteArray& cp1251)
+QByteArray IA5Text(const QByteArray& cp1251, int length)
 {
-    const QString latin = TranslitCyrillic(FromCp1251(cp1251));
     QByteArray out;
-    out.reserve(latin.size());
-    for (QChar c : latin) {
-        const ushort u = c.unicode();
-        if (u >= 0x20 && u < 0x7F)
-            out.append(char(u));
-        else if (u == 0x2116) // №
-            out.append('N');
-        else
-            out.append('?');
+    for (QChar c : FromCp1251(cp1251)) {
+        QByteArray letter;
+        for (QChar l : TranslitCyrillic(QString(c))) {
+            const ushort u = l.unicode();
+            if (u >= 0x20 && u < 0x7F)
+                letter.append(char(u));
+            else if (u == 0x2116) // №
+                letter.append('N');
+            else
+                letter.append('?');
+        }
+        if (out.size() + letter.size() > length)
+            break;
+        out.append(letter);
     }
     return out;
 }
@@ -32,6 +36,15 @@ QByteArray IA5Text(const QByteArray& cp1251)
 namespace {
 
 constexpr uint32_t MaxSection4Octets = 655359;
+
+// A level as the observer finds it in the check view: its number from 1 and its flight time.
+QString LevelName(int index, double time)
+{
+    return QStringLiteral("Уровень %1 (%2)")
+        .arg(index + 1)
+        .arg(IsMissing(time) ? QStringLiteral("время не задано")
+                             : QStringLiteral("%1 с").arg(time));
+}
 
 constexpr uint16_t D(int f, int x, int y)
 {
@@ -152,7 +165,7 @@ private:
 
     void putText(const QByteArray& text, int length)
     {
-        m_text = IA5Text(text).left(length);
+        m_text = IA5Text(text, length);
         m_text.append(QByteArray(length - m_text.size(), ' '));
         m_buf.PutBytes(m_text);
     }
@@ -167,7 +180,7 @@ private:
     QString context() const
     {
         if (m_level >= 0)
-            return QStringLiteral("Уровень %1 (%2 с): ").arg(m_level + 1).arg(m_levelTime);
+            return LevelName(m_level, m_levelTime) + QStringLiteral(": ");
         if (m_shear >= 0)
             return QStringLiteral("Сдвиг ветра %1: ").arg(m_shear + 1);
         return QString();
@@ -339,7 +352,8 @@ void putLevel(FieldWriter& w, const tMsgLevel& l, bool windAllowed)
     w.scaled(LatDisplacement, positionOk ? l.dLat : MissingValue);
     w.scaled(LonDisplacement, positionOk ? l.dLon : MissingValue);
     putTemperature(w, Temperature, tOk ? double(l.temperature) : MissingValue);
-    putTemperature(w, DewPoint, uOk ? double(l.dewPoint) : MissingValue);
+    putTemperature(w, DewPoint,
+                   uOk && !LevelDewPointImpossible(l) ? double(l.dewPoint) : MissingValue);
     if (windOk) {
         w.scaled(WindDirection, windDirection(l));
         w.scaled(WindSpeed, l.windSpeed);
@@ -451,6 +465,29 @@ void putMetadataBlock(FieldWriter& w, const TUAMessage& m, bool full)
         if (full)
             w.code(TerminationReason, md.terminationReason);
         w.operatorText(md.terminationText, TerminationTextLength);
+    }
+}
+
+// Logs the values of reported levels that the message sends as missing because no sounding has
+// them.
+void logImpossibleValues(const TUAMessage& m)
+{
+    for (int i = 0; i < m.levelCount; ++i) {
+        const tMsgLevel& l = m.levels[i];
+        if (!LevelReportable(l))
+            continue;
+        if (LevelWindImpossible(l) && !(l.reject & LevelReject::Wind))
+            WriteLog(LevelName(i, l.time) +
+                     QStringLiteral(": направление ветра %1° невозможно, ветер передан как "
+                                    "отсутствующий")
+                         .arg(double(l.windDir)));
+        if (LevelDewPointImpossible(l) &&
+            !(l.reject & (LevelReject::Temperature | LevelReject::Humidity)))
+            WriteLog(LevelName(i, l.time) +
+                     QStringLiteral(": точка росы %1 °C выше температуры %2 °C, передана как "
+                                    "отсутствующая")
+                         .arg(double(l.dewPoint))
+                         .arg(double(l.temperature)));
     }
 }
 
@@ -632,6 +669,7 @@ QByteArray EncodeBUFR(TUAMessage& m)
     checkMessage(m);
     m.CheckCloudGroup();
     m.PrepareReport();
+    logImpossibleValues(m);
     const BUFRSizes sizes = CalcBUFRSizes(m);
     TBUFRBuffer b(sizes.total);
     // Section 0

@@ -93,7 +93,7 @@ int SignificanceBits(uint32_t flags)
     if (flags & LevelFlags::Tropopause)
         bits |= 0x8000;
     if (flags & LevelFlags::MaxWind)
-        bits |= 0x4000;
+        bits |= 0x4800; // a maximum wind is a significant wind too
     if (flags & LevelFlags::SignificantTempHum)
         bits |= 0x2000;
     if (flags & LevelFlags::SignificantHum)
