@@ -321,7 +321,7 @@ bool TUAQevraMessage::ReadTempSpecials()
             (part[i].startsWith(QLatin1String("77")) || part[i].startsWith(QLatin1String("66")))) {
             bool ok = false;
             const int pm = part[i].mid(2).toInt(&ok);
-            if (!ok)
+            if (!ok || pm == 999)
                 break; // 77999: no maximum wind
             const double pressure = partC ? pm / 10.0 : pm;
             i += 2;

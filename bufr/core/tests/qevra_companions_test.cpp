@@ -228,4 +228,33 @@ TEST_F(Companions, Tae3LevelsTakeTheShearOfTheNearestPressure)
     EXPECT_EQ(m.shearCount, 0);
 }
 
+TEST_F(Companions, Tae3MaximumWindComesFromTheGroupAlone)
+{
+    // A 77 or 66 group marks the maximum wind with or without the shear group after it; 77999
+    // says there is none (it names no level near 999 or 99.9 hPa).
+    Open(6);
+    m.SetABMessage(false);
+    AddLevel(999.4f, 120, 14);
+    AddLevel(300.2f, 9200, -45);
+    AddLevel(250.3f, 10300, -50);
+    AddLevel(99.6f, 16100, -56);
+    AddLevel(20.1f, 26500, -55);
+    Write(".KN04",
+          {"TTAA 05091 27612 88999 77300 26040 66250 27045=", "TTCC 05092 27612 88999 77999=",
+           "TTAA 05091 27612 88999 77999=", "TTCC 05092 27612 88999 66201 27005 41110="});
+    m.ReadTempSpecials();
+    const uint32_t wanted[] = {0, LevelFlags::MaxWind, LevelFlags::MaxWind, 0, LevelFlags::MaxWind};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(m.levels[i].flags, wanted[i]) << m.levels[i].pressure;
+    EXPECT_EQ(m.shearCount, 1);
+    // The AB message takes no group above 100 hPa.
+    for (int i = 0; i < 5; ++i)
+        m.levels[i].flags = 0;
+    m.shearCount = 0;
+    m.SetABMessage(true);
+    m.ReadTempSpecials();
+    EXPECT_EQ(m.levels[4].flags, 0u);
+    EXPECT_EQ(m.levels[1].flags, uint32_t(LevelFlags::MaxWind));
+}
+
 } // namespace
