@@ -98,8 +98,9 @@ bool TUAQevraMessage::ReadGroundLayer(const QString& fileName)
         const int d = uText == QLatin1String("100") ? 1 : 0;
         int h = 0;
         double p, speed = MissingValue, dir = MissingValue, t, u, td;
+        // A pressure of 0 or less is a bad row, not the top of the layer.
         const bool ok = ParseInteger(Cols(line, 1, 3), h) && GroundField(Cols(line, 5, 9 + b), p) &&
-                        !IsMissing(p) &&
+                        !IsMissing(p) && p > 0 &&
                         (windSlashed || (GroundField(Cols(line, 11 + b, 12 + b), speed) &&
                                          GroundField(Cols(line, 14 + b, 16 + b), dir))) &&
                         GroundField(tText, t) && GroundField(uText, u) &&

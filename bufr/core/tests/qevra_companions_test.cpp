@@ -26,14 +26,16 @@ TEST_F(Companions, GroundLayerRowsAreInsertedByPressure)
                          " 30  950.0 // /// ///// // ////",  // a gap: nothing measured
                          " 40  940.0 // ///   9.5 76  4.0",  // no wind
                          " 50  93x.0  5 231   9.5 76  4.0",  // malformed: dropped
+                         " 55 -50.0  5 231   9.5 76  4.0",   // no pressure of a sounding: too
                          " 60  920.0  5   0  -1.5 // ////",  // north; no humidity
                          " 70  700.0  5 231  -4.0 76  4.0=", // above the sounding: the end
                          "NNNN",
                      });
     ASSERT_TRUE(m.ReadGroundLayer(Path("20240305-0830.GROUND")));
-    ASSERT_EQ(questions.asked.size(), 1);
+    ASSERT_EQ(questions.asked.size(), 2);
     EXPECT_TRUE(
         questions.asked[0].startsWith("ПРИЗЕМНЫЙ СЛОЙ - ошибка чтения в строке:\r 50  93x.0"));
+    EXPECT_TRUE(questions.asked[1].contains(" 55 -50.0"));
     ASSERT_EQ(m.levelCount, 7);
     const float x = float(MissingValue);
     struct Expected {
@@ -146,6 +148,46 @@ TEST_F(Companions, SourceRowsOneSecondApartGoToTheNearestHeight)
     EXPECT_FALSE(m.ReadSourceData(Path("20240305-0830.RAW")));
     Write(".RAW", {"ВРЕМ     H      D      E      A     T  U", "abc"});
     EXPECT_THROW(m.ReadSourceData(Path("20240305-0830.RAW")), InOutError);
+}
+
+// Without an observer a bad row of a companion table fails the load, naming the file and the
+// line, instead of being dropped.
+TEST_F(Companions, UnattendedReadErrorsFailTheLoad)
+{
+    Open(2);
+    questions.unattended = true;
+    AddLevel(995.7f, 147, 14, 79, 0x1E1);
+    AddLevel(800, 2000, -20, 40);
+    const struct {
+        const char* ext;
+        QStringList lines;
+        const char* head;
+    } cases[] = {
+        {".GROUND",
+         {"ПРИЗЕМНЫЙ СЛОЙ 27612 05091", " 10  990.0  5 231  13.4 79  3.6",
+          " 20  98x.0  5 231  13.4 79  3.6"},
+         "ПРИЗЕМНЫЙ СЛОЙ - ошибка чтения в строке:"},
+        {".RAW",
+         {"ВРЕМ     H      D      E      A     T  U", " 398  1995   3000  30.00  90.00 -19.9 40",
+          " 39x  1999   3000  30.00  90.00 -19.9 40"},
+         "RAW(DATA) - ошибка чтения:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ext);
+        Write(c.ext, c.lines);
+        const QString file = Path(QString("20240305-0830") + c.ext);
+        try {
+            if (QString(c.ext) == ".GROUND")
+                m.ReadGroundLayer(file);
+            else
+                m.ReadSourceData(file);
+            ADD_FAILURE() << "a bad row was dropped without an observer";
+        } catch (const StationError& e) {
+            EXPECT_TRUE(e.message().startsWith(QString(c.head) + " " + file + ", строка 3:\r"))
+                << e.message().toStdString();
+        }
+    }
+    EXPECT_TRUE(questions.asked.isEmpty());
 }
 
 TEST_F(Companions, ShearGroupsOfTheMaximumWindSections)

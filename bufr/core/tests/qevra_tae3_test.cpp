@@ -282,6 +282,17 @@ TEST_F(Tae3, SecondLayoutWithSpecialPoints)
               "SPoints - ошибка особых точек направления ветра(2)\rПерейти к вводу ТАЭ-3?");
     questions.answers = {2};
     EXPECT_FALSE(m.ReadTae3Release());
+    // Without an observer the release is not made without its special points.
+    questions.unattended = true;
+    questions.asked.clear();
+    try {
+        m.ReadTae3Release();
+        ADD_FAILURE() << "read without its special points";
+    } catch (const StationError& e) {
+        EXPECT_EQ(e.message(), "SPoints - ошибка особых точек направления ветра(2): " +
+                                   Path("5.3.2024-8.30.SPoints"));
+    }
+    EXPECT_TRUE(questions.asked.isEmpty());
 }
 
 } // namespace
