@@ -337,14 +337,28 @@ void putTemperature(FieldWriter& w, const BufrElement& e, double celsius)
     w.scaled(e, celsius, 1, CelsiusZero);
 }
 
-void putLevel(FieldWriter& w, const tMsgLevel& l, bool windAllowed)
+// Level `index` of the message; values no sounding has are sent as missing and logged.
+void putLevel(FieldWriter& w, const tMsgLevel& l, int index, bool windAllowed)
 {
     using namespace BufrEl;
     const uint8_t r = l.reject;
     const bool positionOk = !(r & LevelReject::Position);
     const bool tOk = !(r & LevelReject::Temperature);
-    const bool uOk = tOk && !(r & LevelReject::Humidity);
+    bool uOk = tOk && !(r & LevelReject::Humidity);
     const bool windOk = windAllowed && LevelWindUsable(l);
+    if (windAllowed && !(r & LevelReject::Wind) && LevelWindImpossible(l))
+        WriteLog(LevelName(index, l.time) +
+                 QStringLiteral(": направление ветра %1° невозможно, ветер передан как "
+                                "отсутствующий")
+                     .arg(double(l.windDir)));
+    if (uOk && LevelDewPointImpossible(l)) {
+        uOk = false;
+        WriteLog(LevelName(index, l.time) +
+                 QStringLiteral(": точка росы %1 °C выше температуры %2 °C, передана как "
+                                "отсутствующая")
+                     .arg(double(l.dewPoint))
+                     .arg(double(l.temperature)));
+    }
     putTime(w, l.time);
     w.code(LevelSignificance, levelSignificance(l));
     putPressure(w, l.pressure);
@@ -352,8 +366,7 @@ void putLevel(FieldWriter& w, const tMsgLevel& l, bool windAllowed)
     w.scaled(LatDisplacement, positionOk ? l.dLat : MissingValue);
     w.scaled(LonDisplacement, positionOk ? l.dLon : MissingValue);
     putTemperature(w, Temperature, tOk ? double(l.temperature) : MissingValue);
-    putTemperature(w, DewPoint,
-                   uOk && !LevelDewPointImpossible(l) ? double(l.dewPoint) : MissingValue);
+    putTemperature(w, DewPoint, uOk ? double(l.dewPoint) : MissingValue);
     if (windOk) {
         w.scaled(WindDirection, windDirection(l));
         w.scaled(WindSpeed, l.windSpeed);
@@ -468,29 +481,6 @@ void putMetadataBlock(FieldWriter& w, const TUAMessage& m, bool full)
     }
 }
 
-// Logs the values of reported levels that the message sends as missing because no sounding has
-// them.
-void logImpossibleValues(const TUAMessage& m)
-{
-    for (int i = 0; i < m.levelCount; ++i) {
-        const tMsgLevel& l = m.levels[i];
-        if (!LevelReportable(l))
-            continue;
-        if (LevelWindImpossible(l) && !(l.reject & LevelReject::Wind))
-            WriteLog(LevelName(i, l.time) +
-                     QStringLiteral(": направление ветра %1° невозможно, ветер передан как "
-                                    "отсутствующий")
-                         .arg(double(l.windDir)));
-        if (LevelDewPointImpossible(l) &&
-            !(l.reject & (LevelReject::Temperature | LevelReject::Humidity)))
-            WriteLog(LevelName(i, l.time) +
-                     QStringLiteral(": точка росы %1 °C выше температуры %2 °C, передана как "
-                                    "отсутствующая")
-                         .arg(double(l.dewPoint))
-                         .arg(double(l.temperature)));
-    }
-}
-
 void checkMessage(const TUAMessage& m)
 {
     if (m.levelCount > MaxMsgLevels)
@@ -584,7 +574,7 @@ void putSection4(TBUFRBuffer& b, TUAMessage& m, const BUFRSizes& sizes)
         if (!LevelReportable(l))
             continue;
         w.setLevel(i, double(l.time));
-        putLevel(w, l, i <= m.lastWindLevel);
+        putLevel(w, l, i, i <= m.lastWindLevel);
     }
     w.clearContext();
     w.code(ShearCount, uint32_t(m.reportedShearCount));
@@ -669,7 +659,6 @@ QByteArray EncodeBUFR(TUAMessage& m)
     checkMessage(m);
     m.CheckCloudGroup();
     m.PrepareReport();
-    logImpossibleValues(m);
     const BUFRSizes sizes = CalcBUFRSizes(m);
     TBUFRBuffer b(sizes.total);
     // Section 0

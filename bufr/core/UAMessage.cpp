@@ -483,7 +483,8 @@ bool LevelWindImpossible(const tMsgLevel& l)
 
 bool LevelDewPointImpossible(const tMsgLevel& l)
 {
-    return present(l.dewPoint) && present(l.temperature) &&
+    // Compared as the message codes them, in hundredths (a saturated level may differ beyond).
+    return l.dewPoint > l.temperature && present(l.temperature) &&
            std::nearbyint(double(l.dewPoint) * 100) > std::nearbyint(double(l.temperature) * 100);
 }
 
