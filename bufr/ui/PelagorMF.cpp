@@ -510,12 +510,8 @@ void TmfPelagor::loadLayouts()
     message->SetLayerPeriod(sloy.UTCBias / 24.0);
     if (sloy.SLOYYYGG && sloy.SLOYLoc)
         btnLayer->setText(QStringLiteral("СЛОЙ(") + QString::number(sloy.UTCBias) + ")");
-    try {
-        if (!message->LoadBUFRSettings(zolk))
-            throw StationError(zolkPath);
-    } catch (const StationError&) {
+    if (!message->LoadBUFRSettings(zolk))
         throw StationError(zolkPath);
-    }
 }
 
 void TmfPelagor::loadStateFile()
