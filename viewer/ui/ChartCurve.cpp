@@ -8,15 +8,14 @@
 #include <qwt_symbol.h>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
-// A canvas coordinate at the whole pixel the painter puts it on; far outside any canvas it is
-// held at a bound (the painter clips there anyway).
+// A canvas coordinate at the whole pixel the painter puts it on; far outside any canvas (or not
+// a number) it is held at a bound, where the painter clips it anyway.
 int32_t wholePixel(double V)
 {
-    const double r = std::clamp(V, -1e9, 1e9) + 0.5;
+    const double r = (V > 1e9 ? 1e9 : V > -1e9 ? V : -1e9) + 0.5;
     const auto i = int32_t(r);
     return i - (r < i); // the floor of r
 }

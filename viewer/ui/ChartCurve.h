@@ -29,7 +29,6 @@ public:
     // Takes a copy of the series' points, labels, colours and gaps.
     void SetSeries(const tChartSeries& Series);
     QString Label(int Index) const;
-    const tChartSeries& Series() const { return m_series; }
 
     void drawSeries(QPainter* Painter, const QwtScaleMap& XMap, const QwtScaleMap& YMap,
                     const QRectF& CanvasRect, int From, int To) const override;
