@@ -1,19 +1,41 @@
 #include "ChartSeries.h"
 
+#include "MiscLib.h"
+
 #include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr double NoTime = std::numeric_limits<double>::quiet_NaN();
+} // namespace
 
 void tChartSeries::Clear()
 {
     m_x.clear();
     m_y.clear();
     m_label.clear();
+    m_time.clear();
     m_colour.clear();
     m_null.clear();
 }
 
+void tChartSeries::AddTimed(double X, double Y, double Time)
+{
+    const size_t at = insert(X, Y, QString(), OwnColour, false);
+    if (m_time.empty())
+        m_time.assign(m_x.size(), NoTime);
+    m_time[at] = Time;
+}
+
 QString tChartSeries::Label(int Index) const
 {
-    return m_label.empty() ? QString() : m_label[size_t(Index)];
+    const size_t i = size_t(Index);
+    if (!m_label.empty() && !m_label[i].isEmpty())
+        return m_label[i];
+    if (!m_time.empty() && !std::isnan(m_time[i]))
+        return FloatToStrTrim(m_time[i], 4, 0);
+    return QString();
 }
 
 tChartColour tChartSeries::Colour(int Index) const
@@ -26,7 +48,8 @@ bool tChartSeries::IsNull(int Index) const
     return !m_null.empty() && m_null[size_t(Index)] != 0;
 }
 
-void tChartSeries::insert(double X, double Y, const QString& Label, tChartColour Colour, bool Null)
+size_t tChartSeries::insert(double X, double Y, const QString& Label, tChartColour Colour,
+                            bool Null)
 {
     const size_t count = m_x.size();
     size_t at = count;
@@ -49,4 +72,9 @@ void tChartSeries::insert(double X, double Y, const QString& Label, tChartColour
         m_null.resize(count, 0);
         m_null.insert(m_null.begin() + long(at), Null ? 1 : 0);
     }
+    if (!m_time.empty()) {
+        m_time.resize(count, NoTime);
+        m_time.insert(m_time.begin() + long(at), NoTime);
+    }
+    return at;
 }

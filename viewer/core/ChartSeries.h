@@ -1,8 +1,9 @@
 #pragma once
 // The point lists behind the viewer's charts. A series keeps its points in the order they were
 // added, or ordered by x when it is a sorted series (a point whose x is smaller than the last
-// one goes in after the points of equal x). Points may carry their own colour and a label, and
-// a null point marks a gap that breaks the line.
+// one goes in after the points of equal x). Points may carry their own colour and a label (a
+// text, or a time written as whole seconds when the label is asked for), and a null point marks
+// a gap that breaks the line.
 
 #include <QString>
 
@@ -29,6 +30,8 @@ public:
     {
         insert(X, Y, Label, Colour, false);
     }
+    // A point labelled with a time in seconds, written as FloatToStrTrim(Time, 4, 0) writes it.
+    void AddTimed(double X, double Y, double Time);
     // A point that is not drawn and breaks the line where it stands.
     void AddNull(double X, double Y) { insert(X, Y, QString(), OwnColour, true); }
 
@@ -41,18 +44,21 @@ public:
     bool IsNull(int Index) const;
     bool HasNulls() const { return !m_null.empty(); }
     bool HasColours() const { return !m_colour.empty(); }
-    bool HasLabels() const { return !m_label.empty(); }
+    bool HasLabels() const { return !m_label.empty() || !m_time.empty(); }
 
     // The series' colour, replacing the chart's own when not OwnColour.
     tChartColour SeriesColour = OwnColour;
 
 private:
-    void insert(double X, double Y, const QString& Label, tChartColour Colour, bool Null);
+    // The index at which the point went in.
+    size_t insert(double X, double Y, const QString& Label, tChartColour Colour, bool Null);
 
     bool m_sorted;
     std::vector<double> m_x, m_y;
-    // Kept only once a point needs them, then as long as the points.
+    // Kept only once a point needs them, then as long as the points. A time label is NaN
+    // where a point has none.
     std::vector<QString> m_label;
+    std::vector<double> m_time;
     std::vector<tChartColour> m_colour;
     std::vector<uint8_t> m_null;
 };

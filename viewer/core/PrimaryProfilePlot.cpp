@@ -6,7 +6,6 @@
 #include "ATMPHSCS.h"
 #include "Archive.h"
 #include "MATHAUX.h"
-#include "MiscLib.h"
 
 #include <cmath>
 #include <functional>
@@ -20,11 +19,6 @@ constexpr double LapseLimit = 0.013;         // degC per metre
 bool present(double Value)
 {
     return Value > -99;
-}
-
-QString timeLabel(double Time)
-{
-    return FloatToStrTrim(Time, 4, 0);
 }
 
 template <class Row>
@@ -161,7 +155,7 @@ void TViewerSeries::plotCoordinates(TArchive& Archive)
 
         const double s = R * std::cos(El * Degree);
         const double x = s * std::sin(Az * Degree), y = s * std::cos(Az * Degree);
-        XY.Add(x / 1000, y / 1000, timeLabel(t));
+        XY.AddTimed(x / 1000, y / 1000, t);
         const double z = R * std::sin(El * Degree) + CurvatureFactor * s * s;
         if (z <= -500 || z >= 45000)
             continue;
@@ -278,8 +272,8 @@ void TViewerSeries::plotProfileRows(TArchive& Archive)
         rE1.Add(r.Time, r.Elevation);
         rZ1.Add(r.Time, r.HeightAboveStation / 1000);
         const double s = r.SlantRange * std::cos(r.Elevation * Degree);
-        rXY1.Add(s * std::sin(r.Azimuth * Degree) / 1000, s * std::cos(r.Azimuth * Degree) / 1000,
-                 timeLabel(r.Time));
+        rXY1.AddTimed(s * std::sin(r.Azimuth * Degree) / 1000,
+                      s * std::cos(r.Azimuth * Degree) / 1000, r.Time);
 
         if (present(r.HeightAboveStation) && r.Time > 30 && r.Time - prevTime >= SmoothVAscDelay) {
             rVa1.Add((r.Time + prevTime) / 2, (r.HeightAboveStation - prevZ) / (r.Time - prevTime));

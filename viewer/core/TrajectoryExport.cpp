@@ -66,6 +66,29 @@ std::optional<tLaunchPoint> readLaunchPoint(const QString& Path)
     return launch;
 }
 
+// Refuses a trajectory with a position that no map has (a latitude beyond 90 degrees, a
+// longitude beyond 180), naming the value; Origin says where the launch point came from.
+void checkPositions(const tTrajectory& Trajectory, const QString& Origin)
+{
+    for (size_t i = 0; i < Trajectory.Points.size(); ++i) {
+        const tTrackPoint& p = Trajectory.Points[i];
+        const QString where = i == 0 ? QStringLiteral("пункта выпуска")
+                                     : QStringLiteral("точки траектории %1").arg(i);
+        const auto refuse = [&](const char* What, double Value, int Limit) {
+            QString text = QStringLiteral("%1 %2 %3 вне пределов от -%4 до %4")
+                               .arg(QString::fromUtf8(What), where, QString::number(Value))
+                               .arg(Limit);
+            if (!Origin.isEmpty())
+                text += QStringLiteral(" (%1)").arg(Origin);
+            throw RangeError(text);
+        };
+        if (!(std::fabs(p.Latitude) <= 90))
+            refuse("Широта", p.Latitude, 90);
+        if (!(std::fabs(p.Longitude) <= 180))
+            refuse("Долгота", p.Longitude, 180);
+    }
+}
+
 // A query value with everything but letters, digits, "-._~" and the separators the service
 // reads within a value (":" "," "|") percent-encoded.
 QString queryValue(const QString& Text)
@@ -93,7 +116,8 @@ QString serviceBase(const tMapService& Service)
 std::optional<tTrajectory> RadarTrajectory(const QString& PrimaryFile, bool InvertLongitude,
                                            const std::vector<tRadarSample>& Samples)
 {
-    const auto launch = readLaunchPoint(ResolvePathNoCase(ExportFileName(PrimaryFile, ".info")));
+    const QString info = ResolvePathNoCase(ExportFileName(PrimaryFile, ".info"));
+    const auto launch = readLaunchPoint(info);
     if (!launch)
         return std::nullopt;
     const double lat0 = launch->Latitude;
@@ -113,6 +137,7 @@ std::optional<tTrajectory> RadarTrajectory(const QString& PrimaryFile, bool Inve
         trajectory.Points.push_back(p);
         last = s.Height;
     }
+    checkPositions(trajectory, QStringLiteral("файл %1").arg(info));
     return trajectory;
 }
 
@@ -138,6 +163,7 @@ std::optional<tTrajectory> ReportTrajectory(const tUAInBound& Report)
             {Report.Latitude + level.DLat, Report.Longitude + level.DLon, level.Height});
         last = level.Height;
     }
+    checkPositions(trajectory, QString());
     return trajectory;
 }
 

@@ -59,13 +59,15 @@ constexpr double TrackClimbStep = 0.25;
 // "StationSynopticIndex:" at the start of a line, each followed by a TAB and the value.
 // InvertLongitude: the primary was loaded as an АВК-ЮР table, whose launch files keep the
 // longitude with the opposite sign. Nothing when the file does not exist or lacks the
-// latitude or the longitude; TextReadError when a value is not a number.
+// latitude or the longitude; TextReadError when a value is not a number, RangeError naming
+// the value and the file when a latitude lies beyond 90 degrees or a longitude beyond 180.
 std::optional<tTrajectory> RadarTrajectory(const QString& PrimaryFile, bool InvertLongitude,
                                            const std::vector<tRadarSample>& Samples);
 // The trajectory of a decoded BUFR report: the launch position and station ground height of
 // the report (without one, the first level height present, else 0), then the levels with a
 // height and both displacements, placed by their displacements from the launch position.
-// Nothing when the report has no launch position.
+// Nothing when the report has no launch position; RangeError naming the value when a position
+// lies beyond 90 degrees of latitude or 180 of longitude.
 std::optional<tTrajectory> ReportTrajectory(const tUAInBound& Report);
 
 // The encoded path of the map service: the first point's latitude and longitude, then for
@@ -73,8 +75,8 @@ std::optional<tTrajectory> ReportTrajectory(const tUAInBound& Report);
 // rounded to 1e-5 degree, latitude before longitude.
 QString EncodedPath(const std::vector<tTrackPoint>& Points);
 
-// The two exports of a trajectory (whose Points hold at least the launch point, as the two
-// functions above give it).
+// The two exports of a trajectory (whose Points hold at least the launch point and only
+// positions on the globe, as the two functions above give it).
 // The map page (three lines, CR LF, UTF-8) for the primary file of base name BaseName.
 // StationError when the service's address is not an http or https address.
 QByteArray StaticMapPage(const tTrajectory& Trajectory, const QString& BaseName,

@@ -3,7 +3,6 @@
 #include "ViewerSeries.h"
 
 #include "Archive.h"
-#include "MiscLib.h"
 #include "UAReport.h"
 
 #include <cmath>
@@ -20,11 +19,6 @@ constexpr double CurvatureFactor = 5.887e-8;
 bool present(double Value)
 {
     return Value > -99;
-}
-
-QString timeLabel(double Time)
-{
-    return FloatToStrTrim(Time, 4, 0);
 }
 
 // The temperature, humidity, direction and speed series of one sounding.
@@ -191,7 +185,7 @@ void TViewerSeries::plotFTR(TArchive& Archive, bool Primary)
             std::cos(TrackPi * r.Latitude / 180) * (r.Longitude - lon0) * KmPerDegreeLon;
         const double y = (r.Latitude - lat0) * KmPerDegreeLat;
         if (Primary)
-            XY.Add(x, y, timeLabel(r.Time));
+            XY.AddTimed(x, y, r.Time);
         if (present(r.Height))
             track3D.Add(x, r.Height / 1000, y);
     }
@@ -257,7 +251,7 @@ void TViewerSeries::PlotSecondaryTUCRD(TArchive& Archive)
             continue;
         const double az = r.Azimuth * M_PI / 180;
         const double x = s * std::sin(az), y = s * std::cos(az);
-        XYSeries2.Add(x / 1000, y / 1000, timeLabel(r.Time));
+        XYSeries2.AddTimed(x / 1000, y / 1000, r.Time);
         p3D2.Add(x / 1000, z / 1000, y / 1000);
     }
     Archive.SecCRD.Clear();
@@ -274,7 +268,7 @@ void TViewerSeries::PlotPrimaryBUFR(const tUAReport& Report)
     for (const tUALevel& L : Report.Levels) {
         if (reportValue(L.DLat) && reportValue(L.DLon) && reportValue(Report.Latitude)) {
             const double x = std::cos(TrackPi * Report.Latitude / 180) * KmPerDegreeLon * L.DLon;
-            XY.Add(x, KmPerDegreeLat * L.DLat, timeLabel(L.Time));
+            XY.AddTimed(x, KmPerDegreeLat * L.DLat, L.Time);
         }
         double x, y, z;
         if (reportPoint3D(Report, L, h0, x, y, z))

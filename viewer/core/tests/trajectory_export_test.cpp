@@ -22,8 +22,12 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -178,6 +182,101 @@ TEST(TrajectoryExport, LaunchPointFromTheLaunchDescription)
         folder.WriteText("20210305-1200.INFO", lines);
         EXPECT_THROW(RadarTrajectory(primary, false, none), TextReadError) << bad;
     }
+}
+
+// A position that no map has is refused with its value, never written into an export: from
+// the launch description (which the message names) and from a BUFR report, at the launch point
+// or further up the track. The edges of the globe are positions like any other.
+TEST(TrajectoryExport, PositionsOffTheGlobeAreRefused)
+{
+    FixtureFolder folder;
+    const QString primary = folder.Path("20210305-1200.TAE03");
+    const struct {
+        const char* latitude;
+        const char* longitude;
+        const char* refused; // the value named, or none
+    } cases[] = {
+        {"95.5", "37.5", "Широта пункта выпуска 95.5 вне пределов от -90 до 90"},
+        {"-90.25", "37.5", "Широта пункта выпуска -90.25"},
+        {"55.75", "180.5", "Долгота пункта выпуска 180.5 вне пределов от -180 до 180"},
+        {"55.75", "-200", "Долгота пункта выпуска -200"},
+        {"90", "-180", nullptr},
+        {"-90", "180", nullptr},
+    };
+    const std::vector<tRadarSample> samples = climbSamples({0.3, 0.6});
+    for (const auto& c : cases) {
+        folder.WriteText("20210305-1200.info", {QString("StationLattitude:\t") + c.latitude,
+                                                QString("StationLongitude:\t") + c.longitude});
+        if (!c.refused) {
+            EXPECT_EQ(RadarTrajectory(primary, false, samples)->Points.size(), 3u) << c.latitude;
+            continue;
+        }
+        try {
+            RadarTrajectory(primary, false, samples);
+            ADD_FAILURE() << c.latitude << " " << c.longitude << " accepted";
+        } catch (const RangeError& e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.refused)))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("20210305-1200.info")) << e.message().toStdString();
+        }
+    }
+
+    PelagorOptions options;
+    options.levels = 8;
+    const QString name = folder.WriteBytes("release.bin", PelagorMessage(options));
+    TArchive archive;
+    QStringList list;
+    ASSERT_TRUE(archive.LoadBUFR(name, true, list));
+    tUAInBound& report = archive.PrimUARep;
+    report.Latitude = 95.5;
+    EXPECT_THROW(ReportTrajectory(report), RangeError);
+    // A station near the pole whose track drifts past it.
+    report.Latitude = 89.95;
+    try {
+        ReportTrajectory(report);
+        ADD_FAILURE() << "a track beyond the pole accepted";
+    } catch (const RangeError& e) {
+        // Level 5 (0.0615 degrees north of the station) is the first beyond the pole.
+        EXPECT_TRUE(e.message().startsWith("Широта точки траектории 5 90.01"))
+            << e.message().toStdString();
+    }
+}
+
+// A full disk: the export fails with the system's reason and the earlier file stays. A
+// file-size limit stands in for the full disk.
+TEST(TrajectoryExport, AFullDiskNamesTheSystemsReason)
+{
+    FixtureFolder folder;
+    folder.WriteText("a.info", infoLines());
+    const QString primary = folder.Path("a.tae03");
+    const auto t = RadarTrajectory(primary, false, climbSamples({0.3, 0.6, 0.9, 1.2}));
+    const QString kml = WriteKmlFile(primary, *t);
+    QFile old(kml);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray before = old.readAll();
+    old.close();
+    ASSERT_GT(before.size(), 400);
+
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    try {
+        WriteKmlFile(primary, *t);
+    } catch (const InOutError& e) {
+        error = e.message();
+    }
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(error.contains(kml)) << error.toStdString();
+    EXPECT_TRUE(error.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << error.toStdString();
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), before);
+    EXPECT_EQ(QDir(folder.Path(".")).entryList({"*.kml"}, QDir::Files), QStringList{"a.kml"});
 }
 
 // A point for every 0.25 km of climb since the last point, heights above the launch point

@@ -80,6 +80,17 @@ TEST(ChartSeries, SortedSeriesKeepXInOrderWithLabelsColoursAndNullsAlongside)
     EXPECT_EQ(first.Colour(0), OwnColour);
     EXPECT_EQ(first.Colour(1), ColourPurple);
 
+    // Time labels are written when asked for, whole seconds; they move with their points.
+    tChartSeries timed(true);
+    timed.Add(5, 1, "x");
+    timed.AddTimed(10, 2, 119.6);
+    timed.AddTimed(0, 3, -4.2);
+    timed.Add(7, 4);
+    ASSERT_TRUE(timed.HasLabels());
+    const char* labels[] = {"-4", "x", "", "120"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(timed.Label(i), labels[i]) << i;
+
     tChartSeries unsorted;
     unsorted.Add(3, 1);
     unsorted.Add(1, 2);
