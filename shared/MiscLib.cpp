@@ -11,7 +11,6 @@
 #include <QStandardPaths>
 #include <QTextCodec>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 
 namespace {
