@@ -15,9 +15,13 @@
 
 class QAction;
 class QCheckBox;
+class QGroupBox;
+class QKeySequence;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListView;
+class QMenu;
 class QTabWidget;
 class TCorrectorCharts;
 class TRowListModel;
@@ -76,11 +80,28 @@ private:
         Written,
         Failed
     };
+    // Building the window: the pages on the left, the row lists on the right, the menus.
     void buildLayout();
+    void buildPages();
+    void buildLists();
     QWidget* buildInitialDataPage();
-    void buildMenu();
+    QGroupBox* buildSondeGroup();
+    QGroupBox* buildStationGroup();
+    QGroupBox* buildSurfaceGroup();
+    QGroupBox* buildPreflightCheckGroup();
+    QGroupBox* buildDateGroup();
+    QGroupBox* buildLaunchPlaceGroup();
+    QLayout* buildChangeFlags();
+    // An initial-data edit with its key filter; typing into it sets the change flag Changes.
     QLineEdit* addEdit(const QString& Name, TKeyFilter Filter, Flag Changes, bool Editable,
                        const QString& Hint = QString(), int MaxLength = 0);
+    void buildMenu();
+    void buildLaunchMenu();
+    void buildEditMenu();
+    void buildServiceMenu();
+    // A menu command named Name (its key in Action) that calls Slot.
+    QAction* addCommand(QMenu* Menu, const QString& Name, const QString& Caption,
+                        const QKeySequence& Keys, void (TfmMainFrm::*Slot)());
     void setFlag(Flag Which, bool On);
     void resetForm();
     void markChangedInfo();

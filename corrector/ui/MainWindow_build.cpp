@@ -41,9 +41,33 @@ QListView* makeList(const QColor& Background, const QString& Hint)
     return list;
 }
 
+// A titled box of labelled edits, one a row.
+QGroupBox* editGroup(const QString& Title, const QList<QPair<QString, QLineEdit*>>& Rows)
+{
+    auto* box = new QGroupBox(Title);
+    auto* form = new QGridLayout(box);
+    for (int i = 0; i < Rows.size(); ++i) {
+        form->addWidget(new QLabel(Rows[i].first), i, 0);
+        form->addWidget(Rows[i].second, i, 1);
+    }
+    return box;
+}
+
 } // namespace
 
 void TfmMainFrm::buildLayout()
+{
+    buildPages();
+    buildLists();
+    auto* splitter = new QSplitter;
+    splitter->addWidget(m_pages);
+    splitter->addWidget(m_listPages);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    setCentralWidget(splitter);
+}
+
+void TfmMainFrm::buildPages()
 {
     m_pages = new QTabWidget;
     m_pages->setObjectName("pgcPages");
@@ -57,7 +81,10 @@ void TfmMainFrm::buildLayout()
     m_pages->addTab(m_charts->Coordinates(), QString::fromUtf8("Координаты"));
     m_pages->addTab(m_charts->Track(), QString::fromUtf8("Траектория"));
     m_pages->addTab(m_charts->Telemetry(), QString::fromUtf8("Телеметрия"));
+}
 
+void TfmMainFrm::buildLists()
+{
     m_lbxCRD = makeList(QColor(128, 128, 0), QString::fromUtf8("Координаты - правка Ctrl+C"));
     m_lbxCRD->setObjectName("lbxCRD");
     m_lbxTLM = makeList(QColor(0, 128, 128), QString::fromUtf8("Телеметрия - правка Ctrl+Y"));
@@ -93,13 +120,6 @@ void TfmMainFrm::buildLayout()
     m_listPages->setMinimumWidth(260);
     m_listPages->addTab(m_lbxCRD, "CRD");
     m_listPages->addTab(m_lbxTLM, "TU");
-
-    auto* splitter = new QSplitter;
-    splitter->addWidget(m_pages);
-    splitter->addWidget(m_listPages);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
-    setCentralWidget(splitter);
 }
 
 QLineEdit* TfmMainFrm::addEdit(const QString& Name, TKeyFilter Filter, Flag Changes, bool Editable,
@@ -127,76 +147,15 @@ QLineEdit* TfmMainFrm::addEdit(const QString& Name, TKeyFilter Filter, Flag Chan
 
 QWidget* TfmMainFrm::buildInitialDataPage()
 {
-    using F = TKeyFilter;
-    const QString deg = QString::fromUtf8(", °");
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
-    auto group = [&](const QString& Title, const QList<QPair<QString, QLineEdit*>>& Rows) {
-        auto* box = new QGroupBox(Title);
-        auto* form = new QGridLayout(box);
-        for (int i = 0; i < Rows.size(); ++i) {
-            form->addWidget(new QLabel(Rows[i].first), i, 0);
-            form->addWidget(Rows[i].second, i, 1);
-        }
-        return box;
-    };
-    auto* sonde = group("", {{QString::fromUtf8("Радиозонд"),
-                              addEdit("edtRaRa", F::Digit, Flag::Info, true, "", 2)}});
-    auto* station = group(
-        QString::fromUtf8("Станция"),
-        {{QString::fromUtf8("Индекс"), addEdit("edtStation", F::Digit, Flag::Info, false, "", 5)},
-         {QString::fromUtf8("Широта"),
-          addEdit("edtLat", F::SignedReal, Flag::Info, false, QString::fromUtf8("Широта") + deg)},
-         {QString::fromUtf8("Долгота"),
-          addEdit("edtLong", F::SignedReal, Flag::Info, false, QString::fromUtf8("Долгота") + deg)},
-         {QString::fromUtf8("Высота"),
-          addEdit("edtH0", F::Integer, Flag::Info, false, QString::fromUtf8("Высота, м"))}});
-    auto* surface = group(
-        QString::fromUtf8("Наземные данные"),
-        {{QString::fromUtf8("Давление"),
-          addEdit("edtP0", F::UnsignedReal, Flag::Info, true, QString::fromUtf8("Давление, гПа"))},
-         {QString::fromUtf8("Температура"),
-          addEdit("edtT0", F::SignedReal, Flag::TU, true, QString::fromUtf8("Температура, °С"))},
-         {QString::fromUtf8("Влажность"),
-          addEdit("edtU0", F::Digit, Flag::TU, true, QString::fromUtf8("Влажность, %"))},
-         {QString::fromUtf8("Направление ветра"),
-          addEdit("edtD0", F::Digit, Flag::Info, true,
-                  QString::fromUtf8("Направление ветра") + deg)},
-         {QString::fromUtf8("Скорость ветра"),
-          addEdit("edtV0", F::Digit, Flag::Info, true, QString::fromUtf8("Скорость ветра, м/с"))},
-         {QString::fromUtf8("Облачность"),
-          addEdit("edtClouds", F::DigitSlash, Flag::Info, true, "", 5)}});
-    auto* check =
-        group(QString::fromUtf8("Предполетная проверка"),
-              {{QString::fromUtf8("Температура"), addEdit("edtDt0", F::Integer, Flag::Info, false)},
-               {QString::fromUtf8("Влажность"), addEdit("edtDu0", F::Integer, Flag::Info, false)}});
-    auto* date = new QGroupBox(QString::fromUtf8("Дата и время"));
-    auto* dateRow = new QHBoxLayout(date);
-    const QList<QPair<QString, QString>> dateEdits = {{"edtYear", QString::fromUtf8("Год")},
-                                                      {"edtMonth", QString::fromUtf8("Месяц")},
-                                                      {"edtDay", QString::fromUtf8("День")},
-                                                      {"edtHour", QString::fromUtf8("Часы")},
-                                                      {"edtMin", QString::fromUtf8("Минуты")}};
-    for (const auto& [name, hint] : dateEdits)
-        dateRow->addWidget(
-            addEdit(name, F::Digit, Flag::Info, false, hint, name == "edtYear" ? 4 : 2));
-    auto* place = group(
-        QString::fromUtf8("Место выпуска"),
-        {{QString::fromUtf8("Дальн."),
-          addEdit("edtSR0", F::UnsignedReal, Flag::CRD, true, QString::fromUtf8("Дальность, м"))},
-         {QString::fromUtf8("Аз."),
-          addEdit("edtAz0", F::UnsignedReal, Flag::CRD, true, QString::fromUtf8("Азимут") + deg)},
-         {QString::fromUtf8("Уг. места"), addEdit("edtEl0", F::SignedReal, Flag::CRD, true,
-                                                  QString::fromUtf8("Угол места") + deg)}});
-
-    m_chkInfo = new QCheckBox("info");
-    m_chkTU = new QCheckBox("tu");
-    m_chkCRD = new QCheckBox("crd");
-    auto* flags = new QHBoxLayout;
-    for (QCheckBox* c : {m_chkInfo, m_chkTU, m_chkCRD}) {
-        c->setEnabled(false);
-        flags->addWidget(c);
-    }
+    QGroupBox* sonde = buildSondeGroup();
+    QGroupBox* station = buildStationGroup();
+    QGroupBox* surface = buildSurfaceGroup();
+    QGroupBox* check = buildPreflightCheckGroup();
+    QGroupBox* date = buildDateGroup();
+    QGroupBox* place = buildLaunchPlaceGroup();
+    QLayout* flags = buildChangeFlags();
     m_lblTUFault = new QLabel;
     m_lblTUFault->setObjectName("lblTUFault");
     m_lblCRDFault = new QLabel;
@@ -218,53 +177,159 @@ QWidget* TfmMainFrm::buildInitialDataPage()
     return scroll;
 }
 
+QGroupBox* TfmMainFrm::buildSondeGroup()
+{
+    return editGroup("", {{QString::fromUtf8("Радиозонд"),
+                           addEdit("edtRaRa", TKeyFilter::Digit, Flag::Info, true, "", 2)}});
+}
+
+QGroupBox* TfmMainFrm::buildStationGroup()
+{
+    using F = TKeyFilter;
+    return editGroup(
+        QString::fromUtf8("Станция"),
+        {{QString::fromUtf8("Индекс"), addEdit("edtStation", F::Digit, Flag::Info, false, "", 5)},
+         {QString::fromUtf8("Широта"),
+          addEdit("edtLat", F::SignedReal, Flag::Info, false, QString::fromUtf8("Широта, °"))},
+         {QString::fromUtf8("Долгота"),
+          addEdit("edtLong", F::SignedReal, Flag::Info, false, QString::fromUtf8("Долгота, °"))},
+         {QString::fromUtf8("Высота"),
+          addEdit("edtH0", F::Integer, Flag::Info, false, QString::fromUtf8("Высота, м"))}});
+}
+
+QGroupBox* TfmMainFrm::buildSurfaceGroup()
+{
+    using F = TKeyFilter;
+    return editGroup(
+        QString::fromUtf8("Наземные данные"),
+        {{QString::fromUtf8("Давление"),
+          addEdit("edtP0", F::UnsignedReal, Flag::Info, true, QString::fromUtf8("Давление, гПа"))},
+         {QString::fromUtf8("Температура"),
+          addEdit("edtT0", F::SignedReal, Flag::TU, true, QString::fromUtf8("Температура, °С"))},
+         {QString::fromUtf8("Влажность"),
+          addEdit("edtU0", F::Digit, Flag::TU, true, QString::fromUtf8("Влажность, %"))},
+         {QString::fromUtf8("Направление ветра"),
+          addEdit("edtD0", F::Digit, Flag::Info, true, QString::fromUtf8("Направление ветра, °"))},
+         {QString::fromUtf8("Скорость ветра"),
+          addEdit("edtV0", F::Digit, Flag::Info, true, QString::fromUtf8("Скорость ветра, м/с"))},
+         {QString::fromUtf8("Облачность"),
+          addEdit("edtClouds", F::DigitSlash, Flag::Info, true, "", 5)}});
+}
+
+QGroupBox* TfmMainFrm::buildPreflightCheckGroup()
+{
+    using F = TKeyFilter;
+    return editGroup(
+        QString::fromUtf8("Предполетная проверка"),
+        {{QString::fromUtf8("Температура"), addEdit("edtDt0", F::Integer, Flag::Info, false)},
+         {QString::fromUtf8("Влажность"), addEdit("edtDu0", F::Integer, Flag::Info, false)}});
+}
+
+QGroupBox* TfmMainFrm::buildDateGroup()
+{
+    auto* date = new QGroupBox(QString::fromUtf8("Дата и время"));
+    auto* dateRow = new QHBoxLayout(date);
+    const QList<QPair<QString, QString>> dateEdits = {{"edtYear", QString::fromUtf8("Год")},
+                                                      {"edtMonth", QString::fromUtf8("Месяц")},
+                                                      {"edtDay", QString::fromUtf8("День")},
+                                                      {"edtHour", QString::fromUtf8("Часы")},
+                                                      {"edtMin", QString::fromUtf8("Минуты")}};
+    for (const auto& [name, hint] : dateEdits)
+        dateRow->addWidget(
+            addEdit(name, TKeyFilter::Digit, Flag::Info, false, hint, name == "edtYear" ? 4 : 2));
+    return date;
+}
+
+QGroupBox* TfmMainFrm::buildLaunchPlaceGroup()
+{
+    using F = TKeyFilter;
+    return editGroup(
+        QString::fromUtf8("Место выпуска"),
+        {{QString::fromUtf8("Дальн."),
+          addEdit("edtSR0", F::UnsignedReal, Flag::CRD, true, QString::fromUtf8("Дальность, м"))},
+         {QString::fromUtf8("Аз."),
+          addEdit("edtAz0", F::UnsignedReal, Flag::CRD, true, QString::fromUtf8("Азимут, °"))},
+         {QString::fromUtf8("Уг. места"),
+          addEdit("edtEl0", F::SignedReal, Flag::CRD, true, QString::fromUtf8("Угол места, °"))}});
+}
+
+QLayout* TfmMainFrm::buildChangeFlags()
+{
+    m_chkInfo = new QCheckBox("info");
+    m_chkTU = new QCheckBox("tu");
+    m_chkCRD = new QCheckBox("crd");
+    auto* flags = new QHBoxLayout;
+    for (QCheckBox* c : {m_chkInfo, m_chkTU, m_chkCRD}) {
+        c->setEnabled(false);
+        flags->addWidget(c);
+    }
+    return flags;
+}
+
+QAction* TfmMainFrm::addCommand(QMenu* Menu, const QString& Name, const QString& Caption,
+                                const QKeySequence& Keys, void (TfmMainFrm::*Slot)())
+{
+    QAction* a = Menu->addAction(Caption);
+    a->setObjectName(Name);
+    if (!Keys.isEmpty())
+        a->setShortcut(Keys);
+    if (Slot)
+        connect(a, &QAction::triggered, this, Slot);
+    m_actions.insert(Name, a);
+    return a;
+}
+
 void TfmMainFrm::buildMenu()
 {
-    auto add = [this](QMenu* Menu, const QString& Name, const QString& Caption,
-                      const QKeySequence& Keys, void (TfmMainFrm::*Slot)()) {
-        QAction* a = Menu->addAction(Caption);
-        a->setObjectName(Name);
-        if (!Keys.isEmpty())
-            a->setShortcut(Keys);
-        if (Slot)
-            connect(a, &QAction::triggered, this, Slot);
-        m_actions.insert(Name, a);
-        return a;
-    };
+    buildLaunchMenu();
+    buildEditMenu();
+    buildServiceMenu();
+}
+
+void TfmMainFrm::buildLaunchMenu()
+{
     QMenu* launch = menuBar()->addMenu(QString::fromUtf8("&Выпуск"));
     launch->setToolTip(QString::fromUtf8("Загрузка данных"));
-    add(launch, "Open", QString::fromUtf8("&Открыть"), QKeySequence("Ctrl+O"),
-        &TfmMainFrm::OpenClick)
+    addCommand(launch, "Open", QString::fromUtf8("&Открыть"), QKeySequence("Ctrl+O"),
+               &TfmMainFrm::OpenClick)
         ->setToolTip(QString::fromUtf8("Выбор первичного выпуска"));
-    add(launch, "ReOpen", QString::fromUtf8("Открыть заново"), QKeySequence("Ctrl+R"),
-        &TfmMainFrm::ReOpenClick);
+    addCommand(launch, "ReOpen", QString::fromUtf8("Открыть заново"), QKeySequence("Ctrl+R"),
+               &TfmMainFrm::ReOpenClick);
     QMenu* save = launch->addMenu(QString::fromUtf8("Сохранить"));
     m_actions.insert("Save", save->menuAction());
-    add(save, "SaveInfo", QString::fromUtf8("Начальные данные"), {}, &TfmMainFrm::idSaveInfoClick);
-    add(save, "SaveTLM", QString::fromUtf8("Телеметрия"), {}, &TfmMainFrm::SaveTLMClick);
-    add(save, "SaveCRD", QString::fromUtf8("Координаты"), {}, &TfmMainFrm::SaveCRDClick);
-    add(save, "SaveAll", QString::fromUtf8("Всё"), QKeySequence("Ctrl+S"),
-        &TfmMainFrm::idSaveAllClick);
-    add(save, "SaveQevra", QString::fromUtf8("Сохранить как файлы ЮР"), {},
-        &TfmMainFrm::mniSaveQevraClick);
-    add(save, "SaveRun", QString::fromUtf8("Сохранить и обработать"), QKeySequence("Ctrl+E"),
-        &TfmMainFrm::mniSaveRunClick);
-    add(launch, "Exit", QString::fromUtf8("Вы&ход"), QKeySequence("Alt+X"), nullptr)
+    addCommand(save, "SaveInfo", QString::fromUtf8("Начальные данные"), {},
+               &TfmMainFrm::idSaveInfoClick);
+    addCommand(save, "SaveTLM", QString::fromUtf8("Телеметрия"), {}, &TfmMainFrm::SaveTLMClick);
+    addCommand(save, "SaveCRD", QString::fromUtf8("Координаты"), {}, &TfmMainFrm::SaveCRDClick);
+    addCommand(save, "SaveAll", QString::fromUtf8("Всё"), QKeySequence("Ctrl+S"),
+               &TfmMainFrm::idSaveAllClick);
+    addCommand(save, "SaveQevra", QString::fromUtf8("Сохранить как файлы ЮР"), {},
+               &TfmMainFrm::mniSaveQevraClick);
+    addCommand(save, "SaveRun", QString::fromUtf8("Сохранить и обработать"), QKeySequence("Ctrl+E"),
+               &TfmMainFrm::mniSaveRunClick);
+    addCommand(launch, "Exit", QString::fromUtf8("Вы&ход"), QKeySequence("Alt+X"), nullptr)
         ->setToolTip(QString::fromUtf8("Выход из программы"));
     connect(m_actions["Exit"], &QAction::triggered, this, &QWidget::close);
+}
 
+void TfmMainFrm::buildEditMenu()
+{
     QMenu* edit = menuBar()->addMenu(QString::fromUtf8("Правка"));
     QMenu* mark = edit->addMenu(QString::fromUtf8("Убрать/включить"));
-    add(mark, "MarkTU", QString::fromUtf8("Телеметрия"), QKeySequence("Ctrl+Y"),
-        &TfmMainFrm::idMarkTUClick);
-    add(mark, "MarkCRD", QString::fromUtf8("Координаты"), QKeySequence("Ctrl+C"),
-        &TfmMainFrm::idMarkCRDClick);
+    addCommand(mark, "MarkTU", QString::fromUtf8("Телеметрия"), QKeySequence("Ctrl+Y"),
+               &TfmMainFrm::idMarkTUClick);
+    addCommand(mark, "MarkCRD", QString::fromUtf8("Координаты"), QKeySequence("Ctrl+C"),
+               &TfmMainFrm::idMarkCRDClick);
     QMenu* time = edit->addMenu(QString::fromUtf8("Время"));
-    add(time, "TLMTime", QString::fromUtf8("Телеметрия"), {}, &TfmMainFrm::idTLMTimeClick);
-    add(time, "CRDTime", QString::fromUtf8("Координаты"), {}, &TfmMainFrm::idCRDTimeClick);
-    add(time, "TimeShift", QString::fromUtf8("Сдвиг"), {}, &TfmMainFrm::idTimeShiftClick);
+    addCommand(time, "TLMTime", QString::fromUtf8("Телеметрия"), {}, &TfmMainFrm::idTLMTimeClick);
+    addCommand(time, "CRDTime", QString::fromUtf8("Координаты"), {}, &TfmMainFrm::idCRDTimeClick);
+    addCommand(time, "TimeShift", QString::fromUtf8("Сдвиг"), {}, &TfmMainFrm::idTimeShiftClick);
+}
 
+void TfmMainFrm::buildServiceMenu()
+{
     QMenu* service = menuBar()->addMenu(QString::fromUtf8("Сервис"));
-    add(service, "Diagram", QString::fromUtf8("Диаграмма"), QKeySequence("Ctrl+Shift+C"), nullptr);
-    add(service, "About", QString::fromUtf8("О программе"), {}, &TfmMainFrm::AboutClick);
+    addCommand(service, "Diagram", QString::fromUtf8("Диаграмма"), QKeySequence("Ctrl+Shift+C"),
+               nullptr);
+    addCommand(service, "About", QString::fromUtf8("О программе"), {}, &TfmMainFrm::AboutClick);
 }
