@@ -66,6 +66,13 @@ void TfmMainFrm::setFlag(Flag Which, bool On)
     }
 }
 
+void TfmMainFrm::clearFlags()
+{
+    setFlag(Flag::Info, false);
+    setFlag(Flag::TU, false);
+    setFlag(Flag::CRD, false);
+}
+
 void TfmMainFrm::AboutClick()
 {
     TAboutInfo info;

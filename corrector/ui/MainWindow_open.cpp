@@ -83,9 +83,7 @@ void TfmMainFrm::resetForm()
         m_edits[name]->clear();
     m_surfaceTyped = m_pointTyped = false;
     m_charts->ResetZoom();
-    setFlag(Flag::Info, false);
-    setFlag(Flag::TU, false);
-    setFlag(Flag::CRD, false);
+    clearFlags();
     m_charts->Clear();
     m_lblTUFault->clear();
     m_lblCRDFault->clear();
@@ -152,6 +150,18 @@ void TfmMainFrm::OpenFlight(const QString& Path)
                    QString::number(m_launch.CurInfo.StationIndex) + "-" + m_launch.Name());
     m_tlmLines->SetLines(&m_launch.TU.Lines);
     m_crdLines->SetLines(&m_launch.CRD.Lines);
+    fillFirstRowEdits();
+    showTimeFaults();
+    if (m_launch.TURejectsPending())
+        setFlag(Flag::TU, true);
+    const bool hasRows = !m_launch.TU.Rows.empty() || !m_launch.CRD.Rows.empty();
+    if (hasRows)
+        m_charts->Refresh(m_launch);
+    enableCommands(hasRows);
+}
+
+void TfmMainFrm::fillFirstRowEdits()
+{
     if (!m_launch.TU.Rows.empty()) {
         m_edits["edtT0"]->setText(FloatToStrTrim(m_launch.TU.Rows[0].T, 0, 2));
         m_edits["edtU0"]->setText(FloatToStrTrim(m_launch.TU.Rows[0].U, 0, 2));
@@ -162,6 +172,10 @@ void TfmMainFrm::OpenFlight(const QString& Path)
         m_edits["edtAz0"]->setText(FloatToStrTrim(first.Azimuth, 0, 6));
         m_edits["edtEl0"]->setText(FloatToStrTrim(first.Elevation, 0, 6));
     }
+}
+
+void TfmMainFrm::showTimeFaults()
+{
     if (m_launch.TUTimeFault) {
         m_lblTUFault->setText(
             FloatToStrTrim(m_launch.TU.Rows[*m_launch.TUTimeFault - 1].Time, 0, 2));
@@ -172,15 +186,15 @@ void TfmMainFrm::OpenFlight(const QString& Path)
             FloatToStrTrim(m_launch.CRD.Rows[*m_launch.CRDTimeFault - 1].Time, 0, 2));
         m_actions["CRDTime"]->setEnabled(true);
     }
-    if (m_launch.TURejectsPending())
-        setFlag(Flag::TU, true);
+}
+
+void TfmMainFrm::enableCommands(bool HasRows)
+{
     // A launch not read whole is shown as far as it was read, for viewing only.
     const bool editable = m_launch.CanSave();
-    if (!m_launch.TU.Rows.empty() || !m_launch.CRD.Rows.empty()) {
-        m_charts->Refresh(m_launch);
+    if (HasRows)
         for (const char* name : {"SaveInfo", "SaveTLM", "SaveCRD", "TimeShift"})
             m_actions[name]->setEnabled(editable);
-    }
     m_actions["ReOpen"]->setEnabled(true);
     for (const char* name : {"Save", "SaveAll", "SaveQevra", "MarkTU", "MarkCRD"})
         m_actions[name]->setEnabled(editable);

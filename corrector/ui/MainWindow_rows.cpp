@@ -26,22 +26,25 @@ void TfmMainFrm::rowsEdited(QListView* List, Flag Changes)
     List->viewport()->update();
 }
 
+template <typename Item>
+void TfmMainFrm::toggleSelectedRejects(std::vector<Item>& Rows, const TTimeSelection& Selection,
+                                       QListView* List, Flag Changes)
+{
+    if (Selection.FirstIndex <= 0)
+        return;
+    ToggleRejects(Rows, size_t(std::min(Selection.FirstIndex, Selection.LastIndex)),
+                  size_t(std::max(Selection.FirstIndex, Selection.LastIndex)));
+    rowsEdited(List, Changes);
+}
+
 void TfmMainFrm::idMarkTUClick()
 {
-    if (m_tlmSel.FirstIndex <= 0)
-        return;
-    ToggleRejects(m_launch.TU.Rows, size_t(std::min(m_tlmSel.FirstIndex, m_tlmSel.LastIndex)),
-                  size_t(std::max(m_tlmSel.FirstIndex, m_tlmSel.LastIndex)));
-    rowsEdited(m_lbxTLM, Flag::TU);
+    toggleSelectedRejects(m_launch.TU.Rows, m_tlmSel, m_lbxTLM, Flag::TU);
 }
 
 void TfmMainFrm::idMarkCRDClick()
 {
-    if (m_crdSel.FirstIndex <= 0)
-        return;
-    ToggleRejects(m_launch.CRD.Rows, size_t(std::min(m_crdSel.FirstIndex, m_crdSel.LastIndex)),
-                  size_t(std::max(m_crdSel.FirstIndex, m_crdSel.LastIndex)));
-    rowsEdited(m_lbxCRD, Flag::CRD);
+    toggleSelectedRejects(m_launch.CRD.Rows, m_crdSel, m_lbxCRD, Flag::CRD);
 }
 
 template <typename Item>
@@ -70,24 +73,25 @@ bool TfmMainFrm::correctTimeFault(std::vector<Item>& Rows, const TTimeSelection&
     return true;
 }
 
+void TfmMainFrm::timeFaultCorrected(QListView* List, QLabel* FaultTime, const char* Action,
+                                    Flag Changes)
+{
+    FaultTime->clear();
+    m_actions[Action]->setEnabled(false);
+    listSelectionChanged(List);
+    rowsEdited(List, Changes);
+}
+
 void TfmMainFrm::idTLMTimeClick()
 {
-    if (!correctTimeFault(m_launch.TU.Rows, m_tlmSel, QString::fromUtf8("Коррекция времени TLM")))
-        return;
-    m_lblTUFault->clear();
-    m_actions["TLMTime"]->setEnabled(false);
-    listSelectionChanged(m_lbxTLM);
-    rowsEdited(m_lbxTLM, Flag::TU);
+    if (correctTimeFault(m_launch.TU.Rows, m_tlmSel, QString::fromUtf8("Коррекция времени TLM")))
+        timeFaultCorrected(m_lbxTLM, m_lblTUFault, "TLMTime", Flag::TU);
 }
 
 void TfmMainFrm::idCRDTimeClick()
 {
-    if (!correctTimeFault(m_launch.CRD.Rows, m_crdSel, QString::fromUtf8("Коррекция времени CRD")))
-        return;
-    m_lblCRDFault->clear();
-    m_actions["CRDTime"]->setEnabled(false);
-    listSelectionChanged(m_lbxCRD);
-    rowsEdited(m_lbxCRD, Flag::CRD);
+    if (correctTimeFault(m_launch.CRD.Rows, m_crdSel, QString::fromUtf8("Коррекция времени CRD")))
+        timeFaultCorrected(m_lbxCRD, m_lblCRDFault, "CRDTime", Flag::CRD);
 }
 
 void TfmMainFrm::idTimeShiftClick()

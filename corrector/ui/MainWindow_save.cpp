@@ -125,9 +125,7 @@ void TfmMainFrm::mniSaveQevraClick()
     if (!handle(m_launch.SaveUniversalTime(difference, infoEdits(), surfaceEdits(), pointEdits(),
                                            *m_dialogs)))
         return;
-    setFlag(Flag::Info, false);
-    setFlag(Flag::TU, false);
-    setFlag(Flag::CRD, false);
+    clearFlags();
 }
 
 void TfmMainFrm::mniSaveRunClick()
@@ -140,9 +138,7 @@ void TfmMainFrm::mniSaveRunClick()
     // changes, and closing still asks about them.
     if (!handle(r) || !HandsOverInPlace(m_launch, m_settings.RunTemp))
         return;
-    setFlag(Flag::Info, false);
-    setFlag(Flag::TU, false);
-    setFlag(Flag::CRD, false);
+    clearFlags();
 }
 
 bool TfmMainFrm::askSaveAll()
