@@ -261,6 +261,13 @@ bool TCorrectorLaunch::keepUnedited(const QString& Extension, TSaveResult& Resul
     }
 }
 
+bool TCorrectorLaunch::mayWrite(const QString& Extension, const QString& Target, bool KeepUnedited,
+                                TCorrectorPrompts& Prompts, TSaveResult& Result) const
+{
+    return mayWriteOver(Extension, Target, Prompts, Result) &&
+           (!KeepUnedited || keepUnedited(Extension, Result));
+}
+
 bool TCorrectorLaunch::isOwnFile(const QString& Extension, const QString& Target) const
 {
     return samePath(Target, FilePath(Extension));
@@ -379,9 +386,7 @@ TSaveResult TCorrectorLaunch::WriteInfoFile(const QString& Target, bool KeepUned
     // keeps their order and every line the corrector does not know.
     const QString existing = ResolvePathNoCase(Target);
     const QString target = QFileInfo::exists(existing) ? existing : Target;
-    if (!mayWriteOver(".info", target, Prompts, result))
-        return result;
-    if (KeepUnedited && !keepUnedited(".info", result))
+    if (!mayWrite(".info", target, KeepUnedited, Prompts, result))
         return result;
     QStringList lines;
     try {
@@ -403,9 +408,7 @@ TSaveResult TCorrectorLaunch::WriteTUFile(const QString& Target, bool KeepUnedit
     if (!CanSave())
         return notSaved(ReadError);
     TSaveResult result = CheckSurfaceEdits(Edits, CurInfo, TU.Rows);
-    if (!result.Ok || !mayWriteOver(".tu", Target, Prompts, result))
-        return result;
-    if (KeepUnedited && !keepUnedited(".tu", result))
+    if (!result.Ok || !mayWrite(".tu", Target, KeepUnedited, Prompts, result))
         return result;
     if (!TU.Rows.empty())
         TU.Rows[0].TRejected = TU.Rows[0].URejected = 0;
@@ -419,9 +422,7 @@ TSaveResult TCorrectorLaunch::WriteCRDFile(const QString& Target, bool KeepUnedi
     if (!CanSave())
         return notSaved(ReadError);
     TSaveResult result = CheckLaunchPointEdits(Edits, CurInfo, CRD.Rows);
-    if (!result.Ok || !mayWriteOver(".crd", Target, Prompts, result))
-        return result;
-    if (KeepUnedited && !keepUnedited(".crd", result))
+    if (!result.Ok || !mayWrite(".crd", Target, KeepUnedited, Prompts, result))
         return result;
     if (!CRD.Rows.empty())
         CRD.Rows[0].Rejected = 0;

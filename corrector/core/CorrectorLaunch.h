@@ -131,6 +131,10 @@ private:
     // it since the opening, asks whether to write over it and keeps that version as ".bak".
     bool mayWriteOver(const QString& Extension, const QString& Target, TCorrectorPrompts& Prompts,
                       TSaveResult& Result) const;
+    // The steps before every write of Target: mayWriteOver, then the unedited copy kept when
+    // KeepUnedited. False with Result set when the write must not go on.
+    bool mayWrite(const QString& Extension, const QString& Target, bool KeepUnedited,
+                  TCorrectorPrompts& Prompts, TSaveResult& Result) const;
     bool isOwnFile(const QString& Extension, const QString& Target) const;
     // Writes Content to Target; a write over the launch's own file renews its stamp.
     TSaveResult write(const QString& Extension, const QString& Target, const QByteArray& Content);
