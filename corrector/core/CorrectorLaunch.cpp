@@ -13,11 +13,17 @@ namespace {
 
 const QString kInvalid = QString::fromUtf8("Недопустимое значение!");
 
-TSaveResult failedEdit(const QString& Edit)
+TSaveResult failure(const QString& Message)
 {
     TSaveResult r;
     r.Ok = false;
-    r.Message = kInvalid;
+    r.Message = Message;
+    return r;
+}
+
+TSaveResult failedEdit(const QString& Edit)
+{
+    TSaveResult r = failure(kInvalid);
     r.FailedEdit = Edit;
     r.EditFailed = true;
     return r;
@@ -27,18 +33,7 @@ TSaveResult failedEdit(const QString& Edit)
 // the system's reason.
 TSaveResult saveError(const StationError& Error)
 {
-    TSaveResult r;
-    r.Ok = false;
-    r.Message = QString::fromUtf8("Ошибка сохранения\r") + Error.message();
-    return r;
-}
-
-TSaveResult failure(const QString& Message)
-{
-    TSaveResult r;
-    r.Ok = false;
-    r.Message = Message;
-    return r;
+    return failure(QString::fromUtf8("Ошибка сохранения\r") + Error.message());
 }
 
 // A launch that was not read whole is never written.
@@ -448,16 +443,25 @@ TSaveResult TCorrectorLaunch::SaveUniversalTime(int DifferenceHours, const TInfo
 {
     if (CanSave() && !ConfirmInfoFaults(Prompts))
         return failure(QString::fromUtf8("Выпуск не сохранён"));
-    const QString base = UniversalTimeBase(DifferenceHours);
-    TSaveResult r = WriteInfoFile(base + ".info", true, Info, Prompts, {DifferenceHours, true});
+    return WriteFilesAs(UniversalTimeBase(DifferenceHours), true, Info, Surface, Point, Prompts,
+                        {DifferenceHours, true});
+}
+
+TSaveResult TCorrectorLaunch::WriteFilesAs(const QString& Base, bool KeepUnedited,
+                                           const TInfoEdits& Info, const TSurfaceEdits& Surface,
+                                           const TLaunchPointEdits& Point,
+                                           TCorrectorPrompts& Prompts,
+                                           const TInfoWriteOptions& Options)
+{
+    TSaveResult r = WriteInfoFile(Base + ".info", KeepUnedited, Info, Prompts, Options);
     if (!r.Ok)
         return r;
     Prompts.ShowMessage(QString::fromUtf8("Данные INFO скопированы"));
-    r = WriteTUFile(base + ".tu", true, Surface, Prompts);
+    r = WriteTUFile(Base + ".tu", KeepUnedited, Surface, Prompts);
     if (!r.Ok)
         return r;
     Prompts.ShowMessage(QString::fromUtf8("Данные TU скопированы"));
-    r = WriteCRDFile(base + ".crd", true, Point, Prompts);
+    r = WriteCRDFile(Base + ".crd", KeepUnedited, Point, Prompts);
     if (!r.Ok)
         return r;
     Prompts.ShowMessage(QString::fromUtf8("Данные CRD скопированы"));

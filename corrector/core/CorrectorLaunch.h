@@ -104,6 +104,11 @@ public:
                             TCorrectorPrompts& Prompts);
     TSaveResult WriteCRDFile(const QString& Target, bool KeepUnedited,
                              const TLaunchPointEdits& Edits, TCorrectorPrompts& Prompts);
+    // The three writers in turn on Base + ".info", ".tu" and ".crd", up to the first that fails;
+    // Prompts get "Данные INFO/TU/CRD скопированы" after each file written.
+    TSaveResult WriteFilesAs(const QString& Base, bool KeepUnedited, const TInfoEdits& Info,
+                             const TSurfaceEdits& Surface, const TLaunchPointEdits& Point,
+                             TCorrectorPrompts& Prompts, const TInfoWriteOptions& Options = {});
 
     // The launch's own files and their unedited copies.
     QString FilePath(const QString& Extension) const; // ".info", ".tu", ".crd"
