@@ -1,7 +1,7 @@
-#include "BUFRListing.h"
+#include "decoder/BUFRListing.h"
 
 #include "StationError.h"
-#include "UAReport.h"
+#include "decoder/UAReport.h"
 
 #include <algorithm>
 

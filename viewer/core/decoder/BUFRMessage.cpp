@@ -1,4 +1,4 @@
-#include "BUFRMessage.h"
+#include "decoder/BUFRMessage.h"
 
 #include "MiscLib.h"
 #include "StationError.h"

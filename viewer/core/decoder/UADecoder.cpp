@@ -1,10 +1,10 @@
 // The upper-air decoder: expansion of Section 3 and the walk over one subset.
 
-#include "UAReport.h"
+#include "decoder/UAReport.h"
 
 #include "BufrElements.h"
 #include "StationError.h"
-#include "WMOEwEi.h"
+#include "decoder/WMOEwEi.h"
 #include "uBUFRInOut.h"
 
 #include <algorithm>

@@ -19,8 +19,8 @@
 // beyond the padding mark its report: the report is then Incomplete, with the reason, rather
 // than holding wrong values unmarked.
 
-#include "BUFRMessage.h"
 #include "BufrElements.h"
+#include "decoder/BUFRMessage.h"
 
 #include <QByteArray>
 #include <QString>

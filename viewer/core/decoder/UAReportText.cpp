@@ -1,6 +1,6 @@
 // The Russian listing of a decoded upper-air report and the short texts derived from it.
 
-#include "UAReport.h"
+#include "decoder/UAReport.h"
 
 #include "MiscLib.h"
 

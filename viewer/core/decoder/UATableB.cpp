@@ -1,7 +1,7 @@
 // The Table B subset of the upper-air decoder: the elements it reads outside the templates,
 // in the order whose indexes the expanded descriptor list holds.
 
-#include "UAReport.h"
+#include "decoder/UAReport.h"
 
 #include "BufrElements.h"
 

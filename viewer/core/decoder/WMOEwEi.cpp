@@ -1,4 +1,4 @@
-#include "WMOEwEi.h"
+#include "decoder/WMOEwEi.h"
 
 #include "MATHAUX.h"
 

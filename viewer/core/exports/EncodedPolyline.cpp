@@ -1,4 +1,4 @@
-#include "EncodedPolyline.h"
+#include "exports/EncodedPolyline.h"
 
 #include "MATHAUX.h"
 #include "StationError.h"

@@ -1,10 +1,10 @@
-#include "TrajectoryExport.h"
+#include "exports/TrajectoryExport.h"
 
-#include "EncodedPolyline.h"
 #include "GreatCircle.h"
 #include "MiscLib.h"
 #include "TextReader.h"
-#include "UAReport.h"
+#include "decoder/UAReport.h"
+#include "exports/EncodedPolyline.h"
 
 #include <QFile>
 #include <QFileInfo>

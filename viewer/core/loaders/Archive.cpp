@@ -1,6 +1,6 @@
-#include "Archive.h"
+#include "loaders/Archive.h"
 
-#include "ArchivePrompts.h"
+#include "loaders/ArchivePrompts.h"
 
 #include <QDir>
 

@@ -9,10 +9,10 @@
 // and a file that is not a table of the kind raises TNotATableError with its buffer emptied.
 // Messages and warnings go to the prompts; without prompts they are dropped.
 
-#include "ArchiveRows.h"
-#include "BUFRMessage.h"
 #include "MyBaseArray.h"
-#include "UAReport.h"
+#include "decoder/BUFRMessage.h"
+#include "decoder/UAReport.h"
+#include "loaders/ArchiveRows.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,9 +1,9 @@
 // The BUFR loader: a message file read, parsed, its descriptors expanded, one subset chosen
 // and decoded, the listing and the title made.
-#include "Archive.h"
-#include "ArchivePrompts.h"
 #include "MiscLib.h"
 #include "StationError.h"
+#include "loaders/Archive.h"
+#include "loaders/ArchivePrompts.h"
 #include "uBUFRInOut.h"
 
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "ArchiveInput.h"
+#include "loaders/ArchiveInput.h"
 
 #include "MiscLib.h"
 

@@ -1,11 +1,11 @@
 // Loaders of the АВК-М sounding system (KN files) and of the station workstation's archive
 // (.EDT level files, .CR? coordinate record files).
-#include "Archive.h"
-#include "ArchiveFields.h"
-#include "ArchiveInput.h"
 #include "ByteCursor.h"
-#include "DAT_FILE.h"
 #include "MiscLib.h"
+#include "loaders/Archive.h"
+#include "loaders/ArchiveFields.h"
+#include "loaders/ArchiveInput.h"
+#include "loaders/DAT_FILE.h"
 
 #include <QFileInfo>
 #include <QtEndian>

@@ -1,9 +1,9 @@
 // The text-table loaders of the radar systems: ТАЭ-3 tables, profile and raw-data tables, .tu
 // and .crd files, the Вектор-М telemetry periods and the SR10 tables.
-#include "Archive.h"
-#include "ArchiveFields.h"
-#include "ArchiveInput.h"
 #include "MiscLib.h"
+#include "loaders/Archive.h"
+#include "loaders/ArchiveFields.h"
+#include "loaders/ArchiveInput.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "DAT_FILE.h"
+#include "loaders/DAT_FILE.h"
 
 #include "MiscLib.h"
 #include "StationError.h"

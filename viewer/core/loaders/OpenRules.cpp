@@ -1,7 +1,7 @@
-#include "OpenRules.h"
+#include "loaders/OpenRules.h"
 
-#include "ArchiveInput.h"
 #include "MiscLib.h"
+#include "loaders/ArchiveInput.h"
 
 #include <QDate>
 #include <QDir>

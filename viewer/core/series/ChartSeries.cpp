@@ -1,4 +1,4 @@
-#include "ChartSeries.h"
+#include "series/ChartSeries.h"
 
 #include "MiscLib.h"
 

@@ -1,4 +1,4 @@
-#include "PixelThinning.h"
+#include "series/PixelThinning.h"
 
 #include <algorithm>
 #include <cstdint>

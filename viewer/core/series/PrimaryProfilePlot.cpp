@@ -1,11 +1,11 @@
 // The primary sounding's telemetry, telemetry periods, radar coordinates and profile rows: the
 // track and height from the radar, the ascent rates, the 3D track, the processed profile with
 // its lapse-rate mark and the check of the chosen special points.
-#include "ViewerSeries.h"
+#include "series/ViewerSeries.h"
 
 #include "ATMPHSCS.h"
-#include "Archive.h"
 #include "MATHAUX.h"
+#include "loaders/Archive.h"
 
 #include <cmath>
 #include <functional>

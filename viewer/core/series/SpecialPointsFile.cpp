@@ -1,11 +1,11 @@
 // The special points chosen for a release, from its .SPoints file: four sections (wind
 // direction, wind speed, temperature, humidity), each a count line and then one line per
 // point with its height in metres and its value.
-#include "ViewerSeries.h"
+#include "series/ViewerSeries.h"
 
-#include "ArchiveInput.h"
 #include "MiscLib.h"
 #include "TextReader.h"
+#include "loaders/ArchiveInput.h"
 
 #include <QFileInfo>
 

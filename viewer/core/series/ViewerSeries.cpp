@@ -1,9 +1,9 @@
 // Clearing the series and filling them from level tables, secondary telemetry and coordinates
 // and decoded BUFR reports.
-#include "ViewerSeries.h"
+#include "series/ViewerSeries.h"
 
-#include "Archive.h"
-#include "UAReport.h"
+#include "decoder/UAReport.h"
+#include "loaders/Archive.h"
 
 #include <cmath>
 

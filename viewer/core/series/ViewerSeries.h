@@ -13,7 +13,7 @@
 // temperature guides rawTHsig1, rawTHsig2 (error bars) and rawTHtrop, the special-point checks
 // dTH, dUH, dDH, dVH, dVxy, dfx, dfy and the 3D tracks p3D, p3D2 complete the set.
 
-#include "ChartSeries.h"
+#include "series/ChartSeries.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "VestrelSettings.h"
+#include "settings/VestrelSettings.h"
 
 #include "MiscLib.h"
 #include "StationError.h"

@@ -8,8 +8,8 @@
 #include "support/pelagor_messages.h"
 #include "support/qt_print.h"
 
-#include "BUFRListing.h"
 #include "StationError.h"
+#include "decoder/BUFRListing.h"
 #include "uBUFRInOut.h"
 
 #include <QDir>

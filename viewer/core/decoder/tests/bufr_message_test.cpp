@@ -5,8 +5,8 @@
 #include "support/pelagor_messages.h"
 #include "support/qt_print.h"
 
-#include "BUFRMessage.h"
 #include "StationError.h"
+#include "decoder/BUFRMessage.h"
 
 #include <gtest/gtest.h>
 

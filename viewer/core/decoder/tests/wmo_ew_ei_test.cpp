@@ -1,6 +1,6 @@
 // Saturation vapour pressure and humidity against the values WMO publishes for the formula.
 
-#include "WMOEwEi.h"
+#include "decoder/WMOEwEi.h"
 
 #include <gtest/gtest.h>
 

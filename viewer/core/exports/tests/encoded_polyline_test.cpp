@@ -1,9 +1,9 @@
 // The encoded-polyline form: the published examples, the sign taken from the rounded integer,
 // and paths read back by an independent decoder.
 
-#include "EncodedPolyline.h"
 #include "StationError.h"
-#include "TrajectoryExport.h"
+#include "exports/EncodedPolyline.h"
+#include "exports/TrajectoryExport.h"
 #include "support/polyline_decoder.h"
 #include "support/qt_print.h"
 

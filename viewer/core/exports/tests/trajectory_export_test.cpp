@@ -3,11 +3,11 @@
 // against the schema of the elements written and read back, the map page opened in headless
 // Chromium without network, and the track of a BUFR message from the suite's own encoder.
 
-#include "Archive.h"
-#include "EncodedPolyline.h"
 #include "MiscLib.h"
 #include "TextReader.h"
-#include "TrajectoryExport.h"
+#include "exports/EncodedPolyline.h"
+#include "exports/TrajectoryExport.h"
+#include "loaders/Archive.h"
 #include "support/archive_fixture.h"
 #include "support/pelagor_messages.h"
 #include "support/polyline_decoder.h"

@@ -3,11 +3,11 @@
 // it, the viewer's loader reads the table, and every point of the exported track must lie
 // where the flight's truth puts the balloon at that height.
 
-#include "Archive.h"
-#include "TrajectoryExport.h"
+#include "exports/TrajectoryExport.h"
 #include "flight_generator.h"
 #include "launch_info.h"
 #include "launch_pass.h"
+#include "loaders/Archive.h"
 #include "support/archive_fixture.h"
 #include "telegram_pass.h"
 

@@ -2,8 +2,8 @@
 // the subset question and its answers, the listing head, the title, and the messages of each
 // fault.
 
-#include "Archive.h"
 #include "StationError.h"
+#include "loaders/Archive.h"
 #include "support/archive_fixture.h"
 #include "support/bufr_builder.h"
 #include "support/pelagor_messages.h"

@@ -4,10 +4,10 @@
 // the flight's truth. The flight lasts beyond 10000 s, where the profile table's whole-second
 // times take five characters.
 
-#include "Archive.h"
 #include "flight_generator.h"
 #include "launch_info.h"
 #include "launch_pass.h"
+#include "loaders/Archive.h"
 #include "support/archive_fixture.h"
 #include "telegram_pass.h"
 

@@ -1,10 +1,10 @@
 // The АВК-М and workstation loaders: KN level lines, the tagged companion file, .EDT level
 // records and .CR? coordinate records, with their truncated and malformed forms.
 
-#include "Archive.h"
 #include "StationError.h"
 #include "TextReader.h"
 #include "ZemrakEdtLib.h"
+#include "loaders/Archive.h"
 #include "support/archive_fixture.h"
 #include "support/qt_print.h"
 

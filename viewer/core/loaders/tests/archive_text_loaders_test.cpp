@@ -1,9 +1,9 @@
 // The text-table loaders on small fixtures of the forms their files take: the radar systems'
 // tables and the telegram generator's, faults and truncations included.
 
-#include "Archive.h"
-#include "ArchiveInput.h"
 #include "TextReader.h"
+#include "loaders/Archive.h"
+#include "loaders/ArchiveInput.h"
 #include "support/archive_fixture.h"
 #include "support/qt_print.h"
 

@@ -1,9 +1,9 @@
 // The typed record file: record count from the file size, reads and appends by index, the
 // header checks and the file name copy.
 
-#include "DAT_FILE.h"
 #include "StationError.h"
 #include "StreamIO.h"
+#include "loaders/DAT_FILE.h"
 #include "support/archive_fixture.h"
 
 #include <QFile>

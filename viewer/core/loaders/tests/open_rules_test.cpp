@@ -1,6 +1,6 @@
 // The neighbour-day masks of both launch namings across month and year ends, the masks of the
 // filter entries, the workstation's coordinate files and the listing of a DOS-coded file.
-#include "OpenRules.h"
+#include "loaders/OpenRules.h"
 #include "support/archive_fixture.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // Thinning of long series to what the pixels show: a one-sample spike survives, the extremes of
 // every column or row stay, long series shrink to a few points per pixel, and marks that fall
 // on one pixel are drawn once.
-#include "PixelThinning.h"
+#include "series/PixelThinning.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The primary sounding's telemetry, periods, coordinates and profile rows: tables of rows
 // against values computed by hand, and a synthetic flight against its truth.
-#include "Archive.h"
-#include "ViewerSeries.h"
 #include "flight_generator.h"
+#include "loaders/Archive.h"
+#include "series/ViewerSeries.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The series of level tables, secondary soundings, decoded BUFR reports and .SPoints files,
 // against values computed by hand.
-#include "Archive.h"
 #include "StationError.h"
 #include "TextReader.h"
-#include "ViewerSeries.h"
+#include "loaders/Archive.h"
+#include "series/ViewerSeries.h"
 #include "support/archive_fixture.h"
 
 #include <QPointF>

@@ -1,6 +1,6 @@
 // The viewer's settings file: the filter entry and ascent-rate delay rules at start, and what
 // the window writes back at close.
-#include "VestrelSettings.h"
+#include "settings/VestrelSettings.h"
 #include "support/archive_fixture.h"
 
 #include <gtest/gtest.h>
