@@ -107,6 +107,55 @@ private:
     int m_last = -1;
 };
 
+// The checks of the chosen special points, in the order they run over the rows: temperature,
+// humidity, wind direction, wind speed and the wind vector.
+std::vector<SpecialPointCheck> specialPointChecks(TViewerSeries& Series)
+{
+    auto linear = [](double (*value)(const tProfRow&)) {
+        return [value](const tProfRow& S, const tProfRow& M, const tProfRow& Cur, double F) {
+            return Deviation{{value(M) - Interpolate(value(S), value(Cur), F)}};
+        };
+    };
+    double (*temperature)(const tProfRow&) = [](const tProfRow& r) {
+        return double(r.Temperature);
+    };
+    double (*humidity)(const tProfRow&) = [](const tProfRow& r) { return double(r.Humidity); };
+    double (*direction)(const tProfRow&) = [](const tProfRow& r) {
+        return double(r.WindDirection);
+    };
+    double (*speed)(const tProfRow&) = [](const tProfRow& r) { return double(r.WindSpeed); };
+    // A row has a wind when both its direction and its speed are present.
+    auto wind = [](const tProfRow& r) {
+        return present(r.WindDirection) && present(r.WindSpeed) ? 0.0 : -999.0;
+    };
+
+    std::vector<SpecialPointCheck> checks;
+    checks.emplace_back(pmTemperature, temperature, linear(temperature),
+                        std::vector<tChartSeries*>{&Series.dTH});
+    checks.emplace_back(pmHumidity, humidity, linear(humidity),
+                        std::vector<tChartSeries*>{&Series.dUH});
+    checks.emplace_back(
+        pmDirection, direction,
+        [](const tProfRow& S, const tProfRow& M, const tProfRow& Cur, double F) {
+            const double line = InterpolateDirection(S.WindDirection, Cur.WindDirection, F);
+            return Deviation{{NormalizeAngle180(float(M.WindDirection - line))}};
+        },
+        std::vector<tChartSeries*>{&Series.dDH});
+    checks.emplace_back(pmSpeed, speed, linear(speed), std::vector<tChartSeries*>{&Series.dVH});
+    checks.emplace_back(
+        pmDirection | pmSpeed, wind,
+        [](const tProfRow& S, const tProfRow& M, const tProfRow& Cur, double F) {
+            float dir, speed, ddir, dspeed, east, north;
+            InterpolateWind(dir, speed, S.WindDirection, S.WindSpeed, Cur.WindDirection,
+                            Cur.WindSpeed, float(F));
+            WindDifference(ddir, dspeed, M.WindDirection, M.WindSpeed, dir, speed);
+            UVFromWind(east, north, ddir, dspeed);
+            return Deviation{{std::sqrt(double(east) * east + double(north) * north), east, north}};
+        },
+        std::vector<tChartSeries*>{&Series.dVxy, &Series.dfx, &Series.dfy});
+    return checks;
+}
+
 } // namespace
 
 void TViewerSeries::PlotPrimaryProfile(TArchive& Archive)
@@ -184,101 +233,77 @@ void TViewerSeries::plotProfileRows(TArchive& Archive)
 {
     const std::vector<tProfRow> rows = rowsOf<tProfRow>(Archive.PrimProf);
     Archive.PrimProf.Clear();
+    std::vector<SpecialPointCheck> checks = specialPointChecks(*this);
 
-    auto linear = [](double (*value)(const tProfRow&)) {
-        return [value](const tProfRow& S, const tProfRow& M, const tProfRow& Cur, double F) {
-            return Deviation{{value(M) - Interpolate(value(S), value(Cur), F)}};
-        };
-    };
-    double (*temperature)(const tProfRow&) = [](const tProfRow& r) {
-        return double(r.Temperature);
-    };
-    double (*humidity)(const tProfRow&) = [](const tProfRow& r) { return double(r.Humidity); };
-    double (*direction)(const tProfRow&) = [](const tProfRow& r) {
-        return double(r.WindDirection);
-    };
-    double (*speed)(const tProfRow&) = [](const tProfRow& r) { return double(r.WindSpeed); };
-    // A row has a wind when both its direction and its speed are present.
-    auto wind = [](const tProfRow& r) {
-        return present(r.WindDirection) && present(r.WindSpeed) ? 0.0 : -999.0;
-    };
-
-    SpecialPointCheck checkT(pmTemperature, temperature, linear(temperature), {&dTH});
-    SpecialPointCheck checkU(pmHumidity, humidity, linear(humidity), {&dUH});
-    SpecialPointCheck checkD(
-        pmDirection, direction,
-        [](const tProfRow& S, const tProfRow& M, const tProfRow& Cur, double F) {
-            const double line = InterpolateDirection(S.WindDirection, Cur.WindDirection, F);
-            return Deviation{{NormalizeAngle180(float(M.WindDirection - line))}};
-        },
-        {&dDH});
-    SpecialPointCheck checkV(pmSpeed, speed, linear(speed), {&dVH});
-    SpecialPointCheck checkWind(
-        pmDirection | pmSpeed, wind,
-        [](const tProfRow& S, const tProfRow& M, const tProfRow& Cur, double F) {
-            float dir, speed, ddir, dspeed, east, north;
-            InterpolateWind(dir, speed, S.WindDirection, S.WindSpeed, Cur.WindDirection,
-                            Cur.WindSpeed, float(F));
-            WindDifference(ddir, dspeed, M.WindDirection, M.WindSpeed, dir, speed);
-            UVFromWind(east, north, ddir, dspeed);
-            return Deviation{{std::sqrt(double(east) * east + double(north) * north), east, north}};
-        },
-        {&dVxy, &dfx, &dfy});
-
-    double prevT = -99, prevH = 0;
-    double prevTime = 0, prevZ = 0;
+    tProfileRunning running;
     for (int i = 0; i < int(rows.size()); ++i) {
         const tProfRow& r = rows[size_t(i)];
         if (present(r.Temperature))
             rT1.Add(r.Time, r.Temperature);
         if (present(r.Humidity))
             rU1.Add(r.Time, r.Humidity);
-        for (SpecialPointCheck* check : {&checkT, &checkU, &checkD, &checkV, &checkWind})
-            check->Row(rows, i);
+        for (SpecialPointCheck& check : checks)
+            check.Row(rows, i);
 
         if (r.SlantRange < -99 || r.Elevation < -99 || r.Azimuth < -99)
             continue;
-        const double km = r.Height / 1000;
-        if (present(r.Temperature)) {
-            const double T = r.Temperature;
-            if (r.Marks & pmTemperature)
-                Ts1.Add(T, km);
-            if (i > 0 && present(prevT) && r.Height > prevH &&
-                -(T - prevT) / (r.Height - prevH) > LapseLimit)
-                rawTH.Add(T, km, "?!", ColourMaroon);
-            else
-                rawTH.Add(T, km);
-            prevT = T;
-            prevH = r.Height;
-        }
-        if (present(r.Humidity)) {
-            if (r.Marks & pmHumidity)
-                Us1.Add(r.Humidity, km);
-            rawUH.Add(r.Humidity, km);
-        }
-        if (present(r.WindDirection)) {
-            if (r.Marks & pmDirection)
-                Ds1.Add(r.WindDirection, km);
-            rawDH.Add(r.WindDirection, km);
-        }
-        if (present(r.WindSpeed)) {
-            if (r.Marks & pmSpeed)
-                Vs1.Add(r.WindSpeed, km);
-            rawVH.Add(r.WindSpeed, km);
-        }
+        plotProcessedRow(r, running);
+        plotRadarRow(r);
+        plotRowAscentRate(r, running);
+    }
+}
 
-        rD1.Add(r.Time, r.SlantRange / 1000);
-        rA1.Add(r.Time, r.Azimuth);
-        rE1.Add(r.Time, r.Elevation);
-        rZ1.Add(r.Time, r.HeightAboveStation / 1000);
-        const double s = r.SlantRange * std::cos(r.Elevation * Degree);
-        rXY1.AddTimed(s * std::sin(r.Azimuth * Degree) / 1000,
-                      s * std::cos(r.Azimuth * Degree) / 1000, r.Time);
+void TViewerSeries::plotProcessedRow(const tProfRow& r, tProfileRunning& Running)
+{
+    const double km = r.Height / 1000;
+    if (present(r.Temperature)) {
+        const double T = r.Temperature;
+        if (r.Marks & pmTemperature)
+            Ts1.Add(T, km);
+        // The first row finds no temperature before it (PrevT is missing until then).
+        if (present(Running.PrevT) && r.Height > Running.PrevH &&
+            -(T - Running.PrevT) / (r.Height - Running.PrevH) > LapseLimit)
+            rawTH.Add(T, km, "?!", ColourMaroon);
+        else
+            rawTH.Add(T, km);
+        Running.PrevT = T;
+        Running.PrevH = r.Height;
+    }
+    if (present(r.Humidity)) {
+        if (r.Marks & pmHumidity)
+            Us1.Add(r.Humidity, km);
+        rawUH.Add(r.Humidity, km);
+    }
+    if (present(r.WindDirection)) {
+        if (r.Marks & pmDirection)
+            Ds1.Add(r.WindDirection, km);
+        rawDH.Add(r.WindDirection, km);
+    }
+    if (present(r.WindSpeed)) {
+        if (r.Marks & pmSpeed)
+            Vs1.Add(r.WindSpeed, km);
+        rawVH.Add(r.WindSpeed, km);
+    }
+}
 
-        if (present(r.HeightAboveStation) && r.Time > 30 && r.Time - prevTime >= SmoothVAscDelay) {
-            rVa1.Add((r.Time + prevTime) / 2, (r.HeightAboveStation - prevZ) / (r.Time - prevTime));
-            prevTime = r.Time;
-            prevZ = r.HeightAboveStation;
-        }
+void TViewerSeries::plotRadarRow(const tProfRow& r)
+{
+    rD1.Add(r.Time, r.SlantRange / 1000);
+    rA1.Add(r.Time, r.Azimuth);
+    rE1.Add(r.Time, r.Elevation);
+    rZ1.Add(r.Time, r.HeightAboveStation / 1000);
+    const double s = r.SlantRange * std::cos(r.Elevation * Degree);
+    rXY1.AddTimed(s * std::sin(r.Azimuth * Degree) / 1000, s * std::cos(r.Azimuth * Degree) / 1000,
+                  r.Time);
+}
+
+void TViewerSeries::plotRowAscentRate(const tProfRow& r, tProfileRunning& Running)
+{
+    if (present(r.HeightAboveStation) && r.Time > 30 &&
+        r.Time - Running.PrevTime >= SmoothVAscDelay) {
+        rVa1.Add((r.Time + Running.PrevTime) / 2,
+                 (r.HeightAboveStation - Running.PrevZ) / (r.Time - Running.PrevTime));
+        Running.PrevTime = r.Time;
+        Running.PrevZ = r.HeightAboveStation;
     }
 }

@@ -21,6 +21,7 @@
 
 class TArchive;
 class tUAReport;
+struct tProfRow;
 
 // A wind direction between A and B at fraction T along the shorter arc (exactly 180 degrees
 // apart: A + (B - A) T), brought once into 0..360 (360 itself stays).
@@ -108,4 +109,15 @@ private:
     void plotTelemetryPeriods(TArchive& Archive);
     void plotCoordinates(TArchive& Archive);
     void plotProfileRows(TArchive& Archive);
+
+    // The steps of plotProfileRows for one row with radar coordinates: the processed profile
+    // against height with its special points and lapse-rate mark, the radar coordinates and
+    // the track, the ascent rate. Running carries what they need of the rows before.
+    struct tProfileRunning {
+        double PrevT = -99, PrevH = 0;  // the last temperature and its height
+        double PrevTime = 0, PrevZ = 0; // the last ascent-rate reference
+    };
+    void plotProcessedRow(const tProfRow& Row, tProfileRunning& Running);
+    void plotRadarRow(const tProfRow& Row);
+    void plotRowAscentRate(const tProfRow& Row, tProfileRunning& Running);
 };
