@@ -253,57 +253,57 @@ void TViewerSeries::plotProfileRows(TArchive& Archive)
     }
 }
 
-void TViewerSeries::plotProcessedRow(const tProfRow& r, tProfileRunning& Running)
+void TViewerSeries::plotProcessedRow(const tProfRow& Row, tProfileRunning& Running)
 {
-    const double km = r.Height / 1000;
-    if (present(r.Temperature)) {
-        const double T = r.Temperature;
-        if (r.Marks & pmTemperature)
+    const double km = Row.Height / 1000;
+    if (present(Row.Temperature)) {
+        const double T = Row.Temperature;
+        if (Row.Marks & pmTemperature)
             Ts1.Add(T, km);
         // The first row finds no temperature before it (PrevT is missing until then).
-        if (present(Running.PrevT) && r.Height > Running.PrevH &&
-            -(T - Running.PrevT) / (r.Height - Running.PrevH) > LapseLimit)
+        if (present(Running.PrevT) && Row.Height > Running.PrevH &&
+            -(T - Running.PrevT) / (Row.Height - Running.PrevH) > LapseLimit)
             rawTH.Add(T, km, "?!", ColourMaroon);
         else
             rawTH.Add(T, km);
         Running.PrevT = T;
-        Running.PrevH = r.Height;
+        Running.PrevH = Row.Height;
     }
-    if (present(r.Humidity)) {
-        if (r.Marks & pmHumidity)
-            Us1.Add(r.Humidity, km);
-        rawUH.Add(r.Humidity, km);
+    if (present(Row.Humidity)) {
+        if (Row.Marks & pmHumidity)
+            Us1.Add(Row.Humidity, km);
+        rawUH.Add(Row.Humidity, km);
     }
-    if (present(r.WindDirection)) {
-        if (r.Marks & pmDirection)
-            Ds1.Add(r.WindDirection, km);
-        rawDH.Add(r.WindDirection, km);
+    if (present(Row.WindDirection)) {
+        if (Row.Marks & pmDirection)
+            Ds1.Add(Row.WindDirection, km);
+        rawDH.Add(Row.WindDirection, km);
     }
-    if (present(r.WindSpeed)) {
-        if (r.Marks & pmSpeed)
-            Vs1.Add(r.WindSpeed, km);
-        rawVH.Add(r.WindSpeed, km);
+    if (present(Row.WindSpeed)) {
+        if (Row.Marks & pmSpeed)
+            Vs1.Add(Row.WindSpeed, km);
+        rawVH.Add(Row.WindSpeed, km);
     }
 }
 
-void TViewerSeries::plotRadarRow(const tProfRow& r)
+void TViewerSeries::plotRadarRow(const tProfRow& Row)
 {
-    rD1.Add(r.Time, r.SlantRange / 1000);
-    rA1.Add(r.Time, r.Azimuth);
-    rE1.Add(r.Time, r.Elevation);
-    rZ1.Add(r.Time, r.HeightAboveStation / 1000);
-    const double s = r.SlantRange * std::cos(r.Elevation * Degree);
-    rXY1.AddTimed(s * std::sin(r.Azimuth * Degree) / 1000, s * std::cos(r.Azimuth * Degree) / 1000,
-                  r.Time);
+    rD1.Add(Row.Time, Row.SlantRange / 1000);
+    rA1.Add(Row.Time, Row.Azimuth);
+    rE1.Add(Row.Time, Row.Elevation);
+    rZ1.Add(Row.Time, Row.HeightAboveStation / 1000);
+    const double s = Row.SlantRange * std::cos(Row.Elevation * Degree);
+    rXY1.AddTimed(s * std::sin(Row.Azimuth * Degree) / 1000,
+                  s * std::cos(Row.Azimuth * Degree) / 1000, Row.Time);
 }
 
-void TViewerSeries::plotRowAscentRate(const tProfRow& r, tProfileRunning& Running)
+void TViewerSeries::plotRowAscentRate(const tProfRow& Row, tProfileRunning& Running)
 {
-    if (present(r.HeightAboveStation) && r.Time > 30 &&
-        r.Time - Running.PrevTime >= SmoothVAscDelay) {
-        rVa1.Add((r.Time + Running.PrevTime) / 2,
-                 (r.HeightAboveStation - Running.PrevZ) / (r.Time - Running.PrevTime));
-        Running.PrevTime = r.Time;
-        Running.PrevZ = r.HeightAboveStation;
+    if (present(Row.HeightAboveStation) && Row.Time > 30 &&
+        Row.Time - Running.PrevTime >= SmoothVAscDelay) {
+        rVa1.Add((Row.Time + Running.PrevTime) / 2,
+                 (Row.HeightAboveStation - Running.PrevZ) / (Row.Time - Running.PrevTime));
+        Running.PrevTime = Row.Time;
+        Running.PrevZ = Row.HeightAboveStation;
     }
 }
