@@ -108,6 +108,10 @@ public:
 private:
     void message(const QString& Text) const;
     void warning(const QString& Text) const;
+    // The levels of a ТАЭ-3 table of either layout, read by Read after the line that holds
+    // Header.
+    using TAEReader = void (TArchive::*)(TArchiveInput& In, tMyBaseArray& Levels, int& WindTop);
+    bool loadTAE(const QString& Name, bool Primary, const QByteArray& Header, TAEReader Read);
     void readTAE(TArchiveInput& In, tMyBaseArray& Levels, int& WindTop);
     void readTAEAlt(TArchiveInput& In, tMyBaseArray& Levels, int& WindTop);
     void readProfile(TArchiveInput& In);

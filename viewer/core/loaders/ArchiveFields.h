@@ -1,7 +1,9 @@
 #pragma once
 // Fixed-column fields of the archive's text tables.
 
+#include "MyBaseArray.h"
 #include "TextReader.h"
+#include "loaders/ArchiveRows.h"
 
 #include <QByteArray>
 
@@ -49,6 +51,15 @@ public:
     ~WindTopStore() { m_target = Top; }
     WindTopStore(const WindTopStore&) = delete;
     WindTopStore& operator=(const WindTopStore&) = delete;
+
+    // Adds Row to Levels; the top moves to it when it has wind.
+    void Add(tMyBaseArray& Levels, const tLevelRow& Row)
+    {
+        const int index = Levels.Add(Row);
+        if (HasWind(Row))
+            Top = index;
+    }
+
     int Top = 0;
 
 private:

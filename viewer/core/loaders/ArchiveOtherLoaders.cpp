@@ -79,9 +79,7 @@ bool TArchive::LoadKNLevels(const QString& Name)
         }
         if (row.WindDirection > 361)
             row.WindDirection = row.WindSpeed = LevelMissing;
-        const int index = SecLevels.Add(row);
-        if (HasWind(row))
-            windTop.Top = index;
+        windTop.Add(SecLevels, row);
     }
     return SecLevels.Count() > 0;
 }

@@ -49,6 +49,18 @@ bool isDigit(char C)
     return std::isdigit(static_cast<unsigned char>(C)) != 0;
 }
 
+// The one warning of a table whose loader drops bad lines and reads on: the error that ended
+// the reading (null when none) under ErrorTitle, then the dropped lines under BadLinesTitle.
+QString tableWarning(const TArchiveInput& In, const QString& BadLinesTitle,
+                     const QString& ErrorTitle, const QString& Error)
+{
+    const QString badLines = In.BadLinesWarning(BadLinesTitle);
+    if (Error.isNull())
+        return badLines;
+    return ErrorTitle + "\n" + In.FileText(Error) +
+           (badLines.isEmpty() ? QString() : "\n" + badLines);
+}
+
 // The character at 1-based Position of Line, or 0 past its end.
 char charAt(const QByteArray& Line, int Position)
 {
@@ -59,14 +71,25 @@ char charAt(const QByteArray& Line, int Position)
 
 bool TArchive::LoadTAE(const QString& Name, bool Primary)
 {
+    return loadTAE(Name, Primary, "TD", &TArchive::readTAE);
+}
+
+bool TArchive::LoadTAEAlt(const QString& Name, bool Primary)
+{
+    return loadTAE(Name, Primary, "H      P     T  U   D    V   TD", &TArchive::readTAEAlt);
+}
+
+bool TArchive::loadTAE(const QString& Name, bool Primary, const QByteArray& Header, TAEReader Read)
+{
     tMyBaseArray& levels = Primary ? PrimLevels : SecLevels;
     levels.Clear();
     TArchiveInput in(Name, TAEKind);
-    if (!in.SkipToLineWith("TD")) {
+    if (!in.SkipToLineWith(Header)) {
         message(in.FileText(QStringLiteral("Заголовок ТАЭ?!")));
         return false;
     }
-    readTable(levels, [&] { readTAE(in, levels, Primary ? PrimWindTop : SecWindTop); });
+    readTable(levels, [&] { (this->*Read)(in, levels, Primary ? PrimWindTop : SecWindTop); });
+    // Only the first layout drops bad lines and reads on; the second stops at one.
     warning(in.BadLinesWarning(QStringLiteral("!Ошибка чтения!")));
     return levels.Count() > 0;
 }
@@ -111,24 +134,9 @@ void TArchive::readTAE(TArchiveInput& In, tMyBaseArray& Levels, int& WindTop)
         }
         if ((rest.size() > 22 && isDigit(rest[22])) || row.WindSpeed > 300)
             row.WindSpeed = LevelMissing;
-        const int index = Levels.Add(row);
+        windTop.Add(Levels, row);
         In.RowRead();
-        if (HasWind(row))
-            windTop.Top = index;
     }
-}
-
-bool TArchive::LoadTAEAlt(const QString& Name, bool Primary)
-{
-    tMyBaseArray& levels = Primary ? PrimLevels : SecLevels;
-    levels.Clear();
-    TArchiveInput in(Name, TAEKind);
-    if (!in.SkipToLineWith("H      P     T  U   D    V   TD")) {
-        message(in.FileText(QStringLiteral("Заголовок ТАЭ?!")));
-        return false;
-    }
-    readTable(levels, [&] { readTAEAlt(in, levels, Primary ? PrimWindTop : SecWindTop); });
-    return levels.Count() > 0;
 }
 
 void TArchive::readTAEAlt(TArchiveInput& In, tMyBaseArray& Levels, int& WindTop)
@@ -165,10 +173,8 @@ void TArchive::readTAEAlt(TArchiveInput& In, tMyBaseArray& Levels, int& WindTop)
         } catch (const TextReadError& e) {
             throw In.LineError(e);
         }
-        const int index = Levels.Add(row);
+        windTop.Add(Levels, row);
         In.RowRead();
-        if (HasWind(row))
-            windTop.Top = index;
     }
 }
 
@@ -288,12 +294,8 @@ void TArchive::readProfile(TArchiveInput& In)
             In.BadLine(e);
         }
     }
-    // One warning for the file: the input error that ended reading, the dropped lines.
-    QString text = In.BadLinesWarning(QStringLiteral("!Ошибка чтения prof!"));
-    if (!inputError.isNull())
-        text = QStringLiteral("!Ошибка ввода prof!") + "\n" + In.FileText(inputError) +
-               (text.isEmpty() ? QString() : "\n" + text);
-    warning(text);
+    warning(tableWarning(In, QStringLiteral("!Ошибка чтения prof!"),
+                         QStringLiteral("!Ошибка ввода prof!"), inputError));
 }
 
 void TArchive::readRawTable(TArchiveInput& In)
@@ -329,13 +331,32 @@ void TArchive::readRawTable(TArchiveInput& In)
 
 namespace {
 
-// The warning of a sample file whose last line has no line end: the radar software was
-// stopped while writing it, and the line may hold part of its numbers only.
-QString cutLineWarning(const TArchiveInput& In)
+// The rows of a sample file, one from every line that is not empty, into Samples: ReadRow
+// fills a row from the line's numbers, a bad number raising the line's read error. Returns the
+// warning of a file whose last line has no line end (the radar software was stopped while
+// writing it, and the line may hold part of its numbers only): that line is not read. Empty
+// when the file is whole.
+template <class Row, class F>
+QString readSamples(const QString& Name, tMyBaseArray& Samples, F&& ReadRow)
 {
-    return In.FileText(QStringLiteral("последняя строка %1 не закончена (запись файла "
-                                      "прервана) и не прочитана")
-                           .arg(In.LineNumber()));
+    TArchiveInput in(Name);
+    while (!in.Eof()) {
+        TLineScanner line(in.ReadLn());
+        if (line.SeekEoln())
+            continue;
+        if (in.LineCut())
+            return in.FileText(QStringLiteral("последняя строка %1 не закончена (запись файла "
+                                              "прервана) и не прочитана")
+                                   .arg(in.LineNumber()));
+        Row row;
+        try {
+            ReadRow(line, row);
+        } catch (const TextReadError& e) {
+            throw in.LineError(e);
+        }
+        Samples.Add(row);
+    }
+    return QString();
 }
 
 } // namespace
@@ -344,25 +365,11 @@ bool TArchive::LoadTU(const QString& Name, bool Primary)
 {
     tMyBaseArray& samples = Primary ? PrimTU : SecTU;
     samples.Clear();
-    TArchiveInput in(Name);
-    while (!in.Eof()) {
-        TLineScanner line(in.ReadLn());
-        if (line.SeekEoln())
-            continue;
-        if (in.LineCut()) {
-            warning(cutLineWarning(in));
-            break;
-        }
-        tTURow row;
-        try {
-            row.Time = line.ReadSingle();
-            row.Temperature = line.ReadSingle();
-            row.Humidity = line.ReadSingle();
-        } catch (const TextReadError& e) {
-            throw in.LineError(e);
-        }
-        samples.Add(row);
-    }
+    warning(readSamples<tTURow>(Name, samples, [](TLineScanner& Line, tTURow& Row) {
+        Row.Time = Line.ReadSingle();
+        Row.Temperature = Line.ReadSingle();
+        Row.Humidity = Line.ReadSingle();
+    }));
     return true;
 }
 
@@ -370,26 +377,12 @@ bool TArchive::LoadCRD(const QString& Name, bool Primary)
 {
     tMyBaseArray& samples = Primary ? PrimCRD : SecCRD;
     samples.Clear();
-    TArchiveInput in(Name);
-    while (!in.Eof()) {
-        TLineScanner line(in.ReadLn());
-        if (line.SeekEoln())
-            continue;
-        if (in.LineCut()) {
-            warning(cutLineWarning(in));
-            break;
-        }
-        tCRDRow row;
-        try {
-            row.Time = line.ReadSingle();
-            row.SlantRange = line.ReadSingle();
-            row.Azimuth = line.ReadSingle(DegreesPerRadian);
-            row.Elevation = line.ReadSingle(DegreesPerRadian);
-        } catch (const TextReadError& e) {
-            throw in.LineError(e);
-        }
-        samples.Add(row);
-    }
+    warning(readSamples<tCRDRow>(Name, samples, [](TLineScanner& Line, tCRDRow& Row) {
+        Row.Time = Line.ReadSingle();
+        Row.SlantRange = Line.ReadSingle();
+        Row.Azimuth = Line.ReadSingle(DegreesPerRadian);
+        Row.Elevation = Line.ReadSingle(DegreesPerRadian);
+    }));
     return true;
 }
 
@@ -536,12 +529,8 @@ void TArchive::readSR10Rows(TArchiveInput& In, int ColumnCount, tMyBaseArray& Ro
         Rows.Add(row);
         In.RowRead();
     }
-    // One warning for the file: the error that ended reading, the dropped lines.
-    QString text = In.BadLinesWarning(QStringLiteral("!Ошибка чтения!"));
-    if (!otherError.isNull())
-        text = QStringLiteral("!Неизвестная ошибка!") + "\n" + In.FileText(otherError) +
-               (text.isEmpty() ? QString() : "\n" + text);
-    warning(text);
+    warning(tableWarning(In, QStringLiteral("!Ошибка чтения!"),
+                         QStringLiteral("!Неизвестная ошибка!"), otherError));
 }
 
 bool TArchive::LoadCOR(const QString& Name, bool Primary)
