@@ -1,5 +1,5 @@
 #pragma once
-// Fixed-column fields of the archive's text tables.
+// Fixed-column fields of the archive's text tables, and the wind top a level loader keeps.
 
 #include "MyBaseArray.h"
 #include "TextReader.h"
