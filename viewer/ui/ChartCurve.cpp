@@ -1,6 +1,6 @@
 #include "ChartCurve.h"
 
-#include "PixelThinning.h"
+#include "series/PixelThinning.h"
 
 #include <QPainter>
 #include <qwt_clipper.h>

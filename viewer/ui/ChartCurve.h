@@ -5,8 +5,8 @@
 // The curve keeps every point; what it draws is thinned to what the canvas pixels show (each
 // pixel column's extremes of a line, one mark per pixel), so long soundings draw quickly.
 
-#include "ChartSeries.h"
 #include "ExtraAxis.h"
+#include "series/ChartSeries.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // horizontal track, ascent rate, telemetry periods and the 3D track.
 
 #include "ChartPlot.h"
-#include "ViewerSeries.h"
+#include "series/ViewerSeries.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 #include "MainWindow.h"
 
 #include "StationError.h"
-#include "TrajectoryExport.h"
+#include "exports/TrajectoryExport.h"
 
 #include <QMenu>
 

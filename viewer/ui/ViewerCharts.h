@@ -6,7 +6,7 @@
 
 #include "ChartPages.h"
 #include "Track3DPage.h"
-#include "ViewerSeries.h"
+#include "series/ViewerSeries.h"
 
 #include <QObject>
 #include <QPointer>

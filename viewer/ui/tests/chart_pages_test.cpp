@@ -1,8 +1,8 @@
 // The chart pages drawn offscreen from a synthetic launch and from a decoded BUFR message: each
 // chart shows its curves (pixels checked), the curves hold the series, the extra axes of the
 // coordinates chart follow its zoom, and a null point breaks a line.
-#include "Archive.h"
 #include "ViewerCharts.h"
+#include "loaders/Archive.h"
 #include "support/chart_test_support.h"
 #include "support/decoded_message.h"
 #include "support/pelagor_messages.h"
