@@ -231,10 +231,10 @@ protected:
         const QStringList groups = QString::fromLatin1(f.readAll()).simplified().split(' ');
         int found = 0;
         for (const auto& lv : r.launch->levels) {
-            if (!lv->max_wind_vr && !lv->max_wind_m)
+            if (!lv.max_wind_vr && !lv.max_wind_m)
                 continue;
             // Whole hPa in part A, tenths above 100 hPa in part C.
-            const double coded = lv->pressure < 100 ? lv->pressure * 10 : lv->pressure;
+            const double coded = lv.pressure < 100 ? lv.pressure * 10 : lv.pressure;
             const bool inText = std::any_of(groups.begin(), groups.end(), [&](const QString& g) {
                 return (g.startsWith("77") || g.startsWith("66")) && g.size() == 5 &&
                        std::fabs(g.mid(2).toInt() - std::fmod(coded, 1000)) <= 1;
@@ -245,8 +245,8 @@ protected:
             bool marked = false;
             for (int i = 0; i < m.levelCount && !marked; ++i)
                 marked = (m.levels[i].flags & LevelFlags::MaxWind) &&
-                         std::fabs(m.levels[i].pressure - lv->pressure) < 1;
-            EXPECT_TRUE(marked) << "maximum wind at " << lv->pressure << " hPa";
+                         std::fabs(m.levels[i].pressure - lv.pressure) < 1;
+            EXPECT_TRUE(marked) << "maximum wind at " << lv.pressure << " hPa";
         }
         EXPECT_EQ(found > 0, jetReached);
         // and no other level is marked (77999 says there is no maximum wind)
@@ -255,8 +255,8 @@ protected:
                 continue;
             const bool generators =
                 std::any_of(r.launch->levels.begin(), r.launch->levels.end(), [&](const auto& lv) {
-                    return (lv->max_wind_vr || lv->max_wind_m) &&
-                           std::fabs(m.levels[i].pressure - lv->pressure) < 1;
+                    return (lv.max_wind_vr || lv.max_wind_m) &&
+                           std::fabs(m.levels[i].pressure - lv.pressure) < 1;
                 });
             EXPECT_TRUE(generators) << "maximum wind at " << m.levels[i].pressure << " hPa";
         }
