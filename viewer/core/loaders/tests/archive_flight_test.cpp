@@ -199,18 +199,18 @@ TEST_F(ArchiveOfAFlight, ProfileRowsAreTheAtmosphereBeyondTenThousandSeconds)
     // Every special point of the launch is marked on its row.
     int points = 0;
     for (const auto& level : launch->levels) {
-        const int expected = (level->sp_t ? pmTemperature : 0) | (level->sp_u ? pmHumidity : 0) |
-                             (level->sp_d ? pmDirection : 0) | (level->sp_v ? pmSpeed : 0);
-        if (!expected || level->time <= 0)
+        const int expected = (level.sp_t ? pmTemperature : 0) | (level.sp_u ? pmHumidity : 0) |
+                             (level.sp_d ? pmDirection : 0) | (level.sp_v ? pmSpeed : 0);
+        if (!expected || level.time <= 0)
             continue;
         ++points;
         bool found = false;
         for (int i = 0; i < archive.PrimProf.Count() && !found; ++i) {
             const tProfRow r = archive.PrimProf.Item<tProfRow>(i);
-            found = std::fabs(r.Time - std::round(level->time)) < 0.5 &&
-                    std::fabs(r.Height - level->height) < 1 && (r.Marks & ~pmLaunch) == expected;
+            found = std::fabs(r.Time - std::round(level.time)) < 0.5 &&
+                    std::fabs(r.Height - level.height) < 1 && (r.Marks & ~pmLaunch) == expected;
         }
-        EXPECT_TRUE(found) << "special point at " << level->time << " s";
+        EXPECT_TRUE(found) << "special point at " << level.time << " s";
     }
     EXPECT_EQ(points, marked);
 }
