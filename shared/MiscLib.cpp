@@ -160,10 +160,17 @@ QString ProgramSettingsPath(const QString &Extension)
 void SaveFileAtomic(const QString &Path, const QByteArray &Content)
 {
     QSaveFile file(Path);
-    // The explicit flush: commit() does not see a write error that shows only when the buffer is
-    // flushed (a full disk) and would put the cut file in place of the old one.
-    if (!file.open(QIODevice::WriteOnly) || file.write(Content) != Content.size() || !file.flush() ||
-        !file.commit())
+    // Unbuffered, every write reaches the system at once, so commit() cannot miss an error that a
+    // later flush would show (a full disk) and put the cut file in place of the old one. A write
+    // cut short is continued: the system gives its reason ("No space left on device") only for a
+    // write that stores nothing at all.
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    for (qint64 done = 0; written && done < Content.size();) {
+        const qint64 n = file.write(Content.constData() + done, Content.size() - done);
+        written = n > 0;
+        done += n;
+    }
+    if (!written || !file.commit())
         throw InOutError(QStringLiteral("Ошибка записи файла %1: %2").arg(Path, file.errorString()));
 }
 

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -45,6 +46,15 @@ double ParseReal(const QByteArray& Token)
     if (first == last || result.ec != std::errc() || result.ptr != last || !std::isfinite(value))
         throw badNumber(Token);
     return value;
+}
+
+float ParseSingle(const QByteArray& Token, double Factor)
+{
+    const double value = ParseReal(Token) * Factor;
+    if (!(std::fabs(value) <= double(std::numeric_limits<float>::max())))
+        throw TextReadError(QStringLiteral("Ошибка чтения: \"%1\" вне допустимого диапазона")
+                                .arg(QString::fromLatin1(Token)));
+    return float(value);
 }
 
 int ParseInteger(const QByteArray& Token)
@@ -111,7 +121,7 @@ bool SeekEoln(TTextFile& F)
     return F.Eoln();
 }
 
-QByteArray TLineScanner::nextToken()
+QByteArray TLineScanner::ReadToken()
 {
     while (m_pos < m_line.size() && isBlank(m_line[m_pos]))
         ++m_pos;
@@ -123,12 +133,17 @@ QByteArray TLineScanner::nextToken()
 
 double TLineScanner::ReadReal()
 {
-    return ParseReal(nextToken());
+    return ParseReal(ReadToken());
+}
+
+float TLineScanner::ReadSingle(double Factor)
+{
+    return ParseSingle(ReadToken(), Factor);
 }
 
 int TLineScanner::ReadInteger()
 {
-    return ParseInteger(nextToken());
+    return ParseInteger(ReadToken());
 }
 
 QByteArray TLineScanner::ReadChars(int N)

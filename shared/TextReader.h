@@ -23,6 +23,9 @@ public:
 double ParseReal(const QByteArray& Token);
 // A whole number token; TextReadError when Token is not one or does not fit 32 bits.
 int ParseInteger(const QByteArray& Token);
+// Token's value times Factor as a 32-bit real, the form the archive rows keep; TextReadError
+// when Token is no number or the product is out of that range (1e38 radians in degrees).
+float ParseSingle(const QByteArray& Token, double Factor = 1);
 
 // Skips blanks, tabs and line ends, then reads the number that ends at the next blank, tab,
 // line end or the end of the file. TextReadError when the text is no number or only blanks
@@ -43,6 +46,10 @@ public:
 
     double ReadReal();
     int ReadInteger();
+    // The next number times Factor as a 32-bit real (ParseSingle).
+    float ReadSingle(double Factor = 1);
+    // The next blank-separated token; empty when only blanks remain.
+    QByteArray ReadToken();
     // The next N characters, blanks included; fewer at the end of the line.
     QByteArray ReadChars(int N);
     // The characters not read yet.
@@ -53,8 +60,6 @@ public:
     const QByteArray& Line() const { return m_line; }
 
 private:
-    QByteArray nextToken();
-
     QByteArray m_line;
     int m_pos = 0;
 };

@@ -209,8 +209,14 @@ bool ReadBUFRFile(const QString& fileName, QByteArray& message)
     if (!file.open(QIODevice::ReadOnly))
         throw InOutError(
             QStringLiteral("Не удалось открыть файл %1: %2").arg(fileName, file.errorString()));
+    const auto tooLarge = [&](qint64 Size) {
+        return RangeError(QStringLiteral("Файл %1 слишком велик (%2 байт, допустимо %3)")
+                              .arg(fileName)
+                              .arg(Size)
+                              .arg(MaxBUFRFileSize));
+    };
     if (file.size() > MaxBUFRFileSize)
-        throw RangeError(QStringLiteral("Файл слишком велик"));
+        throw tooLarge(file.size());
     // Read at most one octet past the limit: a file that grew since its size was taken is
     // still refused, and only the octets actually read are searched.
     const QByteArray bytes = file.read(MaxBUFRFileSize + 1);
@@ -218,6 +224,6 @@ bool ReadBUFRFile(const QString& fileName, QByteArray& message)
         throw InOutError(
             QStringLiteral("Ошибка чтения файла %1: %2").arg(fileName, file.errorString()));
     if (bytes.size() > MaxBUFRFileSize)
-        throw RangeError(QStringLiteral("Файл слишком велик"));
+        throw tooLarge(bytes.size());
     return FindBUFRMessage(bytes, message);
 }

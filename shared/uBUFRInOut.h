@@ -130,6 +130,7 @@ inline void DescriptorToFXY(const uint8_t* octets, uint8_t& f, uint8_t& x, uint8
 // least the smallest possible length.
 bool FindBUFRMessage(const QByteArray& bytes, QByteArray& message);
 
-// FindBUFRMessage on the content of the file. Raises RangeError "Файл слишком велик" for a
-// file longer than MaxBUFRFileSize and InOutError when the file cannot be read.
+// FindBUFRMessage on the content of the file. Raises RangeError "Файл ... слишком велик",
+// naming the file and its size, for a file longer than MaxBUFRFileSize and InOutError when
+// the file cannot be read.
 bool ReadBUFRFile(const QString& fileName, QByteArray& message);

@@ -92,9 +92,7 @@ tBUFRCodesOptions ReadBUFRCodesOptions(const TMyIniFile& Ini)
 {
     const QString s = QStringLiteral("BUFR");
     const auto read = [&](const char* key, int byDefault, int lo, int hi) {
-        const int v = Ini.ReadInteger(s, QLatin1String(key), byDefault);
-        CheckSetting(Ini.FileName(), s, QLatin1String(key), v, {double(lo), double(hi)});
-        return v;
+        return ReadIntegerSetting(Ini, s, QLatin1String(key), byDefault, {double(lo), double(hi)});
     };
     tBUFRCodesOptions o;
     o.ExtMeta = read("ExtMeta", 2, 0, 255);
@@ -106,7 +104,7 @@ tBUFRCodesOptions ReadBUFRCodesOptions(const TMyIniFile& Ini)
     o.TablesVer = std::max(o.TablesVer, least);
     o.LocTablesVer = std::abs(read("LocTablesVer", 0, -255, 255));
     o.CnfVer = std::abs(read("CnfVer", 0, -INT32_MAX, INT32_MAX));
-    o.National61616 = Ini.ReadBool(s, QStringLiteral("61616"), true);
+    o.National61616 = ReadBoolSetting(Ini, s, QStringLiteral("61616"), true);
     return o;
 }
 

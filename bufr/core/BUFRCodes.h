@@ -66,8 +66,8 @@ struct tBUFRCodesOptions {
     int CnfVer = 0; // configuration version, recorded in the release journals
     bool National61616 = true;
 };
-// Refuses ExtMeta outside 0..255, TablesVer and LocTablesVer outside -255..255 and CnfVer
-// whose absolute value is not an integer.
+// Refuses a value that is not a whole number, ExtMeta outside 0..255, TablesVer and
+// LocTablesVer outside -255..255 and CnfVer whose absolute value is not an integer.
 tBUFRCodesOptions ReadBUFRCodesOptions(const TMyIniFile& Ini);
 
 bool ReadGroundSystem(const TMyIniFile& Ini, int n, tGSSystemCodes& Record);

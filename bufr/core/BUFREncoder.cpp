@@ -12,19 +12,23 @@
 #include "UAuxUtils.h"
 #include "uBUFRInOut.h"
 
-QByteArray IA5Text(const QByteArray& cp1251)
+QByteArray IA5Text(const QByteArray& cp1251, int length)
 {
-    const QString latin = TranslitCyrillic(FromCp1251(cp1251));
     QByteArray out;
-    out.reserve(latin.size());
-    for (QChar c : latin) {
-        const ushort u = c.unicode();
-        if (u >= 0x20 && u < 0x7F)
-            out.append(char(u));
-        else if (u == 0x2116) // №
-            out.append('N');
-        else
-            out.append('?');
+    for (QChar c : FromCp1251(cp1251)) {
+        QByteArray letter;
+        for (QChar l : TranslitCyrillic(QString(c))) {
+            const ushort u = l.unicode();
+            if (u >= 0x20 && u < 0x7F)
+                letter.append(char(u));
+            else if (u == 0x2116) // №
+                letter.append('N');
+            else
+                letter.append('?');
+        }
+        if (out.size() + letter.size() > length)
+            break;
+        out.append(letter);
     }
     return out;
 }
@@ -32,6 +36,15 @@ QByteArray IA5Text(const QByteArray& cp1251)
 namespace {
 
 constexpr uint32_t MaxSection4Octets = 655359;
+
+// A level as the observer finds it in the check view: its number from 1 and its flight time.
+QString LevelName(int index, double time)
+{
+    return QStringLiteral("Уровень %1 (%2)")
+        .arg(index + 1)
+        .arg(IsMissing(time) ? QStringLiteral("время не задано")
+                             : QStringLiteral("%1 с").arg(time));
+}
 
 constexpr uint16_t D(int f, int x, int y)
 {
@@ -152,7 +165,7 @@ private:
 
     void putText(const QByteArray& text, int length)
     {
-        m_text = IA5Text(text).left(length);
+        m_text = IA5Text(text, length);
         m_text.append(QByteArray(length - m_text.size(), ' '));
         m_buf.PutBytes(m_text);
     }
@@ -167,7 +180,7 @@ private:
     QString context() const
     {
         if (m_level >= 0)
-            return QStringLiteral("Уровень %1 (%2 с): ").arg(m_level + 1).arg(m_levelTime);
+            return LevelName(m_level, m_levelTime) + QStringLiteral(": ");
         if (m_shear >= 0)
             return QStringLiteral("Сдвиг ветра %1: ").arg(m_shear + 1);
         return QString();
@@ -324,14 +337,28 @@ void putTemperature(FieldWriter& w, const BufrElement& e, double celsius)
     w.scaled(e, celsius, 1, CelsiusZero);
 }
 
-void putLevel(FieldWriter& w, const tMsgLevel& l, bool windAllowed)
+// Level `index` of the message; values no sounding has are sent as missing and logged.
+void putLevel(FieldWriter& w, const tMsgLevel& l, int index, bool windAllowed)
 {
     using namespace BufrEl;
     const uint8_t r = l.reject;
     const bool positionOk = !(r & LevelReject::Position);
     const bool tOk = !(r & LevelReject::Temperature);
-    const bool uOk = tOk && !(r & LevelReject::Humidity);
+    bool uOk = tOk && !(r & LevelReject::Humidity);
     const bool windOk = windAllowed && LevelWindUsable(l);
+    if (windAllowed && !(r & LevelReject::Wind) && LevelWindImpossible(l))
+        WriteLog(LevelName(index, l.time) +
+                 QStringLiteral(": направление ветра %1° невозможно, ветер передан как "
+                                "отсутствующий")
+                     .arg(double(l.windDir)));
+    if (uOk && LevelDewPointImpossible(l)) {
+        uOk = false;
+        WriteLog(LevelName(index, l.time) +
+                 QStringLiteral(": точка росы %1 °C выше температуры %2 °C, передана как "
+                                "отсутствующая")
+                     .arg(double(l.dewPoint))
+                     .arg(double(l.temperature)));
+    }
     putTime(w, l.time);
     w.code(LevelSignificance, levelSignificance(l));
     putPressure(w, l.pressure);
@@ -547,7 +574,7 @@ void putSection4(TBUFRBuffer& b, TUAMessage& m, const BUFRSizes& sizes)
         if (!LevelReportable(l))
             continue;
         w.setLevel(i, double(l.time));
-        putLevel(w, l, i <= m.lastWindLevel);
+        putLevel(w, l, i, i <= m.lastWindLevel);
     }
     w.clearContext();
     w.code(ShearCount, uint32_t(m.reportedShearCount));

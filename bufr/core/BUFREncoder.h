@@ -12,9 +12,10 @@
 
 class TUAMessage;
 
-// Text of a CCITT IA5 field from CP1251 text: printable ASCII as it is, Cyrillic letters in
-// Latin transliteration, "№" as "N", anything else as '?'.
-QByteArray IA5Text(const QByteArray& cp1251);
+// Text of a CCITT IA5 field of at most length octets from CP1251 text: printable ASCII as it
+// is, Cyrillic letters in Latin transliteration, "№" as "N", anything else as '?'. A letter whose
+// transliteration does not fit whole ends the text ("Ш" gives "Sh" or nothing).
+QByteArray IA5Text(const QByteArray& cp1251, int length);
 
 // Section lengths in octets, computed before any bit is written.
 struct BUFRSizes {

@@ -1,5 +1,7 @@
 #include "EditJournalKeys.h"
 
+#include "MiscLib.h"
+
 #include <QList>
 
 namespace {
@@ -49,4 +51,12 @@ bool JournalKeysMatch(const QByteArray& stored, const QByteArray& current, bool 
         if (s[i] != c[i])
             return false;
     return true;
+}
+
+void SaveEditJournal(const QString& Journal, const QByteArray& Sets, const QByteArray& Keys,
+                     const JournalWriter& Write)
+{
+    const JournalWriter write = Write ? Write : JournalWriter(SaveFileAtomic);
+    write(Journal, Sets);
+    write(JournalKeyFile(Journal), Keys);
 }

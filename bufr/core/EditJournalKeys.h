@@ -5,6 +5,7 @@
 // refused, never applied by position, after the release's data changed.
 
 #include <QByteArray>
+#include <functional>
 
 #include "UAMessage.h"
 
@@ -19,3 +20,11 @@ QByteArray JournalKeys(const tMsgShear* shears, int count);
 // have, from the first on, are the same records; a full message also needs the journal to
 // hold no more records than it (an AB message takes as many as both have).
 bool JournalKeysMatch(const QByteArray& stored, const QByteArray& current, bool abMessage);
+
+// Writes a journal's reject sets and then its key file, each through Write (the atomic file
+// save by default). The keys go last: a write cut between the two files (a crash, a full disk)
+// leaves old keys beside new sets, which no longer describe the records and get the journal
+// refused, never new keys that would pair old sets with the new records.
+using JournalWriter = std::function<void(const QString& Path, const QByteArray& Content)>;
+void SaveEditJournal(const QString& Journal, const QByteArray& Sets, const QByteArray& Keys,
+                     const JournalWriter& Write = {});

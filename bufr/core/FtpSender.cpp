@@ -79,7 +79,11 @@ private:
     // 1: the file exists (its size in size), 0: it does not, -1: the request failed.
     int lookUp(const QString& name, qint64& size);
     bool remove(const QString& name);
-    QString lastError(CURLcode code) const;
+    // The library's text for the last request's Code.
+    QString libraryError(CURLcode code) const;
+    // What went wrong in the last request: the server's refusal (a reply of code 400 or more)
+    // when it gave one, else the library's text.
+    QString requestError(CURLcode code) const;
 
     static int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self);
     static size_t onDiscard(char*, size_t size, size_t count, void*) { return size * count; }
@@ -94,8 +98,8 @@ private:
     QString m_root;   // ftp://host:port/
     QString m_folder; // the task's folder, percent-encoded, ending in '/', or empty
     QString m_phase;
-    QString m_lastAnswer; // the server's last answer
-    QString m_detail;     // the error text of the failed request
+    QString m_refusal; // the server's last refusal in the current request
+    QString m_detail;  // what went wrong in the failed step
     char m_error[CURL_ERROR_SIZE] = {};
     quint64 m_offset = 0; // octets handed to libcurl so far
     bool m_uploading = false;
@@ -113,6 +117,7 @@ CURLcode FtpSession::perform(const QString& url, bool upload, const QStringList&
         quote = curl_slist_append(quote, command.toUtf8().constData());
     curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, quote);
     m_error[0] = 0;
+    m_refusal.clear();
     const CURLcode code = curl_easy_perform(m_curl);
     curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, nullptr);
     curl_slist_free_all(quote);
@@ -137,11 +142,16 @@ bool FtpSession::remove(const QString& name)
     return perform(folderUrl(), false, {QStringLiteral("DELE ") + name}) == CURLE_OK;
 }
 
-QString FtpSession::lastError(CURLcode code) const
+QString FtpSession::libraryError(CURLcode code) const
 {
     const QString text =
         m_error[0] ? QString::fromUtf8(m_error) : QString::fromUtf8(curl_easy_strerror(code));
     return text.trimmed();
+}
+
+QString FtpSession::requestError(CURLcode code) const
+{
+    return m_refusal.isEmpty() ? libraryError(code) : m_refusal;
 }
 
 int FtpSession::onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self)
@@ -152,8 +162,10 @@ int FtpSession::onDebug(CURL*, curl_infotype type, char* data, size_t size, void
     const QString line = QString::fromUtf8(data, static_cast<int>(size)).trimmed();
     if (line.isEmpty())
         return 0;
-    if (type == CURLINFO_HEADER_IN)
-        s->m_lastAnswer = line;
+    // A reply line starts with its code; one of 400 or more refuses the command.
+    if (type == CURLINFO_HEADER_IN && line.size() >= 3 && line.at(0) >= QLatin1Char('4') &&
+        line.at(0) <= QLatin1Char('5') && line.at(1).isDigit() && line.at(2).isDigit())
+        s->m_refusal = line;
     s->status(type == CURLINFO_HEADER_OUT ? RedactProtocolLine(line, false) : line);
     return 0;
 }
@@ -260,7 +272,7 @@ SendResult FtpSession::run()
         phase(QStringLiteral("Подключение к серверу"));
         if (const CURLcode code = perform(m_root, false)) {
             checkCancel();
-            m_detail = lastError(code);
+            m_detail = requestError(code);
             fail(QStringLiteral("Ошибка подключения к серверу"));
         }
         checkCancel();
@@ -269,7 +281,7 @@ SendResult FtpSession::run()
             phase(QStringLiteral("Переход к папке загрузки"));
             if (const CURLcode code = perform(folderUrl(), false)) {
                 checkCancel();
-                m_detail = lastError(code);
+                m_detail = requestError(code);
                 fail(QStringLiteral("Ошибка перехода в папку назначения"));
             }
             checkCancel();
@@ -297,15 +309,21 @@ SendResult FtpSession::run()
                        m_task.TempName);
                 remove(m_task.TempName);
                 found = lookUp(m_task.TempName, size);
-                if (found != 0)
+                if (found != 0) {
+                    m_detail = m_refusal;
                     fail(QStringLiteral("Временный файл уже существует, отправлена команда на "
                                         "удаление. Повторите загрузку.") +
                              m_task.TempName,
                          true);
+                }
             }
-            if (found < 0)
+            if (found < 0) {
+                m_detail = m_refusal;
                 fail(QStringLiteral("Ошибка загрузки"), true);
+            }
             found = lookUp(m_task.FinalName, size);
+            if (found < 0)
+                m_detail = m_refusal;
             if (found != 0)
                 fail(found > 0 ? QStringLiteral("Файл уже существует ") + m_task.FinalName +
                                      QStringLiteral("! Попробуйте повторить загрузку")
@@ -324,12 +342,13 @@ SendResult FtpSession::run()
         curl_off_t uploaded = 0;
         curl_easy_getinfo(m_curl, CURLINFO_SIZE_UPLOAD_T, &uploaded);
         checkCancel();
+        if (stored != CURLE_OK)
+            m_detail = requestError(stored);
         if (stored == CURLE_UPLOAD_FAILED && m_offset == 0 && m_task.Data.size() > 0)
             fail(QStringLiteral("Не могу создать файл ") + m_task.TempName, true);
-        if (stored != CURLE_OK)
-            m_detail = lastError(stored);
-        if (stored != CURLE_OK)
-            fail(QStringLiteral("Ошибка загрузки бюллетеня ") + lastError(stored), true);
+        if (stored != CURLE_OK) {
+            fail(QStringLiteral("Ошибка загрузки бюллетеня ") + libraryError(stored), true);
+        }
         if (uploaded != m_task.Data.size())
             fail(QStringLiteral("Ошибка загрузки бюллетеня: передано %1 из %2")
                      .arg(uploaded)
@@ -339,20 +358,29 @@ SendResult FtpSession::run()
 
         if (m_task.CheckSize) {
             const int found = lookUp(m_task.TempName, size);
-            if (found != 1)
+            if (found != 1) {
+                m_detail = m_refusal;
                 fail(QStringLiteral("Файл не найден ") + m_task.TempName, true);
+            }
             checkCancel();
-            if (size != m_task.Data.size())
+            if (size != m_task.Data.size()) {
+                m_detail = QStringLiteral("на сервере %1 байт, отправлено %2")
+                               .arg(size)
+                               .arg(m_task.Data.size());
                 fail(QStringLiteral("Неверный размер файла ") + m_task.TempName, true);
+            }
         }
 
         phase(QStringLiteral("Переименование ") + m_task.TempName);
-        if (perform(folderUrl(), false,
-                    {QStringLiteral("RNFR ") + m_task.TempName,
-                     QStringLiteral("RNTO ") + m_task.FinalName}) != CURLE_OK)
+        if (const CURLcode code = perform(folderUrl(), false,
+                                          {QStringLiteral("RNFR ") + m_task.TempName,
+                                           QStringLiteral("RNTO ") + m_task.FinalName})) {
+            m_detail = requestError(code);
             fail(QStringLiteral("Файл не переименован ") + m_task.TempName, true);
+        }
 
-        m_task.Leftovers.clear();
+        // The file is in place; what could not be deleted before stays to be tried again.
+        m_task.Leftovers.removeAll(m_task.TempName);
         phase(QStringLiteral("Загрузка завершена успешно"));
         result.Outcome = SendOutcome::Sent;
     } catch (const Failure& f) {
@@ -370,7 +398,7 @@ SendResult FtpSession::run()
         phase(m_cancel.load() ? kCancelled : QStringLiteral("Ошибка загрузки"), true);
     }
     result.Phase = m_phase;
-    result.Detail = m_detail.isEmpty() ? m_lastAnswer : m_detail;
+    result.Detail = m_detail;
     m_password.fill('\0');
     return result;
 }

@@ -40,8 +40,9 @@ struct tFTPTaskRecord {
     QString TempName;   // remote name written first (FinalName + ".tmp")
     QString FinalName;  // remote name after the rename
 
-    // Temporary names that failed attempts may have left on the server; the next upload
-    // deletes them before it goes on, and a successful upload clears the list.
+    // Before an upload: temporary names that earlier attempts left on the server, which it
+    // deletes before it goes on (the caller keeps them in the state file, FtpLeftovers). After
+    // it: what may still lie there of those and of the upload's own temporary name.
     QStringList Leftovers;
 };
 

@@ -106,23 +106,33 @@ QByteArray addressList(const QString& list, MailCharset charset)
     return out;
 }
 
+// Quoted-printable that decodes to Data octet for octet: CR LF pairs are the hard line breaks,
+// a CR or LF alone is encoded, and a last line without its line end ends in a soft break.
 QByteArray quotedPrintable(const QByteArray& data)
 {
     QByteArray out;
     const QList<QByteArray> lines = data.split('\n');
+    QByteArray line;
     for (int l = 0; l < lines.size(); ++l) {
-        QByteArray line = lines.at(l);
-        if (line.endsWith('\r'))
+        line += lines.at(l);
+        const bool last = l == lines.size() - 1;
+        // A line ends at a CR LF pair; a LF without its CR stays inside the line.
+        if (!last && !line.endsWith('\r')) {
+            line += '\n';
+            continue;
+        }
+        const bool hardBreak = !last;
+        if (hardBreak)
             line.chop(1);
-        if (l == lines.size() - 1 && line.isEmpty())
+        if (last && line.isEmpty())
             break;
         QByteArray encoded;
         int width = 0;
         for (int i = 0; i < line.size(); ++i) {
             const unsigned char c = static_cast<unsigned char>(line.at(i));
-            const bool last = i == line.size() - 1;
+            const bool end = i == line.size() - 1;
             QByteArray piece;
-            if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !last))
+            if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !end))
                 piece = QByteArray(1, char(c));
             else
                 piece = "=" + QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
@@ -133,7 +143,8 @@ QByteArray quotedPrintable(const QByteArray& data)
             encoded += piece;
             width += piece.size();
         }
-        out += encoded + CRLF;
+        out += encoded + (hardBreak ? CRLF : QByteArray("=\r\n"));
+        line.clear();
     }
     return out;
 }
@@ -191,24 +202,31 @@ QByteArray encodingLabel(MailEncoding e)
     return "7bit";
 }
 
-// The text part's header lines and body.
+// True when every CR and LF of Data stands in a CR LF pair: 7bit and 8bit parts carry no other.
+bool lineEndsArePairs(const QByteArray& data)
+{
+    for (int i = 0; i < data.size(); ++i) {
+        if (data.at(i) == '\r' && (i + 1 == data.size() || data.at(i + 1) != '\n'))
+            return false;
+        if (data.at(i) == '\n' && (i == 0 || data.at(i - 1) != '\r'))
+            return false;
+    }
+    return true;
+}
+
+// The text part's header lines and body. The text goes as its octets stand - line ends, a
+// heading's CR CR LF and the missing line end after the last line included - so that the mail
+// carries what the FTP copy and the saved file carry.
 QByteArray textPart(const MimeMessageParts& s, const QString& text)
 {
-    QString lines = text;
-    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"))
-        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (!lines.isEmpty() && !lines.endsWith(QLatin1Char('\n')))
-        lines += QLatin1Char('\n');
-    lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-
     MailCharset label = s.TextCharset;
     QByteArray octets;
     if (s.Raw) {
-        octets = EncodeMailText(lines, MailCharset::CP1251);
-        if (!isAscii(QString(lines).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'))))
+        octets = EncodeMailText(text, MailCharset::CP1251);
+        if (!isAscii(QString(text).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'))))
             label = MailCharset::CP1251;
     } else {
-        octets = EncodeMailText(lines, s.TextCharset);
+        octets = EncodeMailText(text, s.TextCharset);
     }
     MailEncoding encoding = s.Encoding;
     if (encoding == MailEncoding::SevenBit)
@@ -217,17 +235,25 @@ QByteArray textPart(const MimeMessageParts& s, const QString& text)
                 encoding = MailEncoding::QuotedPrintable;
                 break;
             }
+    // A 7bit or 8bit body holds only CR LF line ends, and one that ends the message (no
+    // multipart around it) ends with a line end, which its reader would take as the text's.
+    const bool plain = encoding == MailEncoding::SevenBit || encoding == MailEncoding::EightBit;
+    if (plain &&
+        (!lineEndsArePairs(octets) || (!s.Mixed && !octets.isEmpty() && !octets.endsWith(CRLF))))
+        encoding = MailEncoding::QuotedPrintable;
     return "Content-Type: text/plain; charset=\"" + MailCharsetName(label) + "\"" + CRLF +
            "Content-Transfer-Encoding: " + encodingLabel(encoding) + CRLF + CRLF +
            EncodeTransfer(octets, encoding, "text.txt");
 }
 
-QByteArray attachmentPart(const QString& path)
+QByteArray attachmentPart(const QString& path, QByteArray data)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw StationError(path + QStringLiteral(":Ошибка чтения!"));
-    const QByteArray data = file.readAll();
+    if (data.isEmpty()) {
+        if (!file.open(QIODevice::ReadOnly))
+            throw StationError(path + QStringLiteral(":Ошибка чтения!"));
+        data = file.readAll();
+    }
     const QString name = QFileInfo(path).fileName();
     QByteArray nameParam = "name=\"" + name.toLatin1() + "\"";
     QByteArray fileParam = "filename=\"" + name.toLatin1() + "\"";
@@ -322,7 +348,7 @@ QByteArray BuildMimeMessage(const MimeMessageParts& S)
     } else {
         if (S.Mixed && S.ForceMixed)
             parts << textPart(S, QString());
-        parts << attachmentPart(S.AttachmentPath);
+        parts << attachmentPart(S.AttachmentPath, S.AttachmentData);
     }
     if (!S.Mixed)
         return head + parts.first();

@@ -8,8 +8,11 @@
 // Charset of the text part: converted texts are in the label's charset. A raw text (no
 // conversion) keeps the octets of the station's code page CP1251; it carries the configured
 // label when it is plain ASCII or the label is CP1251, else the label windows-1251, so that a
-// reader never sees Cyrillic under a wrong label. 8-bit octets under "7bit" are sent
-// quoted-printable instead (a 7bit part must not hold them).
+// reader never sees Cyrillic under a wrong label. The text's octets go as they stand (line
+// ends, a heading's CR CR LF, no line end after the last line): what decodes from the part is
+// what the station saved and sent by FTP. When "7bit" or "8bit" cannot carry them - 8-bit
+// octets under "7bit", a CR or LF outside a CR LF pair, a single-part body without its last line
+// end - the part is sent quoted-printable instead.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -53,6 +56,7 @@ struct MimeMessageParts {
     bool TextMode = true; // Text is the body (true) or AttachmentPath is attached (false)
     QString Text;
     QString AttachmentPath;
+    QByteArray AttachmentData; // the attachment's octets when the caller read them; else the file's
 
     // Fixed for reproducible messages; made up when empty or invalid.
     QByteArray Boundary;

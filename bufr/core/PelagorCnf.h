@@ -1,6 +1,7 @@
 #pragma once
 // Pelagor's read-only configuration: the program settings Pelagor.CNF and the station
-// description STATION.CNF (read as stored; LoadStationSettings makes the checks).
+// description STATION.CNF (read as stored, a value of the wrong form refused;
+// LoadStationSettings makes the range checks).
 
 #include <QString>
 
@@ -22,6 +23,20 @@ TSettingRange ElementRange(const BufrElement& Element, int WidthChange = 0);
 // <File>\r[<Section>] <Key>=<Value>: допустимо <Range>"; does nothing for one inside.
 void CheckSetting(const QString& File, const QString& Section, const QString& Key, double Value,
                   const TSettingRange& Range);
+
+// Typed reads of a setting typed by hand. An absent key, or one with an empty value, gives
+// Default. A value that is not a whole number (for the real: not a number) or lies outside
+// Range is refused with the StationError of CheckSetting, the allowed values being Range, or
+// "целое число" / "число" / "0 или 1" when any value of the form will do. A boolean is a whole
+// number, 0 false.
+int ReadIntegerSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
+                       int Default);
+int ReadIntegerSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
+                       int Default, const TSettingRange& Range);
+bool ReadBoolSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
+                     bool Default);
+double ReadRealSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
+                       double Default);
 
 struct TPelagorCnf {
     QString BUFRCNF;         // path of the code-table file

@@ -62,7 +62,7 @@ bool LeadingNumber(const QString& line, double& value, int& end)
 
 bool TUAQevraMessage::ReadGroundLayer(const QString& fileName)
 {
-    const QStringList lines = ReadLines(fileName);
+    const QStringList lines = ReadTable(fileName);
     int n = 0;
     while (n < lines.size() && !lines[n].contains(QStringLiteral("ПРИЗЕМНЫЙ СЛОЙ")))
         ++n;
@@ -98,16 +98,16 @@ bool TUAQevraMessage::ReadGroundLayer(const QString& fileName)
         const int d = uText == QLatin1String("100") ? 1 : 0;
         int h = 0;
         double p, speed = MissingValue, dir = MissingValue, t, u, td;
+        // A pressure of 0 or less is a bad row, not the top of the layer.
         const bool ok = ParseInteger(Cols(line, 1, 3), h) && GroundField(Cols(line, 5, 9 + b), p) &&
-                        !IsMissing(p) &&
+                        !IsMissing(p) && p > 0 &&
                         (windSlashed || (GroundField(Cols(line, 11 + b, 12 + b), speed) &&
                                          GroundField(Cols(line, 14 + b, 16 + b), dir))) &&
                         GroundField(tText, t) && GroundField(uText, u) &&
                         GroundField(Cols(line, 27 + b + d, 30 + b + d), td);
         if (!ok) {
-            const int answer =
-                AskReadError(QStringLiteral("ПРИЗЕМНЫЙ СЛОЙ - ошибка чтения в строке:\r") + line +
-                             QStringLiteral("\rПродолжить ввод?"));
+            const int answer = AskReadError(
+                QStringLiteral("ПРИЗЕМНЫЙ СЛОЙ - ошибка чтения в строке:"), line, fileName, n + 1);
             if (answer == 2)
                 return true;
             if (answer == 3)
@@ -119,8 +119,6 @@ bool TUAQevraMessage::ReadGroundLayer(const QString& fileName)
         if (k == levelCount)
             break; // above the sounding
         const bool exists = Round1(levels[k].pressure) == Round1(p);
-        if (!exists && levelCount == MaxMsgLevels)
-            break;
         if (!exists) {
             if (IsMissing(dir) || IsMissing(speed) || dir < 0 || speed < 0)
                 dir = speed = MissingValue;
@@ -128,6 +126,7 @@ bool TUAQevraMessage::ReadGroundLayer(const QString& fileName)
                 dir = 0;
             else if (dir == 0)
                 dir = 360;
+            NextLevel(); // room for one more
             std::memmove(&levels[k + 1], &levels[k], (levelCount - k) * sizeof(tMsgLevel));
             ++levelCount;
             tMsgLevel& level = levels[k];
@@ -152,7 +151,7 @@ bool TUAQevraMessage::ReadGroundLayer(const QString& fileName)
 bool TUAQevraMessage::ReadSourceData(const QString& fileName)
 {
     const double f = systemNumber == 0 || systemNumber == 7 ? 1 : 0.1;
-    const QStringList lines = ReadLines(fileName);
+    const QStringList lines = ReadTable(fileName);
     int n = 0;
     while (n < lines.size() && !lines[n].contains(QLatin1Char('U')) &&
            !lines[n].contains(QStringLiteral("ВРЕМ")))
@@ -174,8 +173,8 @@ bool TUAQevraMessage::ReadSourceData(const QString& fileName)
                 throw InOutError(QStringLiteral("!Ошибка ввода RAW(DATA)! %1, строка %2")
                                      .arg(fileName)
                                      .arg(n + 1));
-            const int answer = AskReadError(QStringLiteral("RAW(DATA) - ошибка чтения:\r") + line +
-                                            QStringLiteral("\rПродолжить ввод?"));
+            const int answer =
+                AskReadError(QStringLiteral("RAW(DATA) - ошибка чтения:"), line, fileName, n + 1);
             if (answer == 1)
                 continue;
             if (answer == 2)
@@ -323,17 +322,24 @@ bool TUAQevraMessage::ReadTempSpecials()
             (part[i].startsWith(QLatin1String("77")) || part[i].startsWith(QLatin1String("66")))) {
             bool ok = false;
             const int pm = part[i].mid(2).toInt(&ok);
-            if (!ok)
+            if (!ok || pm == 999)
                 break; // 77999: no maximum wind
+            const double pressure = partC ? pm / 10.0 : pm;
             i += 2;
+            bool shear = false;
             if (i < part.size() && part[i].size() == 5 && part[i][0] == QLatin1Char('4')) {
                 bool okBelow = false, okAbove = false;
                 const int below = part[i].mid(1, 2).toInt(&okBelow);
                 const int above = part[i].mid(3, 2).toInt(&okAbove);
-                if (okBelow && okAbove)
-                    AddShearRecord(above, below, partC ? pm / 10.0 : pm);
+                shear = okBelow && okAbove;
+                if (shear)
+                    AddShearRecord(above, below, pressure);
                 ++i;
             }
+            // The group marks the maximum wind also without a shear group.
+            const int index = shear || (abMessage && pressure < 100) ? -1 : MaxWindLevel(pressure);
+            if (index >= 0 && levels[index].pressure >= 0)
+                levels[index].flags |= LevelFlags::MaxWind;
         }
     }
     return true;
@@ -343,19 +349,7 @@ void TUAQevraMessage::AddShearRecord(int above, int below, double pressure)
 {
     if (abMessage && pressure < 100)
         return;
-    int index = -1;
-    for (int i = 0; i < levelCount && index < 0; ++i)
-        if (std::fabs(levels[i].pressure - pressure) < 1 && (levels[i].flags & LevelFlags::MaxWind))
-            index = i;
-    // ТАЭ-3 tables carry no maximum-wind mark: the group goes to the nearest level within 1 hPa.
-    const bool tae3 = systemNumber == 0 || systemNumber == 2 || systemNumber == 4 ||
-                      systemNumber == 6 || systemNumber == 7;
-    double nearest = 1;
-    for (int i = 0; tae3 && index < 0 && i < levelCount; ++i)
-        nearest = std::min(nearest, double(std::fabs(levels[i].pressure - pressure)));
-    for (int i = 0; tae3 && index < 0 && nearest < 1 && i < levelCount; ++i)
-        if (std::fabs(levels[i].pressure - pressure) == nearest)
-            index = i;
+    const int index = MaxWindLevel(pressure);
     if (index < 0 || levels[index].pressure < 0)
         return;
     tMsgLevel& level = levels[index];
@@ -371,4 +365,26 @@ void TUAQevraMessage::AddShearRecord(int above, int below, double pressure)
     shear.shearAbove = float(above);
     shear.flags = level.flags;
     AddShear(shear);
+}
+
+int TUAQevraMessage::MaxWindLevel(double pressure) const
+{
+    for (int i = 0; i < levelCount; ++i)
+        if (std::fabs(levels[i].pressure - pressure) < 1 && (levels[i].flags & LevelFlags::MaxWind))
+            return i;
+    // ТАЭ-3 tables carry no maximum-wind mark: the group goes to the nearest level within 1 hPa.
+    const bool tae3 = systemNumber == 0 || systemNumber == 2 || systemNumber == 4 ||
+                      systemNumber == 6 || systemNumber == 7;
+    if (!tae3)
+        return -1;
+    int index = -1;
+    double nearest = 1;
+    for (int i = 0; i < levelCount; ++i) {
+        const double distance = std::fabs(levels[i].pressure - pressure);
+        if (distance < nearest) {
+            nearest = distance;
+            index = i;
+        }
+    }
+    return index;
 }

@@ -102,7 +102,7 @@ bool TUAQevraMessage::ReadProfFile()
     const QString file = NewerCompanion(QStringLiteral(".prof.1"), QStringLiteral(".prof"));
     if (!QFileInfo::exists(file))
         throw StationError(QStringLiteral("Нет файла prof!"));
-    const QStringList lines = ReadLines(file);
+    const QStringList lines = ReadTable(file);
     const auto fail = [&](int index, const QString& what) {
         return StationError(
             QStringLiteral("PROF -ошибка:%1, строка %2: %3").arg(file).arg(index + 1).arg(what));
@@ -173,9 +173,13 @@ bool TUAQevraMessage::ReadProfFile()
                  ProfField(Cols(line, 60 + s + v + u, 62 + s + v + u), false, hum) &&
                  ProfField(Cols(line, 63 + s + v + u, 68 + s + v + u), false, td);
         }
+        // A pressure of 0 or less is no level of a sounding (only a real pressure below
+        // 100 hPa ends the AB message's data).
+        if (ok && !IsMissing(p) && p <= 0)
+            ok = false;
         if (!ok) {
-            const int answer = AskReadError(QStringLiteral("PROF - ошибка чтения:\r") + line +
-                                            QStringLiteral("\rПродолжить ввод?"));
+            const int answer =
+                AskReadError(QStringLiteral("PROF - ошибка чтения:"), line, file, n + 1);
             if (answer == 1)
                 continue;
             if (answer == 2)
@@ -185,7 +189,7 @@ bool TUAQevraMessage::ReadProfFile()
         if (!IsMissing(p) && abMessage && p < 100)
             break;
 
-        tMsgLevel& level = levels[levelCount];
+        tMsgLevel& level = NextLevel();
         level = tMsgLevel{};
         level.time = float(t);
         level.height = float(h);
@@ -236,12 +240,9 @@ bool TUAQevraMessage::ReadProfFile()
         if (line.size() > 68 + s + v + u)
             level.flags |= MarkFlags(line.mid(68 + s + v + u), !IsMissing(level.dewPoint));
         MarkStandardSurface(level, k);
-
-        if (++levelCount == MaxMsgLevels) {
-            Tell(QStringLiteral("Слишком много уровней...\rвыпуск будет обрезан!"));
-            break;
-        }
+        ++levelCount;
     }
+    MergeSurfaceStandard();
 
     const QString ground = CompanionFile(QStringLiteral(".GROUND"));
     if (!QFileInfo::exists(ground)) {

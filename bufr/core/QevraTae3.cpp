@@ -124,8 +124,8 @@ bool TUAQevraMessage::ReadTae3Release()
         throw StationError(secondLayout ? QStringLiteral("Нет файла tae3!")
                                         : QStringLiteral("Нет файлов tae3/tae03!"));
     levelCount = 0;
-    const QStringList lines = ReadLines(table);
-    if (!(secondLayout ? ReadTae3TableSP(lines) : ReadTae3Table(lines)))
+    const QStringList lines = ReadTable(table);
+    if (!(secondLayout ? ReadTae3TableSP(table, lines) : ReadTae3Table(table, lines)))
         return false;
 
     const bool longKinds = !secondLayout;
@@ -163,18 +163,14 @@ bool TUAQevraMessage::ReadTae3Release()
 
 namespace {
 
-QString RowErrorText(const QString& line)
-{
-    return QStringLiteral("ТАЭ-3 - ошибка чтения в строке:\r") + line.simplified() +
-           QStringLiteral("\rПродолжить ввод?");
-}
+const QString RowErrorHead = QStringLiteral("ТАЭ-3 - ошибка чтения в строке:");
 
 } // namespace
 
-bool TUAQevraMessage::ReadTae3Table(const QStringList& lines)
+bool TUAQevraMessage::ReadTae3Table(const QString& file, const QStringList& lines)
 {
     const int first =
-        ReadTae3Header(lines, 31, QStringLiteral("H       P       T"), releaseFile,
+        ReadTae3Header(lines, 31, QStringLiteral("H       P       T"), file,
                        QStringLiteral(":ТАЭ3 - Ошибка заголовка[3]!"),
                        QStringLiteral(":ТАЭ3 - Ошибка заголовка[4]!"), stationIndex, cloudGroup);
     CheckCloudGroup();
@@ -183,19 +179,21 @@ bool TUAQevraMessage::ReadTae3Table(const QStringList& lines)
         const QString& line = lines[n];
         double h, p, t, u = MissingValue, dir = MissingValue, speed = MissingValue,
                         td = MissingValue;
-        if (!TaeField(Cols(line, 8, 13), false, h) || !TaeField(Cols(line, 14, 21), false, p) ||
-            !TaeField(Cols(line, 22, 28), true, t)) {
-            const int answer = AskReadError(RowErrorText(line));
+        bool ok = TaeField(Cols(line, 8, 13), false, h) && TaeField(Cols(line, 14, 21), false, p) &&
+                  TaeField(Cols(line, 22, 28), true, t);
+        if (ok && !IsMissing(h))
+            h *= 1000;
+        if (ok && p < 0 && h < -500)
+            continue;
+        // A pressure of 0 or less is no level of a sounding.
+        if (!ok || (!IsMissing(p) && p <= 0)) {
+            const int answer = AskReadError(RowErrorHead, line.simplified(), file, n + 1);
             if (answer == 1)
                 continue;
             if (answer == 2)
                 break;
             return false;
         }
-        if (!IsMissing(h))
-            h *= 1000;
-        if (p < 0 && h < -500)
-            continue;
         if (abMessage && !IsMissing(p) && p < 100)
             break;
         if (p == 1000 && h > 500)
@@ -211,9 +209,8 @@ bool TUAQevraMessage::ReadTae3Table(const QStringList& lines)
         } else if (r.size() < 5) {
             if (n + 1 == lines.size())
                 break;
-            throw StationError(QStringLiteral("!ТАЭ-3 - неизвестная ошибка! %1, строка %2")
-                                   .arg(releaseFile)
-                                   .arg(n + 1));
+            throw StationError(
+                QStringLiteral("!ТАЭ-3 - неизвестная ошибка! %1, строка %2").arg(file).arg(n + 1));
         } else {
             // The generator writes a humidity of 100 one column left of the others, so the
             // humidity is taken from the first five characters of the remainder.
@@ -221,7 +218,7 @@ bool TUAQevraMessage::ReadTae3Table(const QStringList& lines)
             if (!TaeField(Cols(r, 1, 5), true, u) || !TaeField(Cols(r, 5 + b, 9 + b), true, dir) ||
                 !TaeField(Cols(r, 10 + b, 14 + b), true, speed) ||
                 !TaeField(Cols(r, 15 + b, 21 + b), true, td)) {
-                const int answer = AskReadError(RowErrorText(line));
+                const int answer = AskReadError(RowErrorHead, line.simplified(), file, n + 1);
                 if (answer == 1)
                     continue;
                 if (answer == 2)
@@ -264,10 +261,11 @@ bool TUAQevraMessage::ReadTae3Table(const QStringList& lines)
         if (++levelCount == MaxMsgLevels)
             throw StationError(QStringLiteral("ТАЭ-3 -ошибка:Слишком много уровней...?!"));
     }
+    MergeSurfaceStandard();
     return true;
 }
 
-bool TUAQevraMessage::ReadTae3TableSP(const QStringList& lines)
+bool TUAQevraMessage::ReadTae3TableSP(const QString& file, const QStringList& lines)
 {
     PointHeights directionPoints, speedPoints;
     const QString spoints = CompanionFile(QStringLiteral(".SPoints"));
@@ -278,7 +276,7 @@ bool TUAQevraMessage::ReadTae3TableSP(const QStringList& lines)
                 0) != 1)
             return false;
     } else {
-        const QStringList pointLines = ReadLines(spoints);
+        const QStringList pointLines = ReadTable(spoints);
         int n = 0;
         // The first numbers of the next line that holds any; false at the end of the file.
         const auto next = [&](QStringList& tokens) {
@@ -308,10 +306,14 @@ bool TUAQevraMessage::ReadTae3TableSP(const QStringList& lines)
                 }
             }
             if (!ok) {
-                if (Ask(QStringLiteral(
-                            "SPoints - ошибка особых точек %1(%2)\rПерейти к вводу ТАЭ-3?")
-                            .arg(names[block])
-                            .arg(point + 1),
+                const QString error = QStringLiteral("SPoints - ошибка особых точек %1(%2)")
+                                          .arg(names[block])
+                                          .arg(point + 1);
+                // Going on would lose the wind special points: without an observer the load
+                // fails.
+                if (Unattended())
+                    throw StationError(error + QStringLiteral(": ") + spoints);
+                if (Ask(error + QStringLiteral("\rПерейти к вводу ТАЭ-3?"),
                         {QStringLiteral("Перейти к ТАЭ-3"),
                          QStringLiteral("Отменить формирование BUFR")},
                         1, 2) != 1)
@@ -324,7 +326,7 @@ bool TUAQevraMessage::ReadTae3TableSP(const QStringList& lines)
     }
 
     const int first =
-        ReadTae3Header(lines, 30, QStringLiteral("H      P     T"), releaseFile,
+        ReadTae3Header(lines, 30, QStringLiteral("H      P     T"), file,
                        QStringLiteral(":ТАЭ-3 - Ошибка заголовка[1]!"),
                        QStringLiteral(":ТАЭ3 - Ошибка заголовка[2]!"), stationIndex, cloudGroup);
     CheckCloudGroup();
@@ -340,17 +342,21 @@ bool TUAQevraMessage::ReadTae3TableSP(const QStringList& lines)
         while (r.endsWith(QLatin1Char(' ')))
             r.chop(1);
         bool ok = TaeField(Cols(line, 4, 9), false, h) && TaeField(Cols(line, 10, 16), false, p);
-        if (ok && p < 0)
+        if (ok && !IsMissing(h))
+            h *= 1000;
+        // Rows without a pressure are skipped, as are fillers without pressure and height; a
+        // pressure of 0 or less with a height is no level of a sounding.
+        if (ok && (IsMissing(p) || (p < 0 && h < -500)))
             continue;
+        ok = ok && p > 0;
         if (ok && abMessage && p < 100)
             break;
         ok = ok && TaeField(Cols(line, 17, 22), false, t);
         if (ok && !r.isEmpty() && r.size() < 4) {
             if (n + 1 == lines.size())
                 break;
-            throw StationError(QStringLiteral("!ТАЭ-3 - неизвестная ошибка! %1, строка %2")
-                                   .arg(releaseFile)
-                                   .arg(n + 1));
+            throw StationError(
+                QStringLiteral("!ТАЭ-3 - неизвестная ошибка! %1, строка %2").arg(file).arg(n + 1));
         }
         if (ok && !r.isEmpty()) {
             const int b = At(r, 4) == QLatin1Char('0') ? 1 : 0;
@@ -360,15 +366,13 @@ bool TUAQevraMessage::ReadTae3TableSP(const QStringList& lines)
                  TaeField(Cols(r, 13 + b, 17 + b), false, td);
         }
         if (!ok) {
-            const int answer = AskReadError(RowErrorText(line));
+            const int answer = AskReadError(RowErrorHead, line.simplified(), file, n + 1);
             if (answer == 1)
                 continue;
             if (answer == 2)
                 break;
             return false;
         }
-        if (!IsMissing(h))
-            h *= 1000;
         CheckWind(dir, speed, true);
 
         tMsgLevel level{};
@@ -414,5 +418,6 @@ bool TUAQevraMessage::ReadTae3TableSP(const QStringList& lines)
         if (++levelCount == MaxMsgLevels)
             throw StationError(QStringLiteral("ТАЭ-3 -ошибка:Слишком много уровней...?!"));
     }
+    MergeSurfaceStandard();
     return true;
 }

@@ -11,8 +11,9 @@
 namespace qevra {
 
 // The lines of a CP1251 text file, split at LF with a CR before it dropped. InOutError naming
-// the file when it cannot be read.
-QStringList ReadLines(const QString& path);
+// the file when it cannot be read. lastLineCut, when given, tells whether the file ends inside a
+// line (its last line has no line end: a file cut short).
+QStringList ReadLines(const QString& path, bool* lastLineCut = nullptr);
 
 // Characters from position first to last (from 1) of line; shorter or empty past its end.
 inline QString Cols(const QString& line, int first, int last)
@@ -35,7 +36,12 @@ inline double Round1(double v)
     return std::nearbyint(v * 10) / 10;
 }
 
-// A decimal number ('.' separator) filling the whole trimmed field.
+// Numbers of the release files lie within this magnitude; larger ones (an exponent typed or
+// damaged: 989E82) and non-finite ones are refused, so every stored value fits the message's
+// single-precision fields and rounds to a whole number.
+constexpr double MaxFieldMagnitude = 2147483647.0;
+
+// A decimal number ('.' separator) filling the whole trimmed field, within MaxFieldMagnitude.
 bool ParseNumber(const QString& field, double& value);
 // An integer with leading blanks only.
 bool ParseInteger(const QString& field, int& value);

@@ -15,4 +15,7 @@ public:
     virtual int Ask(const QString& title, const QString& text, const QStringList& buttons,
                     int defaultButton, int cancelButton) = 0;
     virtual void Message(const QString& text) = 0;
+    // True when nobody answers (a batch run): a reader then asks no read-error question but
+    // fails the load with the read error, so that a damaged release is never sent.
+    virtual bool Unattended() const { return false; }
 };

@@ -2,6 +2,7 @@
 
 #include "MATHAUX.h"
 #include "MiscLib.h"
+#include "SequenceNumbers.h"
 #include "StationError.h"
 #include "UAuxUtils.h"
 #include "uMyIni.h"
@@ -52,6 +53,21 @@ double readTrain(const TMyIniFile& ini)
 QDateTime dayZero()
 {
     return DayNumberToDateTime(0);
+}
+
+// The four sequence numbers of the state file, each reduced to its cycle; Defaults where a key
+// is absent.
+TStateCounters readNumbers(const TMyIniFile& ini, const TStateCounters& defaults)
+{
+    TStateCounters c = defaults;
+    const auto read = [&ini](const char* section, const char* key, int fallback, int cycle) {
+        return absMod(ini.ReadInteger(QLatin1String(section), QLatin1String(key), fallback), cycle);
+    };
+    c.NNN = read("BUFR", "NNN", defaults.NNN, 1000);
+    c.NNNNNNNN = read("BUFR", "NNNNNNNN", defaults.NNNNNNNN, 100000000);
+    c.tNNN = read("TLG", "tNNN", defaults.tNNN, 1000);
+    c.tNNNNNNNN = read("TLG", "tNNNNNNNN", defaults.tNNNNNNNN, 100000000);
+    return c;
 }
 
 } // namespace
@@ -110,19 +126,34 @@ TLoadedState LoadStateFile(const TMyIniFile& Ini, const TListLengths& Lengths, b
     if (s.Counters.LastNum == 0)
         s.Counters.LastNum = 1;
     s.Counters.LastDt = Ini.ReadDateTime(QStringLiteral("LAST"), QStringLiteral("dt"), dayZero());
-    s.Counters.NNN =
-        absMod(Ini.ReadInteger(QStringLiteral("BUFR"), QStringLiteral("NNN"), 0), 1000);
-    s.Counters.NNNNNNNN =
-        absMod(Ini.ReadInteger(QStringLiteral("BUFR"), QStringLiteral("NNNNNNNN"), 0), 100000000);
-    s.Counters.tNNN =
-        absMod(Ini.ReadInteger(QStringLiteral("TLG"), QStringLiteral("tNNN"), 0), 1000);
-    s.Counters.tNNNNNNNN =
-        absMod(Ini.ReadInteger(QStringLiteral("TLG"), QStringLiteral("tNNNNNNNN"), 0), 100000000);
+    const TStateCounters numbers = readNumbers(Ini, TStateCounters());
+    s.Counters.NNN = numbers.NNN;
+    s.Counters.NNNNNNNN = numbers.NNNNNNNN;
+    s.Counters.tNNN = numbers.tNNN;
+    s.Counters.tNNNNNNNN = numbers.tNNNNNNNN;
     s.Meta.AscentNumber = s.Counters.LastNum + 1;
     Ini.ReadObservers(s.Observers);
     if (!ObserverOn && s.Observers.isEmpty())
         throw StationError(QStringLiteral("Ошибка загрузки ФИО старших смены"));
     return s;
+}
+
+void RefreshCounters(const TMyIniFile& Ini, TStateCounters& Counters)
+{
+    const TStateCounters stored = readNumbers(Ini, Counters);
+    Counters.NNN = LaterNumber(stored.NNN, Counters.NNN, 1000);
+    Counters.NNNNNNNN = LaterNumber(stored.NNNNNNNN, Counters.NNNNNNNN, 100000000);
+    Counters.tNNN = LaterNumber(stored.tNNN, Counters.tNNN, 1000);
+    Counters.tNNNNNNNN = LaterNumber(stored.tNNNNNNNN, Counters.tNNNNNNNN, 100000000);
+    const QDateTime last =
+        Ini.ReadDateTime(QStringLiteral("LAST"), QStringLiteral("dt"), Counters.LastDt);
+    if (CompareDateTimeSec(last, Counters.LastDt) > 0) {
+        Counters.LastDt = last;
+        Counters.LastNum = absMod(
+            Ini.ReadInteger(QStringLiteral("LAST"), QStringLiteral("num"), Counters.LastNum), 1500);
+        if (Counters.LastNum == 0)
+            Counters.LastNum = 1;
+    }
 }
 
 QString ReleaseJournalPath(const QString& ReleasePath)

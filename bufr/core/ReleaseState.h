@@ -59,6 +59,12 @@ void SaveReleaseState(TMyIniFile& Ini, TStateMode Mode, const TReleaseMetadata& 
 // after a send can never make the next run reuse a bulletin number or an FTP file name.
 void SaveSequenceNumbers(TMyIniFile& Ini, const TStateCounters& Counters);
 
+// Re-reads the counters from the state file, which other runs may have advanced since: each
+// sequence number unless the file's lies behind the one held (LaterNumber), and the [LAST] pair
+// when the file's launch time is later. Call it under the state file's lock (TStateFileLock)
+// before numbers are taken or the counters written.
+void RefreshCounters(const TMyIniFile& Ini, TStateCounters& Counters);
+
 // Reads the state file (missing file: all defaults). Meta.AscentNumber is the last number + 1
 // and no termination reason is chosen. With ObserverOn false an empty observer list raises
 // StationError "Ошибка загрузки ФИО старших смены".

@@ -246,6 +246,7 @@ MimeMessageParts MimePartsOf(const tSMTPTaskRecord& Task)
         s.Text = Task.Body;
     else
         s.AttachmentPath = Task.Body;
+    s.AttachmentData = Task.Attachment;
     return s;
 }
 

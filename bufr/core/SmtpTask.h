@@ -22,19 +22,20 @@ struct tSMTPTaskRecord {
     MailCharset HeadCharset = MailCharset::KOI8R;   // HeadKod, absolute value modulo 4
     MailCharset TextCharset = MailCharset::KOI8R;   // TextKod, absolute value modulo 4
     MailEncoding Encoding = MailEncoding::SevenBit; // mime, absolute value modulo 6
-    int Tick = 1000;      // Tick, ms: absolute value modulo 15000; 0 turns Beat off; at least 150
-    QString Host;         // host: name, optionally ":" and port (required)
-    QString Subject;      // set by the caller
-    QString ToList;       // MailTo
-    QString CCList;       // CCTo
-    QString BCCList;      // BCCTo
-    QString From;         // MailFrom
-    QString Body;         // the text, or the path of the file to attach
-    bool Receipt = false; // receipt: Return-Receipt-To and Disposition-Notification-To name From
-    QString Login;        // login (required)
-    QString Password;     // kenwort (required); scrambled when Cipher is set
-    bool Cipher = false;  // cipher
-    QString Key;          // schlsl, read only with Cipher
+    int Tick = 1000;       // Tick, ms: absolute value modulo 15000; 0 turns Beat off; at least 150
+    QString Host;          // host: name, optionally ":" and port (required)
+    QString Subject;       // set by the caller
+    QString ToList;        // MailTo
+    QString CCList;        // CCTo
+    QString BCCList;       // BCCTo
+    QString From;          // MailFrom
+    QString Body;          // the text, or the path of the file to attach
+    QByteArray Attachment; // the octets of that file when the caller read them (set by the caller)
+    bool Receipt = false;  // receipt: Return-Receipt-To and Disposition-Notification-To name From
+    QString Login;         // login (required)
+    QString Password;      // kenwort (required); scrambled when Cipher is set
+    bool Cipher = false;   // cipher
+    QString Key;           // schlsl, read only with Cipher
     // Keys of our own: the certificate authority of the server's certificate (else the
     // system's), skipping the certificate check (logged), and the network time-out.
     QString CAFile;        // CAFile

@@ -10,15 +10,38 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <signal.h>
+#include <unistd.h>
+
 namespace {
 
-// An entry that xdg-email or the command would take for an option.
-bool looksLikeOption(const QStringList& entries)
+// An argument that xdg-email or the command would take for an option.
+bool looksLikeOption(const QString& argument)
 {
-    for (const QString& e : entries)
-        if (e.trimmed().startsWith(QLatin1Char('-')))
-            return true;
-    return false;
+    if (!argument.startsWith(QLatin1Char('-')))
+        return false;
+    WriteLog(QStringLiteral("Адрес похож на ключ программы и не передан: ") + argument);
+    return true;
+}
+
+// A process that leads a process group of its own, so that the group - the command and every
+// process it started - can be ended together.
+class TGroupProcess : public QProcess {
+protected:
+    void setupChildProcess() override { ::setpgid(0, 0); }
+};
+
+// Ends the process group that P leads: politely, then for good.
+void endGroup(QProcess& p)
+{
+    const pid_t group = pid_t(p.processId());
+    if (group <= 0)
+        return;
+    ::kill(-group, SIGTERM);
+    if (!p.waitForFinished(1000))
+        ::kill(-group, SIGKILL);
+    ::kill(-group, SIGKILL); // children that outlived the command
+    p.waitForFinished(1000);
 }
 
 int exitResult(const QProcess& p)
@@ -41,8 +64,11 @@ int sendWithXdgEmail(const SystemMailMessage& m, const SystemMailSettings& s)
         args << QStringLiteral("--cc") << c.trimmed();
     for (const QString& b : m.BCC)
         args << QStringLiteral("--bcc") << b.trimmed();
-    for (const QString& t : m.To)
+    for (const QString& t : m.To) {
+        if (looksLikeOption(t.trimmed()))
+            return 1;
         args << t.trimmed();
+    }
 
     auto* p = new QProcess;
     p->setProgram(QStringLiteral("xdg-email"));
@@ -90,13 +116,16 @@ int sendWithCommand(const SystemMailMessage& m, const SystemMailSettings& s)
         parts.AttachmentPath = m.Attachments.first();
     const QByteArray message = BuildMimeMessage(parts);
 
+    // The addresses as the command gets them: none may pass for one of its options.
     QStringList args = program.mid(1);
     for (const QString& entry : m.To + m.CC + m.BCC) {
         const QString address = AddressPart(entry);
+        if (looksLikeOption(address))
+            return 1;
         if (!address.isEmpty())
             args << address;
     }
-    QProcess p;
+    TGroupProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(program.first(), args);
     if (!p.waitForStarted(s.WaitMs))
@@ -104,8 +133,9 @@ int sendWithCommand(const SystemMailMessage& m, const SystemMailSettings& s)
     p.write(message);
     p.closeWriteChannel();
     if (!p.waitForFinished(s.WaitMs)) {
-        p.kill();
-        p.waitForFinished(1000);
+        // A mailer that forks must not deliver after the send was reported as failed.
+        endGroup(p);
+        WriteLog(QStringLiteral("Команда отправки почты не завершилась вовремя и остановлена"));
         return 1;
     }
     return exitResult(p);
@@ -121,8 +151,6 @@ void ReadSystemMailSettings(const TMyIniFile& Ini, SystemMailSettings& Settings)
 
 int SendSystemMail(const SystemMailMessage& Mail, const SystemMailSettings& Settings)
 {
-    if (looksLikeOption(Mail.To + Mail.CC + Mail.BCC + Mail.Attachments))
-        return 1;
     try {
         return Settings.Command.isEmpty() ? sendWithXdgEmail(Mail, Settings)
                                           : sendWithCommand(Mail, Settings);

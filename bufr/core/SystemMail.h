@@ -33,5 +33,7 @@ struct SystemMailMessage {
 // 0 when the mail was handed over (xdg-email) or accepted (command); -1 when the program is
 // missing or cannot be started (xdg-email's status 3 too); otherwise the program's non-zero
 // status, or 1 when it crashed, timed out (command) or the message could not be built (an
-// entry beginning with '-', a header value with a line break, an unreadable attachment).
+// address that the program would get as an argument beginning with '-', a header value with a
+// line break, an unreadable attachment). The command runs in a process group of its own; when
+// it times out the whole group is ended, so that no process it started delivers the mail later.
 int SendSystemMail(const SystemMailMessage& Mail, const SystemMailSettings& Settings);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "BufrElements.h"
@@ -54,8 +55,7 @@ void writeJournal(const QString& path, const Record* records, int count)
         QFile::remove(JournalKeyFile(path));
         return;
     }
-    SaveFileAtomic(JournalKeyFile(path), JournalKeys(records, count));
-    SaveFileAtomic(path, sets);
+    SaveEditJournal(path, sets, JournalKeys(records, count));
 }
 
 // A journal's reject sets, empty when there is none; refused (false, with the reason) unless
@@ -130,7 +130,7 @@ void TUAMessage::Clear(bool full)
     reportedLevelCount = 0;
     shearCount = 0;
     reportedShearCount = 0;
-    std::memset(levels.data(), 0, levels.size() * sizeof(tMsgLevel));
+    levels.assign(MaxMsgLevels, tMsgLevel{});
     std::memset(shears, 0, sizeof(shears));
 }
 
@@ -474,10 +474,23 @@ bool LevelReportable(const tMsgLevel& l)
     return LevelReportableMask(l, l.reject);
 }
 
+bool LevelWindImpossible(const tMsgLevel& l)
+{
+    // 360.5 still rounds to the even 360.
+    return present(l.windDir) && present(l.windSpeed) && !(l.windDir >= 0 && l.windDir <= 360.5f);
+}
+
+bool LevelDewPointImpossible(const tMsgLevel& l)
+{
+    // Compared as the message codes them, in hundredths (a saturated level may differ beyond).
+    return l.dewPoint > l.temperature && present(l.temperature) &&
+           std::nearbyint(double(l.dewPoint) * 100) > std::nearbyint(double(l.temperature) * 100);
+}
+
 bool LevelWindUsable(const tMsgLevel& l)
 {
     return l.reject != LevelReject::All && !(l.reject & LevelReject::Wind) && present(l.windDir) &&
-           present(l.windSpeed);
+           present(l.windSpeed) && !LevelWindImpossible(l);
 }
 
 bool LevelHeightUsable(const tMsgLevel& l)
@@ -674,6 +687,56 @@ bool TUAMessage::ApplyRejectSets(const std::vector<uint8_t>* levelSets,
         for (int i = 0; i < shearCount; ++i)
             shears[i].reject = (*shearSets)[i];
     return true;
+}
+
+int TUAMessage::FitLevels()
+{
+    const int count = levelCount;
+    if (count <= MaxMsgLevels)
+        return 0;
+    int lastWind = -1;
+    for (int i = 0; i < count; ++i)
+        if (present(levels[i].windDir) && present(levels[i].windSpeed))
+            lastWind = i;
+    const auto plain = [&](int i) {
+        return (levels[i].flags & ~uint32_t(LevelFlags::Computed)) == 0 && i != 0 &&
+               i != count - 1 && i != lastWind;
+    };
+    int plainCount = 0;
+    for (int i = 0; i < count; ++i)
+        plainCount += plain(i) ? 1 : 0;
+    const int drop = count - MaxMsgLevels;
+    if (drop > plainCount)
+        throw StationError(QStringLiteral("Слишком много уровней: %1 уровней с отметками, в "
+                                          "сообщении помещается %2")
+                               .arg(count - plainCount)
+                               .arg(MaxMsgLevels));
+    // Of the plain levels, keep `keep` spread evenly: the j-th stays when (j + 1) x keep / plain
+    // passes a whole number.
+    const int64_t keep = plainCount - drop;
+    std::vector<int> newIndex(count, -1);
+    int kept = 0;
+    int64_t j = 0;
+    for (int i = 0; i < count; ++i) {
+        if (plain(i)) {
+            const bool stays = (j + 1) * keep / plainCount != j * keep / plainCount;
+            ++j;
+            if (!stays)
+                continue;
+        }
+        newIndex[i] = kept;
+        levels[kept++] = levels[i];
+    }
+    levelCount = uint16_t(kept);
+    for (int s = 0; s < shearCount; ++s)
+        if (shears[s].levelIndex >= 0 && shears[s].levelIndex < count)
+            shears[s].levelIndex = newIndex[shears[s].levelIndex];
+    WriteLog(QStringLiteral("Уровней в выпуске %1, в сообщении помещается %2: прорежено %3 "
+                            "уровней без отметок")
+                 .arg(count)
+                 .arg(MaxMsgLevels)
+                 .arg(drop));
+    return drop;
 }
 
 bool TUAMessage::AddLevel(const tMsgLevel& level)

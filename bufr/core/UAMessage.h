@@ -25,6 +25,8 @@ inline bool IsMissing(double value)
 }
 
 constexpr int MaxMsgLevels = 9000;
+// Levels a reader may hold before FitLevels brings them down to MaxMsgLevels.
+constexpr int MaxReadLevels = 65535;
 constexpr int MaxMsgShears = 6;
 
 // What a level is (flag word of tMsgLevel and tMsgShear).
@@ -148,7 +150,11 @@ struct tSondeMetadata {
 // by whether it has a value. The Mask form judges the level under another reject set.
 bool LevelReportable(const tMsgLevel& level);
 bool LevelReportableMask(const tMsgLevel& level, uint8_t mask);
-// Reject set not 31, wind not rejected, direction and speed present.
+// Values no sounding has, which the message sends as missing: a wind direction beyond
+// 0..360 degrees, a dew point above the temperature (at the message's hundredths of a degree).
+bool LevelWindImpossible(const tMsgLevel& level);
+bool LevelDewPointImpossible(const tMsgLevel& level);
+// Reject set not 31, wind not rejected, direction and speed present and possible.
 bool LevelWindUsable(const tMsgLevel& level);
 // Reject set not 31, height not rejected and present.
 bool LevelHeightUsable(const tMsgLevel& level);
@@ -252,6 +258,13 @@ public:
     // The journal of the AB message (".rjI") or of the full message (".rjII").
     QString JournalNameOf(bool ab) const;
 
+    // Brings more than MaxMsgLevels levels down to MaxMsgLevels: the plain levels (without any
+    // mark: the one-second levels of a profile) are thinned evenly; every marked level
+    // (surface, standard, significant, tropopause, maximum wind, top of wind, the ground layer),
+    // the first and the last level and the last level with a wind stay. Logs and returns the
+    // number dropped; StationError when the levels that stay are too many by themselves.
+    int FitLevels();
+
     // Adds a level or a shear record; false at the limit (nothing added).
     bool AddLevel(const tMsgLevel& level);
     bool AddShear(const tMsgShear& shear);
@@ -306,7 +319,9 @@ public:
     int32_t preparedTopOfWind = -1; // the level PrepareReport marked top of wind, -1 none
     uint16_t levelCount = 0;
     int16_t reportedLevelCount = 0;
-    std::vector<tMsgLevel> levels; // always MaxMsgLevels records; the first levelCount are held
+    // At least MaxMsgLevels records (more while a reader holds more); the first levelCount are
+    // held.
+    std::vector<tMsgLevel> levels;
     uint16_t shearCount = 0;
     int16_t reportedShearCount = 0;
     tMsgShear shears[MaxMsgShears];

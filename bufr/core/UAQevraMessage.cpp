@@ -9,16 +9,23 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <iterator>
+
 namespace qevra {
 
-QStringList ReadLines(const QString& path)
+QStringList ReadLines(const QString& path, bool* lastLineCut)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw InOutError(path + QStringLiteral(": не могу прочитать файл"));
     QStringList lines = FromCp1251(f.readAll()).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
+    // After the last line end the split leaves an empty piece; text there is a cut line.
+    const bool cut = !lines.last().isEmpty();
+    if (!cut)
         lines.removeLast();
+    if (lastLineCut)
+        *lastLineCut = cut;
     for (QString& line : lines)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
@@ -27,7 +34,11 @@ QStringList ReadLines(const QString& path)
 
 bool ParseNumber(const QString& field, double& value)
 {
-    return StrToFloatOk(field, value);
+    double v = 0;
+    if (!StrToFloatOk(field, v) || !(std::fabs(v) <= MaxFieldMagnitude))
+        return false;
+    value = v;
+    return true;
 }
 
 bool ParseInteger(const QString& field, int& value)
@@ -320,8 +331,28 @@ bool TUAQevraMessage::LoadData()
     default:
         break;
     }
+    // A long flight's profile may hold more levels than the message: it is thinned before the
+    // TEMP text's groups are tied to its levels.
+    FitLevels();
     ReadTempSpecials();
     return result;
+}
+
+bool TUAQevraMessage::Unattended() const
+{
+    return questions && questions->Unattended();
+}
+
+QStringList TUAQevraMessage::ReadTable(const QString& file) const
+{
+    bool cut = false;
+    const QStringList lines = ReadLines(file, &cut);
+    if (cut && Unattended())
+        throw StationError(
+            QStringLiteral("%1, строка %2: файл обрезан - последняя строка без конца строки")
+                .arg(file)
+                .arg(lines.size()));
+    return lines;
 }
 
 int TUAQevraMessage::Ask(const QString& text, const QStringList& buttons, int defaultButton,
@@ -333,18 +364,28 @@ int TUAQevraMessage::Ask(const QString& text, const QStringList& buttons, int de
                           cancelButton);
 }
 
-int TUAQevraMessage::AskReadError(const QString& text)
+int TUAQevraMessage::AskReadError(const QString& head, const QString& body, const QString& file,
+                                  int lineNumber)
 {
+    // Going on would send a message with levels left out: without an observer the load fails.
+    if (Unattended())
+        throw StationError(
+            QStringLiteral("%1 %2, строка %3:\r%4").arg(head, file).arg(lineNumber).arg(body));
     return Ask(
-        text,
+        head + QLatin1Char('\r') + body + QStringLiteral("\rПродолжить ввод?"),
         {QStringLiteral("Продолжить"), QStringLiteral("Прервать"), QStringLiteral("Отменить")}, 1,
         3);
 }
 
-void TUAQevraMessage::Tell(const QString& text)
+tMsgLevel& TUAQevraMessage::NextLevel()
 {
-    if (questions)
-        questions->Message(text);
+    if (levelCount == MaxReadLevels)
+        throw StationError(
+            QStringLiteral("Слишком много уровней: больше %1 строк в таблице выпуска")
+                .arg(MaxReadLevels));
+    if (levelCount >= int(levels.size()))
+        levels.resize(levels.size() + MaxMsgLevels);
+    return levels[levelCount];
 }
 
 void TUAQevraMessage::MarkStandardSurface(tMsgLevel& level, int& k)
@@ -358,4 +399,28 @@ void TUAQevraMessage::MarkStandardSurface(tMsgLevel& level, int& k)
         level.flags |= LevelFlags::StandardLevel;
         ++k;
     }
+}
+
+void TUAQevraMessage::MergeSurfaceStandard()
+{
+    int surface = 0;
+    while (surface < levelCount && !(levels[surface].flags & LevelFlags::Surface))
+        ++surface;
+    if (surface == levelCount || IsMissing(levels[surface].pressure))
+        return;
+    const long p = RoundInt(double(levels[surface].pressure) * 100);
+    if (std::none_of(std::begin(StandardPressures), std::end(StandardPressures),
+                     [p](double s) { return long(s * 100) == p; }))
+        return;
+    levels[surface].flags |= LevelFlags::StandardLevel;
+    int kept = 0;
+    for (int i = 0; i < levelCount; ++i) {
+        const tMsgLevel& l = levels[i];
+        const bool extrapolated = i != surface && (l.flags & LevelFlags::StandardLevel) &&
+                                  IsMissing(l.temperature) && !IsMissing(l.pressure) &&
+                                  RoundInt(double(l.pressure) * 100) == p;
+        if (!extrapolated)
+            levels[kept++] = l;
+    }
+    levelCount = uint16_t(kept);
 }

@@ -42,8 +42,9 @@ public:
     // StationError with the observer's message, and return false when the observer cancels.
     bool ReadProfFile();
     bool ReadTae3Release();
-    bool ReadTae3Table(const QStringList& lines);
-    bool ReadTae3TableSP(const QStringList& lines);
+    // The lines of the ТАЭ-3 table file.
+    bool ReadTae3Table(const QString& file, const QStringList& lines);
+    bool ReadTae3TableSP(const QString& file, const QStringList& lines);
     bool ReadGroundLayer(const QString& fileName);
     bool ReadSourceData(const QString& fileName);
 
@@ -67,14 +68,28 @@ public:
 private:
     bool CompactNaming() const;
     QString DayPrefix(const QDate& day) const;
+    // True when nobody answers the questions (a batch run).
+    bool Unattended() const;
+    // The lines of a release table; unattended, a file whose last line has no line end (cut
+    // short) is a read error.
+    QStringList ReadTable(const QString& file) const;
     // Multi-choice question with the title "Запрос <release file>"; returns the button number.
     int Ask(const QString& text, const QStringList& buttons, int defaultButton, int cancelButton);
-    // The read-error question: 1 "Продолжить" (drop the line), 2 "Прервать" (end the data),
-    // 3 "Отменить" (cancel the message).
-    int AskReadError(const QString& text);
-    void Tell(const QString& text);
+    // The read-error question head + "\r" + body + "\rПродолжить ввод?": 1 "Продолжить" (drop
+    // the line), 2 "Прервать" (end the data), 3 "Отменить" (cancel the message). Unattended it
+    // is not asked: StationError with the error, the file and the line number.
+    int AskReadError(const QString& head, const QString& body, const QString& file, int lineNumber);
+    // The slot of the next level, the level list grown when it is full. StationError when a
+    // table holds more levels than a release can have.
+    tMsgLevel& NextLevel();
     // Marks a level as the standard surface it lies on (pointer k into StandardPressures).
     static void MarkStandardSurface(tMsgLevel& level, int& k);
+    // A surface on a standard surface is that standard level too (WMO: the standard surface at
+    // the ground is reported with the surface's values): it takes the standard mark, and a level
+    // extrapolated to the same pressure without a temperature goes.
+    void MergeSurfaceStandard();
+    // The level a maximum-wind group of the TEMP text at pressure belongs to, -1 when none.
+    int MaxWindLevel(double pressure) const;
 
     TReleaseQuestions* questions = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "ZolkCnf.h"
 
+#include "PelagorCnf.h"
 #include "StationError.h"
 #include "UAuxUtils.h"
 #include "uMyIni.h"
@@ -75,14 +76,14 @@ void ReadSLOY(const TMyIniFile& Ini, TSLOYLayout& L)
     L.SLOYSep = decoded(Ini, s, QStringLiteral("SLOYSep"), QString());
     L.SLOYOrgSep = decoded(Ini, s, QStringLiteral("SLOYOrgSep"), QString());
     L.SLOYTail = decoded(Ini, s, QStringLiteral("SLOYTail"), QString());
-    L.SLOYAsIs = Ini.ReadBool(s, QStringLiteral("SLOYAsIs"), false);
-    L.SLOYLoc = Ini.ReadBool(s, QStringLiteral("SLOYLoc"), false);
-    L.SLOYYYGG = Ini.ReadBool(s, QStringLiteral("SLOYYYGG"), false);
-    L.SLOYYYGG1st = Ini.ReadBool(s, QStringLiteral("SLOYYYGG1st"), false);
-    L.SLOYNoIndex = Ini.ReadBool(s, QStringLiteral("SLOYNoIndex"), false);
-    L.SLOYmph = Ini.ReadBool(s, QStringLiteral("SLOYmph"), false);
+    L.SLOYAsIs = ReadBoolSetting(Ini, s, QStringLiteral("SLOYAsIs"), false);
+    L.SLOYLoc = ReadBoolSetting(Ini, s, QStringLiteral("SLOYLoc"), false);
+    L.SLOYYYGG = ReadBoolSetting(Ini, s, QStringLiteral("SLOYYYGG"), false);
+    L.SLOYYYGG1st = ReadBoolSetting(Ini, s, QStringLiteral("SLOYYYGG1st"), false);
+    L.SLOYNoIndex = ReadBoolSetting(Ini, s, QStringLiteral("SLOYNoIndex"), false);
+    L.SLOYmph = ReadBoolSetting(Ini, s, QStringLiteral("SLOYmph"), false);
     L.YYGGChar = Ini.ReadString(s, QStringLiteral("YYGGChar"), QStringLiteral("0")).left(1);
-    L.UTCBias = Ini.ReadInteger(s, QStringLiteral("UTCBias"), 0) % 13;
+    L.UTCBias = ReadIntegerSetting(Ini, s, QStringLiteral("UTCBias"), 0) % 13;
 }
 
 void ReadMailTxt(const TMyIniFile& Ini, TMailLayout& L)
@@ -111,15 +112,17 @@ void ReadMailBin(const TMyIniFile& Ini, TMailLayout& L)
 void ReadBUFRLayout(const TMyIniFile& Ini, TBUFRLayout& L)
 {
     const QString s = QStringLiteral("BUFR");
-    L.Center = Ini.ReadInteger(s, QStringLiteral("Center"), 4);
-    L.SubCenter = Ini.ReadInteger(s, QStringLiteral("SubCenter"), 0);
+    // Section 1 carries them in 16 bits, the message as 16-bit signed numbers.
+    const TSettingRange centre{0, INT16_MAX};
+    L.Center = ReadIntegerSetting(Ini, s, QStringLiteral("Center"), 4, centre);
+    L.SubCenter = ReadIntegerSetting(Ini, s, QStringLiteral("SubCenter"), 0, centre);
     L.IUKHead = decoded(Ini, s, QStringLiteral("IUKHead"),
                         QStringLiteral("IUKD90#$20RUMS#$20{ddhh}00<BBB>"));
     L.IUSHead = decoded(Ini, s, QStringLiteral("IUSHead"),
                         QStringLiteral("IUSD90#$20RUMS#$20{ddhh}00<BBB>"));
     L.CCCC = Ini.ReadString(s, QStringLiteral("CCCC"), QStringLiteral("RUMS"));
-    L.ShortName = Ini.ReadBool(s, QStringLiteral("ShortName"), false);
-    L.WMOMssgFmt = Ini.ReadBool(s, QStringLiteral("WMOMssgFmt"), true);
+    L.ShortName = ReadBoolSetting(Ini, s, QStringLiteral("ShortName"), false);
+    L.WMOMssgFmt = ReadBoolSetting(Ini, s, QStringLiteral("WMOMssgFmt"), true);
     L.BUFRBBBHead = decoded(Ini, s, QStringLiteral("BUFRBBBHead"), QStringLiteral("#$20"));
     L.BUFRBBBTail = decoded(Ini, s, QStringLiteral("BUFRBBBTail"), QString());
 }
@@ -127,9 +130,9 @@ void ReadBUFRLayout(const TMyIniFile& Ini, TBUFRLayout& L)
 void ReadSpooling(const TMyIniFile& Ini, TSpooling& S, QStringList& Warnings)
 {
     const QString s = QStringLiteral("SPOOLING");
-    S.TLG = std::abs(Ini.ReadInteger(s, QStringLiteral("TLG"), 1) % 5);
+    S.TLG = std::abs(ReadIntegerSetting(Ini, s, QStringLiteral("TLG"), 1) % 5);
     S.TLGSave = Ini.ReadString(s, QStringLiteral("TLGSave"), QString()).trimmed();
-    S.BUFR = std::abs(Ini.ReadInteger(s, QStringLiteral("BUFR"), 1) % 5);
+    S.BUFR = std::abs(ReadIntegerSetting(Ini, s, QStringLiteral("BUFR"), 1) % 5);
     S.BUFRSave = Ini.ReadString(s, QStringLiteral("BUFRSave"), QString()).trimmed();
     // Full paths ending in the separator; the BUFR folder matters only for channel 1.
     auto check = [&Warnings](QString& folder, bool used) {

@@ -3,6 +3,7 @@
 #include "MATHAUX.h"
 #include "MiscLib.h"
 #include "ReleaseReaders.h"
+#include "StateFileLock.h"
 #include "UAuxUtils.h"
 #include "VCLAux.h"
 #include "fMCMbx.h"
@@ -27,8 +28,10 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -39,7 +42,28 @@ const QColor kBlack(0x00, 0x00, 0x00);
 const QColor kGrey(0x80, 0x80, 0x80);
 
 const char* const kTag = "tag";
-const char* const kVersion = "3.0.0.8";
+// The program's version: major, minor, release, build.
+const int kVersion[4] = {3, 0, 0, 8};
+
+// "3.0.0.8", as the About text shows it.
+QString versionDots()
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(kVersion[0])
+        .arg(kVersion[1])
+        .arg(kVersion[2])
+        .arg(kVersion[3]);
+}
+
+// "v3.0.0 build 8", as the release journal records it.
+QString journalVersion()
+{
+    return QStringLiteral("v%1.%2.%3 build %4")
+        .arg(kVersion[0])
+        .arg(kVersion[1])
+        .arg(kVersion[2])
+        .arg(kVersion[3]);
+}
 
 // Caption, text and hint colours of a control or label.
 void paint(QWidget* Widget, const QColor& Colour)
@@ -338,7 +362,7 @@ QString TmfPelagor::StateFile() const
 
 QString TmfPelagor::AboutText() const
 {
-    return QStringLiteral("Pelagor v.") + kVersion + QStringLiteral("\rCnf:") +
+    return QStringLiteral("Pelagor v.") + versionDots() + QStringLiteral("\rCnf:") +
            context.ConfigFolder + "\r" + context.ProgramFolder + "\r" + codeTablePath;
 }
 
@@ -374,12 +398,16 @@ void TmfPelagor::Initialise()
 
     const QString start = GetStartRelease();
     if (!start.isEmpty()) {
-        runStartRelease(start, StartTermination(), BatchFirst(), BatchSecond());
+        const bool sent = runStartRelease(start, StartTermination(), BatchFirst(), BatchSecond());
         if (BatchFirst() || BatchSecond()) {
+            batchSucceeded = sent;
             formClose();
             batchRan = true;
         }
     }
+    // Hand-overs that came while the window was made run now.
+    if (--busy == 0 && !pendingHandOvers.isEmpty())
+        QTimer::singleShot(0, this, &TmfPelagor::runHandOvers);
 }
 
 void TmfPelagor::applyOptions()
@@ -472,16 +500,18 @@ void TmfPelagor::loadLayouts()
     ReadFM35(zolk, fm35);
     ReadSLOY(zolk, sloy);
     ReadSendTasks(zolk, spooling, mailTxt, mailBin, sendTasks);
+    // A spool folder that is set but missing is emptied above; what was set is kept, so that a
+    // channel whose copy goes there never counts a copy that was not made as sent.
+    tlgSaveSet =
+        zolk.ReadString(QStringLiteral("SPOOLING"), QStringLiteral("TLGSave"), QString()).trimmed();
+    bufrSaveSet = zolk.ReadString(QStringLiteral("SPOOLING"), QStringLiteral("BUFRSave"), QString())
+                      .trimmed();
     message->SetLayerFlag(sloy.SLOYLoc ? 1 : 0);
     message->SetLayerPeriod(sloy.UTCBias / 24.0);
     if (sloy.SLOYYYGG && sloy.SLOYLoc)
         btnLayer->setText(QStringLiteral("СЛОЙ(") + QString::number(sloy.UTCBias) + ")");
-    try {
-        if (!message->LoadBUFRSettings(zolk))
-            throw StationError(zolkPath);
-    } catch (const StationError&) {
+    if (!message->LoadBUFRSettings(zolk))
         throw StationError(zolkPath);
-    }
 }
 
 void TmfPelagor::loadStateFile()
@@ -521,11 +551,21 @@ void TmfPelagor::reopenLastRelease()
         ShowMessage(QStringLiteral("Не могу найти ") + path);
 }
 
-void TmfPelagor::runStartRelease(const QString& Release, int Reason, bool First, bool Second)
+bool TmfPelagor::runStartRelease(const QString& Release, int Reason, bool First, bool Second)
 {
     using namespace MetaField;
-    if (!SelectRelease(Release))
-        return;
+    // A batch answers no question of the reader from the opening of the release on.
+    const bool batch = First || Second;
+    batchMode = batch;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{batchMode};
+    if (!SelectRelease(Release)) {
+        if (batch)
+            ShowMessage(QStringLiteral("Выпуск не открыт: ") + Release);
+        return false;
+    }
     CheckField(Ascent);
     if (options.Repeated)
         CheckField(Repeated);
@@ -555,34 +595,113 @@ void TmfPelagor::runStartRelease(const QString& Release, int Reason, bool First,
     stateChanged = true;
     rules.SetJournalChanged(true);
 
-    if (First || Second) {
-        batchMode = true;
-        batchSucceeded = true;
-        if (First)
-            batchSucceeded = SendPart(7) && batchSucceeded;
-        if (Second)
-            batchSucceeded = SendPart(8) && batchSucceeded;
-        batchMode = false;
+    bool sent = batch;
+    if (First)
+        sent = SendPart(7) && sent;
+    if (Second)
+        sent = SendPart(8) && sent;
+    return sent;
+}
+
+TmfPelagor::TBusy::TBusy(TmfPelagor& Window) : window(Window)
+{
+    ++window.busy;
+}
+
+TmfPelagor::TBusy::~TBusy()
+{
+    if (--window.busy == 0 && !window.pendingHandOvers.isEmpty())
+        QTimer::singleShot(0, &window, &TmfPelagor::runHandOvers);
+}
+
+void TmfPelagor::HandOver(const QStringList& Arguments, int Request)
+{
+    bool batch = false;
+    try {
+        const TStartSwitches s = ReadStartSwitches(Arguments);
+        batch = s.BatchFirst || s.BatchSecond;
+    } catch (const StationError&) {
+        // told when it is carried out
+    }
+    // A plain start only waits until its switches are taken.
+    if (!batch)
+        emit HandOverDone(Request, 0, {});
+    pendingHandOvers.append({Arguments, batch ? Request : 0});
+    if (busy == 0)
+        QTimer::singleShot(0, this, &TmfPelagor::runHandOvers);
+}
+
+void TmfPelagor::runHandOvers()
+{
+    while (busy == 0 && !pendingHandOvers.isEmpty()) {
+        const TPendingHandOver h = pendingHandOvers.takeFirst();
+        carryOut(h.Arguments, h.Request);
     }
 }
 
-void TmfPelagor::HandOver(const QStringList& Arguments)
+void TmfPelagor::carryOut(const QStringList& Arguments, int Request)
 {
-    if (!message || closing)
-        return;
-    if (isMinimized())
-        showNormal();
-    raise();
-    activateWindow();
+    const TBusy b(*this);
+    TStartSwitches s;
     try {
-        const TStartSwitches s = ReadStartSwitches(Arguments);
-        if (AcceptStartRelease(s.Release))
-            runStartRelease(s.Release, s.Termination, s.BatchFirst, s.BatchSecond);
-        else if (s.BatchFirst || s.BatchSecond)
-            WriteLog(QStringLiteral("Пакетный запуск без выпуска: ") + Arguments.join(' '));
+        s = ReadStartSwitches(Arguments);
+    } catch (const StationError& e) {
+        ShowMessage(e.message());
+        return;
+    }
+    if (!(s.BatchFirst || s.BatchSecond)) {
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateWindow();
+        try {
+            if (AcceptStartRelease(s.Release))
+                runStartRelease(s.Release, s.Termination, false, false);
+        } catch (const StationError& e) {
+            ShowMessage(e.message());
+        }
+        return;
+    }
+
+    // A batch: carried out by the batch rules, its messages to this program's report and back
+    // to the start that handed it over.
+    QStringList reported;
+    const auto savedMessage = ShowMessage;
+    const auto savedAsk = AskMC;
+    UseBatchAnswers([&reported](const QString& Text) {
+        const QString line = QString(Text).replace('\r', ' ');
+        WriteLog(Text);
+        std::fprintf(stderr, "%s\n", qPrintable(line));
+        reported << line;
+    });
+    bool sent = false;
+    try {
+        if (!message || closing)
+            ShowMessage(QStringLiteral("Pelagor завершает работу: пакетный запуск не выполнен"));
+        else if (!AcceptStartRelease(s.Release))
+            ShowMessage(QStringLiteral("Пакетный запуск без выпуска"));
+        else
+            sent = runStartRelease(s.Release, s.Termination, s.BatchFirst, s.BatchSecond);
     } catch (const StationError& e) {
         ShowMessage(e.message());
     }
+    ShowMessage = savedMessage;
+    AskMC = savedAsk;
+    emit HandOverDone(Request, sent ? 0 : 1, reported);
+}
+
+void TmfPelagor::UseBatchAnswers(const std::function<void(const QString&)>& Report)
+{
+    ShowMessage = Report;
+    AskMC = [Report](const QStringList& Strings, int, int DefaultButton, int) {
+        const QString question = Strings.mid(0, 2).join(QStringLiteral(": "));
+        if (DefaultButton < 1 || DefaultButton + 1 >= Strings.size())
+            throw StationError(QStringLiteral("Пакетный запуск: на вопрос нет ответа по "
+                                              "умолчанию, сообщение не отправлено. ") +
+                               question);
+        Report(question + QStringLiteral(" - ") + Strings.at(DefaultButton + 1));
+        return DefaultButton;
+    };
 }
 
 [[noreturn]] void TmfPelagor::FatalStop(const QString& Text)
@@ -598,6 +717,9 @@ int TmfPelagor::TWindowQuestions::Ask(const QString& Title, const QString& Text,
                                       const QStringList& Buttons, int DefaultButton,
                                       int CancelButton)
 {
+    if (window.batchMode)
+        throw StationError(QStringLiteral("Пакетный запуск: ") + Text +
+                           QStringLiteral("\rСообщение не отправлено"));
     return window.AskMC(QStringList{Title, Text} + Buttons, MCIcon::Question, DefaultButton,
                         CancelButton);
 }
@@ -846,6 +968,7 @@ void TmfPelagor::cbxBBBClick()
 
 void TmfPelagor::btnAscentClick()
 {
+    const TBusy b(*this);
     if (odlInfo->exec() != QDialog::Accepted || odlInfo->selectedFiles().isEmpty())
         return;
     const QString file = odlInfo->selectedFiles().first();
@@ -897,7 +1020,7 @@ void TmfPelagor::markPartSent(int Tag)
 
     TMyIniFile journal(ReleaseJournalPath(message->releaseFile));
     MarkPartSent(journal, QLatin1String(kJournalParts[Tag - 1]), bbbText,
-                 QDateTime::currentDateTime(), kVersion);
+                 QDateTime::currentDateTime(), journalVersion());
     if ((Tag == 2 || Tag == 7 || Tag == 8) && rules.JournalChanged()) {
         SaveReleaseState(journal, TStateMode::Journal, currentMetadata(), counters,
                          message->launchTime);
@@ -1095,18 +1218,37 @@ bool TmfPelagor::formClose()
     if (stateChanged && message)
         writeState();
     message.reset();
+    // Batches handed over and not carried out yet: their starts learn that nothing went out.
+    for (const TPendingHandOver& h : qAsConst(pendingHandOvers))
+        if (h.Request != 0)
+            emit HandOverDone(
+                h.Request, 1,
+                {QStringLiteral("Pelagor завершает работу: пакетный запуск не выполнен")});
+    pendingHandOvers.clear();
     return true;
 }
 
 void TmfPelagor::writeState()
 {
     TMyIniFile ini(StateFile());
-    SaveReleaseState(ini, TStateMode::State, currentMetadata(), counters, message->launchTime);
-    if (options.ObserverOn) {
-        QStringList observers;
-        for (int i = 0; i < cmbObserver->count(); ++i)
-            observers << cmbObserver->itemText(i);
-        WriteObservers(ini, observers);
+    try {
+        // The counters as other runs left them: this run's write never puts one back.
+        const TStateFileLock lock(StateFile());
+        RefreshCounters(ini, counters);
+        SaveReleaseState(ini, TStateMode::State, currentMetadata(), counters, message->launchTime);
+        if (options.ObserverOn) {
+            QStringList observers;
+            for (int i = 0; i < cmbObserver->count(); ++i)
+                observers << cmbObserver->itemText(i);
+            WriteObservers(ini, observers);
+        }
+    } catch (const StationError& e) {
+        ShowMessage(e.message());
+    }
+    // The reminder waits for an observer's answer; a batch leaves it as it is.
+    if (BatchFirst() || BatchSecond()) {
+        stateChanged = false;
+        return;
     }
     TCloseQuestions questions;
     questions.Message = ShowMessage;
@@ -1121,6 +1263,7 @@ void TmfPelagor::writeState()
 
 void TmfPelagor::closeEvent(QCloseEvent* Event)
 {
+    const TBusy b(*this);
     if (closing || (closeQuery() && formClose()))
         Event->accept();
     else

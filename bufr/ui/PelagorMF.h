@@ -3,6 +3,11 @@
 // BUFR message needs, chooses an optional BBB indicator and presses one send button per part.
 // Creating the window reads the configuration in a fixed order; any error there ends the
 // program through FatalStop.
+//
+// Batch runs (switches B1, B2, or a batch handed over by a later start) ask nothing and show
+// nothing: their messages go to a report (the error output and the log), a question takes its
+// default answer, and a question without one - or any question of the release reader, whose
+// answers would send a message with data missing - ends the batch with nothing sent.
 
 #include "MetadataRules.h"
 #include "PelagorCnf.h"
@@ -50,8 +55,10 @@ public:
     // The creation steps: settings, station, options, reader and lists, layouts, state file,
     // the last release again, the start release and the batch. StationError on any error.
     void Initialise();
-    // Logs and shows Message, then ends the process.
+    // Logs and shows Message, then ends the process (status 1).
     [[noreturn]] void FatalStop(const QString& Message);
+    // From now on messages go to Report and questions get the batch answers (above).
+    void UseBatchAnswers(const std::function<void(const QString& Text)>& Report);
     // True when Initialise ran a batch: the program ends without showing the window.
     bool BatchRan() const { return batchRan; }
     bool BatchSucceeded() const { return batchSucceeded; }
@@ -60,8 +67,11 @@ public:
     bool SelectRelease(const QString& FileName);
     // Validates one metadata field (by its tag) and updates colours and buttons.
     void CheckField(int Tag);
-    // Switches handed over by a later start: the release is opened and the batch carried out.
-    void HandOver(const QStringList& Arguments);
+    // Switches handed over by a later start (Request names it): the release is opened and a
+    // batch carried out by the batch rules. Hand-overs wait while a send, the opening of a
+    // release or another hand-over is in progress. HandOverDone answers each: at once for a
+    // plain start, with the batch's result (0 sent, 1 not) and its messages for a batch.
+    void HandOver(const QStringList& Arguments, int Request = 0);
     // The text of "О программе".
     QString AboutText() const;
 
@@ -131,6 +141,9 @@ public:
     bool FormReady() const { return formReady; }
     QString StateFile() const;
 
+signals:
+    void HandOverDone(int Request, int Status, const QStringList& Messages);
+
 protected:
     void closeEvent(QCloseEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -142,7 +155,11 @@ private:
     void loadLayouts();
     void loadStateFile();
     void reopenLastRelease();
-    void runStartRelease(const QString& Release, int Reason, bool First, bool Second);
+    // Opens Release, validates the fields and sends the batch's parts; true when every part
+    // asked for went out.
+    bool runStartRelease(const QString& Release, int Reason, bool First, bool Second);
+    void runHandOvers();
+    void carryOut(const QStringList& Arguments, int Request);
 
     TReleaseMetadata currentMetadata() const;
     void showField(int Tag, const TReleaseMetadata& Meta);
@@ -174,7 +191,13 @@ private:
     bool transferSmtp(const tSMTPTaskRecord& Task);
     int sendSystemMail(const TMailLayout& Mail, const QString& Subject, const QString& Note,
                        const QStringList& Attachments);
-    void saveSequenceNumbers();
+    // After an FTP upload of Task ("TXT" or "BIN"): what it left on the server, in the state
+    // file (ClaimFtpLeftovers took the names before it).
+    void settleLeftovers(const QString& Task, const tFTPTaskRecord& Record,
+                         const QStringList& Claimed);
+    // A spool folder of [SPOOLING] that is set: empty when it is not; Found tells whether it
+    // exists now.
+    QString spoolFolder(bool Text, bool& Found) const;
 
     bool closeQuery();
     bool formClose();
@@ -187,9 +210,25 @@ private:
         int Ask(const QString& Title, const QString& Text, const QStringList& Buttons,
                 int DefaultButton, int CancelButton) override;
         void Message(const QString& Text) override;
+        // A batch answers no question of the reader: each would send data missing.
+        bool Unattended() const override { return window.batchMode; }
 
     private:
         TmfPelagor& window;
+    };
+
+    // Work that a hand-over must not cut into; the queued hand-overs run once none is left.
+    class TBusy {
+    public:
+        explicit TBusy(TmfPelagor& Window);
+        ~TBusy();
+
+    private:
+        TmfPelagor& window;
+    };
+    struct TPendingHandOver {
+        QStringList Arguments;
+        int Request = 0;
     };
 
     TStartContext context;
@@ -206,6 +245,7 @@ private:
     TSLOYLayout sloy;
     TMailLayout mailTxt, mailBin;
     TSpooling spooling;
+    QString tlgSaveSet, bufrSaveSet; // the spool folders as [SPOOLING] sets them
     TStateCounters counters;
     TSendTasks sendTasks; // kept between sends: FTP tasks remember what failed uploads left
 
@@ -220,4 +260,6 @@ private:
     bool batchSucceeded = false;
     bool batchMode = false; // a batch send: no dialog and no question of its own
     QString bbbText;
+    int busy = 1; // the creation counts until Initialise has ended
+    QList<TPendingHandOver> pendingHandOvers;
 };

@@ -1,17 +1,20 @@
 // The send operation behind the eight send buttons and the batch switches: a text part is cut
 // from the sounding system's telegram file and framed, a BUFR part is encoded from the release;
 // either goes out through the channel that ZOLK.CNF [SPOOLING] chooses, and the part is then
-// marked sent. A sequence number that a send used is written to the state file at once, so that
-// no later run can use it again.
+// marked sent. The sequence numbers a send uses are taken under the state file's lock, re-read
+// from the file and written back before the transfer starts, so that no other run - a batch
+// beside the window, two batches at once - and no later run can use them again.
 
 #include "PelagorMF.h"
 
 #include "BUFREncoder.h"
+#include "FtpLeftovers.h"
 #include "FtpPayload.h"
 #include "FtpSender.h"
 #include "MiscLib.h"
 #include "SequenceNumbers.h"
 #include "SmtpSender.h"
+#include "StateFileLock.h"
 #include "TextBulletins.h"
 #include "UAuxUtils.h"
 #include "dDisplayTLG.h"
@@ -26,9 +29,11 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QRadioButton>
+#include <QThread>
 
 namespace {
 
@@ -51,18 +56,37 @@ QStringList existingFileQuestion(const QString& Path, const QString& CancelCapti
 }
 
 // A transfer of a batch run, without its dialog: the steps go to the log, the reason of a
-// failure to Show.
+// failure to Show. It runs on a worker thread while this thread goes on with its events (not
+// the observer's input), so that a running window still takes the hand-overs of later starts.
 bool batchTransfer(const TfrmSendProgress::Transfer& Work,
                    const std::function<void(const QString&)>& Show)
 {
+    QEventLoop loop;
+    const auto log = [&loop](const QString& Text) {
+        QMetaObject::invokeMethod(
+            &loop, [Text] { WriteLog(Text); }, Qt::QueuedConnection);
+    };
     SendEvents events;
-    events.Phase = [](const QString& Text, bool) { WriteLog(Text); };
-    events.Status = [](const QString& Text) { WriteLog(Text); };
+    events.Phase = [log](const QString& Text, bool) { log(Text); };
+    events.Status = log;
     const CancelFlag cancel{false};
-    const SendResult r = Work(events, cancel);
+    SendResult r;
+    QThread* worker = QThread::create([&] { r = Work(events, cancel); });
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    delete worker;
+    QCoreApplication::sendPostedEvents(&loop); // the last log lines
     if (!r.sent())
-        Show(r.Phase + QStringLiteral(": ") + r.Detail);
+        Show(r.Phase + (r.Detail.isEmpty() ? QString() : QStringLiteral(": ") + r.Detail));
     return r.sent();
+}
+
+QString notSent(const QString& Folder, const QString& Part)
+{
+    return Folder + QStringLiteral(" папка не найдена!\r") + Part +
+           QStringLiteral(" не отправлено: копия в папку не сделана");
 }
 
 } // namespace
@@ -71,6 +95,7 @@ bool TmfPelagor::SendPart(int Tag)
 {
     if (!message || !formReady || Tag < SendTag::TTAA || Tag > SendTag::BUFR2)
         return false;
+    const TBusy b(*this);
     try {
         return SendTag::IsText(Tag) ? sendText(Tag) : sendBUFR(Tag);
     } catch (const StationError& e) {
@@ -79,10 +104,25 @@ bool TmfPelagor::SendPart(int Tag)
     }
 }
 
-void TmfPelagor::saveSequenceNumbers()
+void TmfPelagor::settleLeftovers(const QString& Task, const tFTPTaskRecord& Record,
+                                 const QStringList& Claimed)
 {
-    TMyIniFile ini(StateFile());
-    SaveSequenceNumbers(ini, counters);
+    try {
+        const TStateFileLock lock(StateFile());
+        TMyIniFile ini(StateFile());
+        SettleFtpLeftovers(ini, Task, Record, Claimed);
+    } catch (const StationError& e) {
+        WriteLog(e.message()); // the next upload deletes what it finds recorded
+    }
+}
+
+QString TmfPelagor::spoolFolder(bool Text, bool& Found) const
+{
+    const QString set = Text ? tlgSaveSet : bufrSaveSet;
+    const QString used = Text ? spooling.TLGSave : spooling.BUFRSave;
+    // A folder missing at start stays unused; one that went away since is missing now.
+    Found = !used.isEmpty() && QFileInfo(used).isDir();
+    return used.isEmpty() ? set : used;
 }
 
 bool TmfPelagor::transferFtp(tFTPTaskRecord& Task)
@@ -179,20 +219,29 @@ bool TmfPelagor::buildText(int Tag, QString& Text)
 
 void TmfPelagor::saveTextFile(const QString& Path, const QString& Text)
 {
-    if (!spooling.TLGSave.isEmpty())
-        QDir().mkpath(QFileInfo(Path).absolutePath());
+    const QString folder = QFileInfo(Path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw InOutError(QStringLiteral("Не удалось создать папку ") + folder);
     SaveFileAtomic(Path, ToCp1251(Text));
+    // The spool folder, or nothing when the file went beside the release.
+    const bool spooled = !spooling.TLGSave.isEmpty() && Path.startsWith(spooling.TLGSave);
     ShowMessage(QStringLiteral("Файл ") + QFileInfo(Path).fileName() +
-                QStringLiteral(" сохранен в папку\r") + spooling.TLGSave);
+                QStringLiteral(" сохранен в папку\r") + (spooled ? spooling.TLGSave : QString()));
 }
 
 bool TmfPelagor::sendText(int Tag)
 {
     const QString part = PartName(Tag);
     const QDateTime& nominal = message->nominalTime;
-    const QString folder = spooling.TLGSave.isEmpty()
-                               ? QFileInfo(message->releaseFile).absolutePath() + "/"
-                               : SpoolMonthFolder(spooling.TLGSave, nominal);
+    bool spoolFound = false;
+    const QString spool = spoolFolder(true, spoolFound);
+    // Channel 1 sends by the copy into the spool folder: without the folder nothing goes out.
+    if (spooling.TLG == 1 && !spool.isEmpty() && !spoolFound) {
+        ShowMessage(notSent(spool, part));
+        return false;
+    }
+    const QString folder = !spoolFound ? QFileInfo(message->releaseFile).absolutePath() + "/"
+                                       : SpoolMonthFolder(spooling.TLGSave, nominal);
     const QString path = TextFileName(folder, Tag, message->cccc, nominal, bbbText,
                                       message->launchTime, message->stationIndexText);
 
@@ -238,16 +287,25 @@ bool TmfPelagor::sendText(int Tag)
             saveTextFile(path, text);
         break;
     case 2: {
-        QString error;
-        if (!PrepareTextFtpTask(sendTasks.FtpTxt, ToCp1251(text), part, counters.tNNN,
-                                counters.tNNNNNNNN, path, message->stationIndexText, error)) {
-            ShowMessage(error);
-            return false;
+        QStringList claimed;
+        {
+            const TStateFileLock lock(StateFile());
+            TMyIniFile ini(StateFile());
+            RefreshCounters(ini, counters);
+            QString error;
+            if (!PrepareTextFtpTask(sendTasks.FtpTxt, ToCp1251(text), part, counters.tNNN,
+                                    counters.tNNNNNNNN, path, message->stationIndexText, error)) {
+                ShowMessage(error);
+                return false;
+            }
+            counters.tNNN = NextTextBulletinNumber(counters.tNNN);
+            counters.tNNNNNNNN = NextFtpFileNumber(counters.tNNNNNNNN);
+            SaveSequenceNumbers(ini, counters);
+            claimed = ClaimFtpLeftovers(ini, QStringLiteral("TXT"), sendTasks.FtpTxt);
         }
-        counters.tNNN = NextTextBulletinNumber(counters.tNNN);
-        counters.tNNNNNNNN = NextFtpFileNumber(counters.tNNNNNNNN);
-        saveSequenceNumbers();
-        if (!transferFtp(sendTasks.FtpTxt))
+        const bool sent = transferFtp(sendTasks.FtpTxt);
+        settleLeftovers(QStringLiteral("TXT"), sendTasks.FtpTxt, claimed);
+        if (!sent)
             throw StationError(kSendError);
         break;
     }
@@ -301,10 +359,16 @@ bool TmfPelagor::sendBUFR(int Tag)
     MakeBUFRFileName(*message);
     const bool correction = cbxBBB->isChecked() && rbtCCx->isChecked() && bbbText.size() == 3;
     message->SetUpdateSequenceNumber(correction ? bbbText.at(2).unicode() - 'A' + 1 : 0);
-    message->SetBulletinSequence(counters.NNN);
 
     const QString file = message->bufrFile;
     const QString shortName = ExtractNameNoExt(file);
+    bool spoolFound = false;
+    const QString spool = spoolFolder(false, spoolFound);
+    // Channel 1 sends by the copy into the spool folder: without the folder nothing goes out.
+    if (spooling.BUFR == 1 && !spool.isEmpty() && !spoolFound) {
+        ShowMessage(notSent(spool, PartName(Tag)));
+        return false;
+    }
     bool existing = false;
     if (QFileInfo::exists(file)) {
         const int answer =
@@ -318,22 +382,58 @@ bool TmfPelagor::sendBUFR(int Tag)
     }
     if (!existing) {
         if (!message->LoadData()) {
-            WriteLog(QStringLiteral("Нет данных выпуска ") + message->releaseName);
+            // At the window the reader has told why; a batch says it where the script sees it.
+            const QString why = QStringLiteral("Нет данных выпуска ") + message->releaseName;
+            if (batchMode)
+                ShowMessage(why);
+            else
+                WriteLog(why);
             return false;
         }
         // A batch run sends what the release holds: nobody is there to check it.
         if (options.ViewDATA && !batchMode && !viewReleaseData(!options.EditDATA))
             return false;
-        QString error;
-        if (!MakeBUFR(*message, error)) {
-            if (!file.isEmpty())
-                ShowMessage(QStringLiteral("Ошибка BUFR!") +
-                            (error.isEmpty() ? QString() : QStringLiteral("\r") + error));
-            return false;
-        }
-        if (spooling.BUFR == 0)
-            ShowMessage(shortName + QStringLiteral("\rсохранен"));
     }
+
+    // The numbers of this send, taken under the state file's lock and written back before the
+    // transfer. The file is written and, for FTP, read into the send buffer under the lock too,
+    // so that a run beside this one cannot put its own message in its place.
+    QStringList claimed;
+    {
+        const TStateFileLock lock(StateFile());
+        TMyIniFile ini(StateFile());
+        RefreshCounters(ini, counters);
+        message->SetBulletinSequence(counters.NNN);
+        if (!existing) {
+            QString error;
+            if (!MakeBUFR(*message, error)) {
+                if (!file.isEmpty())
+                    ShowMessage(QStringLiteral("Ошибка BUFR!") +
+                                (error.isEmpty() ? QString() : QStringLiteral("\r") + error));
+                return false;
+            }
+        }
+        if (spooling.BUFR == 2) {
+            QString error;
+            if (!PrepareBufrFtpTask(sendTasks.FtpBin, file, counters.NNNNNNNN,
+                                    message->stationIndexText, error)) {
+                ShowMessage(error);
+                return false;
+            }
+            counters.NNNNNNNN = NextFtpFileNumber(counters.NNNNNNNN);
+            claimed = ClaimFtpLeftovers(ini, QStringLiteral("BIN"), sendTasks.FtpBin);
+        } else if (spooling.BUFR == 4) {
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly))
+                throw InOutError(file + QStringLiteral(":Ошибка чтения!"));
+            sendTasks.SmtpBin.Attachment = f.readAll();
+        }
+        counters.NNN = NextBUFRBulletinNumber(counters.NNN);
+        stateChanged = true;
+        SaveSequenceNumbers(ini, counters);
+    }
+    if (!existing && spooling.BUFR == 0)
+        ShowMessage(shortName + QStringLiteral("\rсохранен"));
     const QString subject = message->MakeHeading(subjectTemplate, bbbText);
 
     switch (spooling.BUFR) {
@@ -343,6 +443,10 @@ bool TmfPelagor::sendBUFR(int Tag)
             break;
         }
         try {
+            // The spool folder must still be there: a share gone since start is not recreated
+            // on the local disk.
+            if (!QFileInfo(spooling.BUFRSave).isDir())
+                throw InOutError(spooling.BUFRSave);
             const QString folder = SpoolMonthFolder(spooling.BUFRSave, message->nominalTime);
             if (!QDir().mkpath(folder))
                 throw InOutError(folder);
@@ -356,15 +460,9 @@ bool TmfPelagor::sendBUFR(int Tag)
                     QStringLiteral(" скопирован в папку\r") + spooling.BUFRSave);
         break;
     case 2: {
-        QString error;
-        if (!PrepareBufrFtpTask(sendTasks.FtpBin, file, counters.NNNNNNNN,
-                                message->stationIndexText, error)) {
-            ShowMessage(error);
-            return false;
-        }
-        counters.NNNNNNNN = NextFtpFileNumber(counters.NNNNNNNN);
-        saveSequenceNumbers();
-        if (!transferFtp(sendTasks.FtpBin))
+        const bool sent = transferFtp(sendTasks.FtpBin);
+        settleLeftovers(QStringLiteral("BIN"), sendTasks.FtpBin, claimed);
+        if (!sent)
             throw StationError(kSendError);
         break;
     }
@@ -379,9 +477,6 @@ bool TmfPelagor::sendBUFR(int Tag)
             throw StationError(kSendError);
         break;
     }
-    counters.NNN = NextBUFRBulletinNumber(counters.NNN);
-    stateChanged = true;
-    saveSequenceNumbers();
     markPartSent(Tag);
     return true;
 }

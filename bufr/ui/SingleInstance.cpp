@@ -1,95 +1,184 @@
 #include "SingleInstance.h"
 
+#include "RuntimeFolder.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QStandardPaths>
 #include <QThread>
 
 const char* const kPelagorWindowClass = "Zemrak2BUFR#Brask";
 
 namespace {
 
-constexpr int kTimeoutMs = 3000;
-const QByteArray kAnswer = "OK";
+constexpr int kAnswerMs = 3000; // how long a start waits for the copy's acknowledgement
+constexpr int kAttempts = 20;
+const QByteArray kAcknowledged = "ACK";
+const QByteArray kConfirmed = "GO";
+
+void writeFrame(QLocalSocket& Socket, const QByteArray& Frame)
+{
+    QDataStream out(&Socket);
+    out << Frame;
+}
+
+// The next frame from Socket, waiting at most TimeoutMs (-1: until the peer closes). False when
+// none came.
+bool readFrame(QLocalSocket& Socket, QByteArray& Frame, int TimeoutMs)
+{
+    QDataStream in(&Socket);
+    for (;;) {
+        in.startTransaction();
+        in >> Frame;
+        if (in.commitTransaction())
+            return true;
+        if (!Socket.waitForReadyRead(TimeoutMs))
+            return false;
+    }
+}
 
 } // namespace
 
 TSingleInstance::TSingleInstance(const QString& Folder, QObject* Parent)
-    : QObject(Parent),
-      folder(!Folder.isEmpty() ? Folder
-                               : QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
+    : QObject(Parent), folder(!Folder.isEmpty() ? Folder : UserRuntimeFolder())
 {
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
 }
 
 TSingleInstance::~TSingleInstance() = default;
 
-bool TSingleInstance::handOver(const QStringList& Arguments)
+TSingleInstance::THandOver TSingleInstance::handOver(const QStringList& Arguments, int& Status,
+                                                     QStringList& Messages)
 {
     QLocalSocket socket;
     socket.connectToServer(QDir(folder).filePath(kPelagorWindowClass));
-    if (!socket.waitForConnected(kTimeoutMs))
-        return false;
+    if (!socket.waitForConnected(kAnswerMs))
+        return THandOver::NoServer;
     QByteArray data;
     {
         QDataStream out(&data, QIODevice::WriteOnly);
         out << Arguments;
     }
-    QDataStream stream(&socket);
-    stream << data;
-    if (!socket.waitForBytesWritten(kTimeoutMs))
-        return false;
-    while (socket.bytesAvailable() < kAnswer.size())
-        if (!socket.waitForReadyRead(kTimeoutMs))
-            return false;
-    return socket.read(kAnswer.size()) == kAnswer;
+    writeFrame(socket, data);
+    QByteArray frame;
+    if (!socket.waitForBytesWritten(kAnswerMs) || !readFrame(socket, frame, kAnswerMs) ||
+        frame != kAcknowledged)
+        return THandOver::NotAnswered;
+    // From here on the copy acts on the switches: this start waits for its result, however
+    // long the copy's work takes.
+    writeFrame(socket, kConfirmed);
+    socket.waitForBytesWritten(kAnswerMs);
+    if (!readFrame(socket, frame, -1)) {
+        Status = 1;
+        Messages = QStringList{
+            QStringLiteral("Работающая копия Pelagor завершилась, не сообщив результат")};
+        return THandOver::Answered;
+    }
+    QDataStream in(frame);
+    qint32 status = 1;
+    in >> status >> Messages;
+    Status = status;
+    return THandOver::Answered;
 }
 
-bool TSingleInstance::ActivateRunningInstance(const QStringList& Arguments)
+TSingleInstance::THandOver TSingleInstance::findRunningCopy(const QStringList& Arguments,
+                                                            bool Listen, int& Status,
+                                                            QStringList& Messages)
 {
     const QString name = QDir(folder).filePath(kPelagorWindowClass);
     lock = std::make_unique<QLockFile>(name + ".lock");
     // Only a lock whose process is gone counts as stale, however old it is.
     lock->setStaleLockTime(0);
     // Two starts at once: one takes the lock, the other finds its socket a moment later.
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        if (handOver(Arguments))
-            return true;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (handOver(Arguments, Status, Messages) == THandOver::Answered)
+            return THandOver::Answered;
         if (lock->tryLock(100)) {
+            if (!Listen) {
+                lock->unlock();
+                return THandOver::NoServer;
+            }
             QLocalServer::removeServer(name);
             server = new QLocalServer(this);
             server->setSocketOptions(QLocalServer::UserAccessOption);
-            if (!server->listen(name))
-                return false; // runs alone; later starts will not find it
-            connect(server, &QLocalServer::newConnection, this, &TSingleInstance::acceptConnection);
-            return false;
+            if (server->listen(name))
+                connect(server, &QLocalServer::newConnection, this,
+                        &TSingleInstance::acceptConnection);
+            // else: runs alone; later starts will not find it
+            return THandOver::NoServer;
         }
         QThread::msleep(100);
     }
-    return false;
+    return THandOver::NotAnswered;
+}
+
+bool TSingleInstance::ActivateRunningInstance(const QStringList& Arguments)
+{
+    int status = 0;
+    QStringList messages;
+    // A copy that holds the lock and never answers: this one runs alone.
+    return findRunningCopy(Arguments, true, status, messages) == THandOver::Answered;
+}
+
+TSingleInstance::TBatchHandOver TSingleInstance::HandOverBatch(const QStringList& Arguments,
+                                                               int& Status, QStringList& Messages)
+{
+    switch (findRunningCopy(Arguments, false, Status, Messages)) {
+    case THandOver::Answered:
+        return TBatchHandOver::Done;
+    case THandOver::NoServer:
+        return TBatchHandOver::NoCopy;
+    default:
+        return TBatchHandOver::Unreachable;
+    }
 }
 
 void TSingleInstance::acceptConnection()
 {
     while (QLocalSocket* socket = server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            QDataStream in(socket);
-            in.startTransaction();
-            QByteArray data;
-            in >> data;
-            if (!in.commitTransaction())
-                return;
-            QStringList arguments;
-            QDataStream args(&data, QIODevice::ReadOnly);
-            args >> arguments;
-            socket->write(kAnswer);
-            socket->flush();
-            emit ArgumentsReceived(arguments);
-        });
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
     }
+}
+
+void TSingleInstance::readRequest(QLocalSocket* Socket)
+{
+    QDataStream in(Socket);
+    for (;;) {
+        in.startTransaction();
+        QByteArray frame;
+        in >> frame;
+        if (!in.commitTransaction())
+            return;
+        const QVariant pending = Socket->property("arguments");
+        if (!pending.isValid()) {
+            // The switches: acknowledged, kept until the start confirms that it waits.
+            QStringList arguments;
+            QDataStream args(&frame, QIODevice::ReadOnly);
+            args >> arguments;
+            Socket->setProperty("arguments", arguments);
+            writeFrame(*Socket, kAcknowledged);
+            Socket->flush();
+        } else if (frame == kConfirmed && !Socket->property("request").isValid()) {
+            const int request = ++lastRequest;
+            Socket->setProperty("request", request);
+            waiting.insert(request, Socket);
+            emit ArgumentsReceived(pending.toStringList(), request);
+        }
+    }
+}
+
+void TSingleInstance::Reply(int Request, int Status, const QStringList& Messages)
+{
+    const QPointer<QLocalSocket> socket = waiting.take(Request);
+    if (!socket || socket->state() != QLocalSocket::ConnectedState)
+        return;
+    QByteArray frame;
+    {
+        QDataStream out(&frame, QIODevice::WriteOnly);
+        out << qint32(Status) << Messages;
+    }
+    writeFrame(*socket, frame);
+    socket->flush();
 }

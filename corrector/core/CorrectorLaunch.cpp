@@ -1,6 +1,7 @@
 #include "CorrectorLaunch.h"
 
 #include "CorrectorPrompts.h"
+#include "InfoLimits.h"
 #include "MiscLib.h"
 #include "StationError.h"
 
@@ -12,22 +13,55 @@ namespace {
 
 const QString kInvalid = QString::fromUtf8("Недопустимое значение!");
 
-TSaveResult failedEdit(const QString& Edit)
+TSaveResult failure(const QString& Message)
 {
     TSaveResult r;
     r.Ok = false;
-    r.Message = kInvalid;
+    r.Message = Message;
+    return r;
+}
+
+TSaveResult failedEdit(const QString& Edit)
+{
+    TSaveResult r = failure(kInvalid);
     r.FailedEdit = Edit;
     r.EditFailed = true;
     return r;
 }
 
-TSaveResult saveError(const QString& Path)
+// A failed write or copy: the station's heading, then the error, which names the file and gives
+// the system's reason.
+TSaveResult saveError(const StationError& Error)
 {
-    TSaveResult r;
-    r.Ok = false;
-    r.Message = QString::fromUtf8("Ошибка сохранения\r") + Path;
-    return r;
+    return failure(QString::fromUtf8("Ошибка сохранения\r") + Error.message());
+}
+
+// A launch that was not read whole is never written.
+TSaveResult notSaved(const QString& ReadError)
+{
+    return failure(QString::fromUtf8("Выпуск прочитан не полностью, сохранение невозможно:\r") +
+                   ReadError);
+}
+
+QByteArray fileContent(const QString& Path)
+{
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw InOutError(
+            QString::fromUtf8("Нет доступа к файлу %1: %2").arg(Path, file.errorString()));
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw InOutError(
+            QString::fromUtf8("Ошибка чтения файла %1: %2").arg(Path, file.errorString()));
+    return content;
+}
+
+bool samePath(const QString& A, const QString& B)
+{
+    const QFileInfo a(A), b(B);
+    if (a.exists() && b.exists())
+        return a.canonicalFilePath() == b.canonicalFilePath();
+    return QDir::cleanPath(a.absoluteFilePath()) == QDir::cleanPath(b.absoluteFilePath());
 }
 
 // Reads Text as a number strictly inside (or, with the flags, at) the bounds.
@@ -46,37 +80,6 @@ bool numberIn(const QString& Text, double Low, double High, bool LowIncluded, bo
 }
 
 template <typename Item>
-void readRows(const QString& Base, const QString& Extension, TRowFile<Item>& Rows,
-              TRowFile<Item> (*Load)(const QString&), TCorrectorPrompts& Prompts)
-{
-    Rows = {};
-    const QString path = ResolvePathNoCase(Base + Extension);
-    if (!QFileInfo::exists(path)) {
-        Prompts.ShowMessage(path + QString::fromUtf8(" отсутствует!"));
-        return;
-    }
-    Rows = Load(path);
-}
-
-template <typename Item>
-bool readOrgRows(const QString& Path, const TRowFile<Item>& Edited, TRowFile<Item>& Org,
-                 TRowFile<Item> (*Load)(const QString&), TCorrectorPrompts& Prompts)
-{
-    Org = {};
-    bool has = false;
-    if (QFileInfo::exists(Path)) {
-        Org = Load(Path);
-        has = true;
-        if (Org.Rows.size() < Edited.Rows.size())
-            Prompts.ShowMessage(QString::fromUtf8(
-                "Исправленных данных больше!!!\rДоступен только режим просмотра!"));
-    }
-    if (Org.Rows.empty())
-        Org = Edited;
-    return has;
-}
-
-template <typename Item>
 std::optional<size_t> checkTimeOrder(const std::vector<Item>& Rows, const char* Kind,
                                      TCorrectorPrompts& Prompts)
 {
@@ -89,6 +92,49 @@ std::optional<size_t> checkTimeOrder(const std::vector<Item>& Rows, const char* 
 
 } // namespace
 
+TFileStamp TFileStamp::Of(const QString& Path)
+{
+    const QFileInfo info(Path);
+    TFileStamp s;
+    s.Exists = info.exists();
+    if (s.Exists) {
+        s.Size = info.size();
+        s.Modified = info.lastModified();
+    }
+    return s;
+}
+
+bool TFileStamp::operator==(const TFileStamp& Other) const
+{
+    return Exists == Other.Exists && Size == Other.Size && Modified == Other.Modified;
+}
+
+template <typename Item>
+bool TCorrectorLaunch::readRows(const QString& Path, TRowFile<Item>& Rows,
+                                void (*Load)(const QString&, TRowFile<Item>&, const TReadProgress&),
+                                TCorrectorPrompts& Prompts)
+{
+    try {
+        Load(Path, Rows, [&](qint64 Done) {
+            if (m_openTotal > 0)
+                Prompts.Progress(
+                    int(std::min<qint64>(100, (m_openDone + Done) * 100 / m_openTotal)));
+        });
+    } catch (const StationError& e) {
+        ReadError = e.message();
+        Prompts.ShowMessage(ReadError + QString::fromUtf8("\rВыпуск открыт только для просмотра: "
+                                                          "его нельзя сохранить или передать на "
+                                                          "обработку."));
+        return false;
+    }
+    if (Rows.CutLine > 0)
+        Prompts.ShowMessage(Path + QString::fromUtf8(", строка %1: строка не окончена и не "
+                                                     "прочитана (файл не дописан?)")
+                                       .arg(Rows.CutLine));
+    m_openDone += Rows.Lines.Text.size();
+    return true;
+}
+
 bool TCorrectorLaunch::Open(const QString& InfoPath, TCorrectorPrompts& Prompts)
 {
     if (IsUneditedCopyName(InfoPath)) {
@@ -99,8 +145,15 @@ bool TCorrectorLaunch::Open(const QString& InfoPath, TCorrectorPrompts& Prompts)
     const QFileInfo info(InfoPath);
     m_infoPath = info.absoluteFilePath();
     m_flightBase = m_infoPath.left(m_infoPath.size() - info.suffix().size() - 1);
-    if (!ReadInfoFile(m_infoPath, CurInfo, &InfoTexts, Prompts))
+    // Taken before reading, so that a change made while the files are read is seen at saving.
+    for (const char* ext : {".info", ".tu", ".crd"})
+        m_stamps.insert(ext, TFileStamp::Of(FilePath(ext)));
+    if (!ReadInfoFile(m_infoPath, CurInfo, &InfoTexts, Prompts, &InfoFaults))
         return false;
+    if (!InfoFaults.isEmpty())
+        Prompts.ShowMessage(
+            QString::fromUtf8("Значения начальных данных вне допустимых пределов:\r") +
+            InfoFaults.join('\r'));
     const QString orgInfo = ResolvePathNoCase(OrgPath(".info"));
     HasOrgInfo = QFileInfo::exists(orgInfo);
     if (HasOrgInfo) {
@@ -109,13 +162,50 @@ bool TCorrectorLaunch::Open(const QString& InfoPath, TCorrectorPrompts& Prompts)
     } else {
         OrgInfo = CurInfo;
     }
-    readRows(m_flightBase, ".tu", TU, LoadTUFile, Prompts);
-    readRows(m_flightBase, ".crd", CRD, LoadCRDFile, Prompts);
-    HasOrgCRD = readOrgRows(ResolvePathNoCase(OrgPath(".crd")), CRD, OrgCRD, LoadCRDFile, Prompts);
-    HasOrgTU = readOrgRows(ResolvePathNoCase(OrgPath(".tu")), TU, OrgTU, LoadTUFile, Prompts);
+
+    const QString tu = FilePath(".tu"), crd = FilePath(".crd");
+    const QString orgTU = ResolvePathNoCase(OrgPath(".tu")),
+                  orgCRD = ResolvePathNoCase(OrgPath(".crd"));
+    for (const QString& path : {tu, crd, orgTU, orgCRD})
+        m_openTotal += QFileInfo(path).size();
+    if (QFileInfo::exists(tu)) {
+        if (!readRows(tu, TU, LoadTUFile, Prompts))
+            return true;
+    } else {
+        Prompts.ShowMessage(tu + QString::fromUtf8(" отсутствует!"));
+    }
+    if (QFileInfo::exists(crd)) {
+        if (!readRows(crd, CRD, LoadCRDFile, Prompts))
+            return true;
+    } else {
+        Prompts.ShowMessage(crd + QString::fromUtf8(" отсутствует!"));
+    }
+    const QString fewer =
+        QString::fromUtf8("Исправленных данных больше!!!\rДоступен только режим просмотра!");
+    HasOrgCRD = QFileInfo::exists(orgCRD);
+    if (HasOrgCRD && !readRows(orgCRD, OrgCRD, LoadCRDFile, Prompts))
+        return true;
+    if (HasOrgCRD && OrgCRD.Rows.size() < CRD.Rows.size())
+        Prompts.ShowMessage(fewer);
+    HasOrgTU = QFileInfo::exists(orgTU);
+    if (HasOrgTU && !readRows(orgTU, OrgTU, LoadTUFile, Prompts))
+        return true;
+    if (HasOrgTU && OrgTU.Rows.size() < TU.Rows.size())
+        Prompts.ShowMessage(fewer);
     TUTimeFault = checkTimeOrder(TU.Rows, "tu", Prompts);
     CRDTimeFault = checkTimeOrder(CRD.Rows, "crd", Prompts);
+    Prompts.Progress(100);
     return true;
+}
+
+bool TCorrectorLaunch::ConfirmInfoFaults(TCorrectorPrompts& Prompts) const
+{
+    return InfoFaults.isEmpty() ||
+           Prompts.Confirm(QString::fromUtf8("Недопустимые значения"),
+                           QString::fromUtf8("В начальных данных выпуска есть значения вне "
+                                             "допустимых пределов:\r") +
+                               InfoFaults.join('\r') +
+                               QString::fromUtf8("\rСохранить выпуск с ними?"));
 }
 
 QString TCorrectorLaunch::Name() const
@@ -157,16 +247,68 @@ bool TCorrectorLaunch::keepUnedited(const QString& Extension, TSaveResult& Resul
     if (!QFileInfo::exists(source))
         return true;
     try {
-        QFile file(source);
-        if (!file.open(QIODevice::ReadOnly))
-            throw InOutError(source);
-        SaveFileAtomic(org, file.readAll());
+        SaveFileAtomic(org, fileContent(source));
         QFile::setPermissions(org, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
         return true;
-    } catch (const StationError&) {
-        Result = saveError(org);
+    } catch (const StationError& e) {
+        Result = saveError(e);
         return false;
     }
+}
+
+bool TCorrectorLaunch::mayWrite(const QString& Extension, const QString& Target, bool KeepUnedited,
+                                TCorrectorPrompts& Prompts, TSaveResult& Result) const
+{
+    return mayWriteOver(Extension, Target, Prompts, Result) &&
+           (!KeepUnedited || keepUnedited(Extension, Result));
+}
+
+bool TCorrectorLaunch::isOwnFile(const QString& Extension, const QString& Target) const
+{
+    return samePath(Target, FilePath(Extension));
+}
+
+bool TCorrectorLaunch::mayWriteOver(const QString& Extension, const QString& Target,
+                                    TCorrectorPrompts& Prompts, TSaveResult& Result) const
+{
+    if (!isOwnFile(Extension, Target))
+        return true;
+    const QString path = FilePath(Extension);
+    const TFileStamp now = TFileStamp::Of(path);
+    if (now == m_stamps.value(Extension))
+        return true;
+    const QString backup = path + ".bak";
+    if (!Prompts.Confirm(QString::fromUtf8("Файл изменён"),
+                         QString::fromUtf8("Файл %1 изменён другой программой после открытия "
+                                           "выпуска.\rЗаписать поверх него? Его нынешняя "
+                                           "версия будет сохранена как %2")
+                             .arg(path, backup))) {
+        Result = failure(
+            QString::fromUtf8("Файл %1 не сохранён: он изменён другой программой").arg(path));
+        return false;
+    }
+    if (!now.Exists)
+        return true;
+    try {
+        SaveFileAtomic(backup, fileContent(path));
+        return true;
+    } catch (const StationError& e) {
+        Result = saveError(e);
+        return false;
+    }
+}
+
+TSaveResult TCorrectorLaunch::write(const QString& Extension, const QString& Target,
+                                    const QByteArray& Content)
+{
+    try {
+        SaveFileAtomic(Target, Content);
+    } catch (const StationError& e) {
+        return saveError(e);
+    }
+    if (isOwnFile(Extension, Target))
+        m_stamps.insert(Extension, TFileStamp::Of(Target));
+    return TSaveResult::Success();
 }
 
 TSaveResult CheckInfoEdits(const TInfoEdits& Edits, tInfoRec& Rec)
@@ -227,63 +369,59 @@ TSaveResult CheckLaunchPointEdits(const TLaunchPointEdits& Edits, tInfoRec& Rec,
 }
 
 TSaveResult TCorrectorLaunch::WriteInfoFile(const QString& Target, bool KeepUnedited,
-                                            const TInfoEdits& Edits,
+                                            const TInfoEdits& Edits, TCorrectorPrompts& Prompts,
                                             const TInfoWriteOptions& Options)
 {
+    if (!CanSave())
+        return notSaved(ReadError);
     TSaveResult result = CheckInfoEdits(Edits, CurInfo);
     if (!result.Ok)
         return result;
-    if (KeepUnedited && !keepUnedited(".info", result))
+    // A new file (another name, the hand-over folder) takes the launch's own lines, so that it
+    // keeps their order and every line the corrector does not know.
+    const QString existing = ResolvePathNoCase(Target);
+    const QString target = QFileInfo::exists(existing) ? existing : Target;
+    if (!mayWrite(".info", target, KeepUnedited, Prompts, result))
         return result;
+    QStringList lines;
     try {
-        // A new file (another name, the hand-over folder) takes the launch's own lines, so that
-        // it keeps their order and every line the corrector does not know.
-        const QString existing = ResolvePathNoCase(Target);
         const QString model = QFileInfo::exists(existing) ? existing : m_infoPath;
-        const QStringList lines = QFileInfo::exists(model)
-                                      ? RewriteInfoLines(ReadTextLines(model), CurInfo, Options)
-                                      : FreshInfoLines(CurInfo, Options);
-        SaveFileAtomic(QFileInfo::exists(existing) ? existing : Target, LinesToFileText(lines));
-    } catch (const StationError&) {
-        return saveError(Target);
+        lines = QFileInfo::exists(model) ? RewriteInfoLines(ReadTextLines(model), CurInfo, Options)
+                                         : FreshInfoLines(CurInfo, Options);
+    } catch (const StationError& e) {
+        return saveError(e);
     }
+    result = write(".info", target, LinesToFileText(lines));
+    if (result.Ok && isOwnFile(".info", target))
+        InfoFaults = InfoValuesOutOfLimits(lines);
     return result;
 }
 
 TSaveResult TCorrectorLaunch::WriteTUFile(const QString& Target, bool KeepUnedited,
-                                          const TSurfaceEdits& Edits)
+                                          const TSurfaceEdits& Edits, TCorrectorPrompts& Prompts)
 {
+    if (!CanSave())
+        return notSaved(ReadError);
     TSaveResult result = CheckSurfaceEdits(Edits, CurInfo, TU.Rows);
-    if (!result.Ok)
-        return result;
-    if (KeepUnedited && !keepUnedited(".tu", result))
+    if (!result.Ok || !mayWrite(".tu", Target, KeepUnedited, Prompts, result))
         return result;
     if (!TU.Rows.empty())
         TU.Rows[0].TRejected = TU.Rows[0].URejected = 0;
-    try {
-        SaveFileAtomic(Target, TUFileText(TU.Rows));
-    } catch (const StationError&) {
-        return saveError(Target);
-    }
-    return result;
+    return write(".tu", Target, TUFileText(TU.Rows));
 }
 
 TSaveResult TCorrectorLaunch::WriteCRDFile(const QString& Target, bool KeepUnedited,
-                                           const TLaunchPointEdits& Edits)
+                                           const TLaunchPointEdits& Edits,
+                                           TCorrectorPrompts& Prompts)
 {
+    if (!CanSave())
+        return notSaved(ReadError);
     TSaveResult result = CheckLaunchPointEdits(Edits, CurInfo, CRD.Rows);
-    if (!result.Ok)
-        return result;
-    if (KeepUnedited && !keepUnedited(".crd", result))
+    if (!result.Ok || !mayWrite(".crd", Target, KeepUnedited, Prompts, result))
         return result;
     if (!CRD.Rows.empty())
         CRD.Rows[0].Rejected = 0;
-    try {
-        SaveFileAtomic(Target, CRDFileText(CRD.Rows));
-    } catch (const StationError&) {
-        return saveError(Target);
-    }
-    return result;
+    return write(".crd", Target, CRDFileText(CRD.Rows));
 }
 
 QString TCorrectorLaunch::UniversalTimeBase(int DifferenceHours) const
@@ -303,16 +441,27 @@ TSaveResult TCorrectorLaunch::SaveUniversalTime(int DifferenceHours, const TInfo
                                                 const TLaunchPointEdits& Point,
                                                 TCorrectorPrompts& Prompts)
 {
-    const QString base = UniversalTimeBase(DifferenceHours);
-    TSaveResult r = WriteInfoFile(base + ".info", true, Info, {DifferenceHours, true});
+    if (CanSave() && !ConfirmInfoFaults(Prompts))
+        return failure(QString::fromUtf8("Выпуск не сохранён"));
+    return WriteFilesAs(UniversalTimeBase(DifferenceHours), true, Info, Surface, Point, Prompts,
+                        {DifferenceHours, true});
+}
+
+TSaveResult TCorrectorLaunch::WriteFilesAs(const QString& Base, bool KeepUnedited,
+                                           const TInfoEdits& Info, const TSurfaceEdits& Surface,
+                                           const TLaunchPointEdits& Point,
+                                           TCorrectorPrompts& Prompts,
+                                           const TInfoWriteOptions& Options)
+{
+    TSaveResult r = WriteInfoFile(Base + ".info", KeepUnedited, Info, Prompts, Options);
     if (!r.Ok)
         return r;
     Prompts.ShowMessage(QString::fromUtf8("Данные INFO скопированы"));
-    r = WriteTUFile(base + ".tu", true, Surface);
+    r = WriteTUFile(Base + ".tu", KeepUnedited, Surface, Prompts);
     if (!r.Ok)
         return r;
     Prompts.ShowMessage(QString::fromUtf8("Данные TU скопированы"));
-    r = WriteCRDFile(base + ".crd", true, Point);
+    r = WriteCRDFile(Base + ".crd", KeepUnedited, Point, Prompts);
     if (!r.Ok)
         return r;
     Prompts.ShowMessage(QString::fromUtf8("Данные CRD скопированы"));

@@ -1,6 +1,7 @@
 #pragma once
-// How the corrector's core tells the observer something without owning a window: the main
-// window shows a message box, tests record the texts.
+// How the corrector's core tells the observer something, asks a question or shows the progress
+// of a long opening without owning a window: the main window shows message boxes and a progress
+// dialog, tests record the texts and answer from a script.
 
 #include <QString>
 
@@ -8,4 +9,9 @@ class TCorrectorPrompts {
 public:
     virtual ~TCorrectorPrompts() = default;
     virtual void ShowMessage(const QString& Text) = 0;
+    // A Yes/No question whose answer is No unless the observer chooses Yes: the default button
+    // (Enter) and closing the box keep the files as they are.
+    virtual bool Confirm(const QString& Caption, const QString& Text) = 0;
+    // The part of a long opening done so far, 0 to 100.
+    virtual void Progress(int Percent) { (void)Percent; }
 };

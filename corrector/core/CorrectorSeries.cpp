@@ -11,6 +11,12 @@ TPointMark mark(bool Edited, bool Rejected)
     return Edited && Rejected ? TPointMark::Rejected : TPointMark::Normal;
 }
 
+bool point(double X, double Y, TPointMark Mark, TSeriesPoint& Point)
+{
+    Point = {X, Y, Mark};
+    return true;
+}
+
 } // namespace
 
 double HeightAboveRadar(double Range, double ElevationDeg)
@@ -19,54 +25,44 @@ double HeightAboveRadar(double Range, double ElevationDeg)
     return Range * std::sin(ElevationDeg * kDegToRad) + d * d * 5.887e-8;
 }
 
-TTelemetrySeries TelemetrySeries(const std::vector<tTUItem>& Rows, bool Edited)
+bool TelemetryPoint(TSeriesKind Kind, const tTUItem& Row, bool Edited, TSeriesPoint& Point)
 {
-    TTelemetrySeries s;
-    for (size_t i = 0; i < Rows.size(); ++i) {
-        const tTUItem& r = Rows[i];
-        if (std::fabs(r.T) < 99)
-            s.T.push_back({r.Time, r.T, int(i), mark(Edited, r.TRejected)});
-        if (std::fabs(r.U) < 99)
-            s.U.push_back({r.Time, r.U, int(i), mark(Edited, r.URejected)});
-    }
-    return s;
+    if (Kind == TSeriesKind::Temperature)
+        return std::fabs(Row.T) < 99 && point(Row.Time, Row.T, mark(Edited, Row.TRejected), Point);
+    return std::fabs(Row.U) < 99 && point(Row.Time, Row.U, mark(Edited, Row.URejected), Point);
 }
 
-TCoordinateSeries CoordinateSeries(const std::vector<tCRDItem>& Rows, bool Edited)
+bool CoordinatePoint(TSeriesKind Kind, const tCRDItem& Row, bool Edited,
+                     const TTimeSelection& Selection, TSeriesPoint& Point)
 {
-    TCoordinateSeries s;
-    for (size_t i = 0; i < Rows.size(); ++i) {
-        const tCRDItem& r = Rows[i];
-        const TPointMark m = mark(Edited, r.Rejected);
-        const int row = int(i);
-        if (r.Range > -99)
-            s.Range.push_back({r.Time, r.Range / 1000, row, m});
-        if (r.Azimuth > -99)
-            s.Azimuth.push_back({r.Time, r.Azimuth, row, m});
-        if (r.Elevation > -99)
-            s.Elevation.push_back({r.Time, r.Elevation, row, m});
-        if (r.Range > -99 && r.Azimuth > -99 && r.Elevation > -99) {
-            const double d = r.Range * std::cos(r.Elevation * kDegToRad);
-            s.Track.push_back({d * std::sin(r.Azimuth * kDegToRad) / 1000,
-                               d * std::cos(r.Azimuth * kDegToRad) / 1000, row, m});
-            const double h = HeightAboveRadar(r.Range, r.Elevation);
-            if (h > -500 && h < 45000)
-                s.Height.push_back({r.Time, h / 1000, row, m});
-        }
+    const TPointMark m = mark(Edited, Row.Rejected);
+    const bool whole = Row.Range > -99 && Row.Azimuth > -99 && Row.Elevation > -99;
+    switch (Kind) {
+    case TSeriesKind::Range:
+        return Row.Range > -99 && point(Row.Time, Row.Range / 1000, m, Point);
+    case TSeriesKind::Azimuth:
+        return Row.Azimuth > -99 && point(Row.Time, Row.Azimuth, m, Point);
+    case TSeriesKind::Elevation:
+        return Row.Elevation > -99 && point(Row.Time, Row.Elevation, m, Point);
+    case TSeriesKind::Height: {
+        if (!whole)
+            return false;
+        const double h = HeightAboveRadar(Row.Range, Row.Elevation);
+        return h > -500 && h < 45000 && point(Row.Time, h / 1000, m, Point);
     }
-    return s;
-}
-
-void MarkTrackSelection(TPointList& Track, const std::vector<tCRDItem>& Rows,
-                        const TTimeSelection& Selection)
-{
-    if (!Selection.IsSet())
-        return;
-    for (TSeriesPoint& p : Track) {
-        const tCRDItem& r = Rows[size_t(p.Row)];
-        if (r.Time >= Selection.FirstTime && r.Time <= Selection.LastTime)
-            p.Mark = TPointMark::Selected;
-        else
-            p.Mark = r.Rejected ? TPointMark::Rejected : TPointMark::Normal;
+    case TSeriesKind::Track: {
+        if (!whole)
+            return false;
+        const double d = Row.Range * std::cos(Row.Elevation * kDegToRad);
+        const bool selected = Edited && Selection.IsSet() && Row.Time >= Selection.FirstTime &&
+                              Row.Time <= Selection.LastTime;
+        return point(d * std::sin(Row.Azimuth * kDegToRad) / 1000,
+                     d * std::cos(Row.Azimuth * kDegToRad) / 1000,
+                     selected ? TPointMark::Selected : m, Point);
     }
+    case TSeriesKind::Temperature:
+    case TSeriesKind::Humidity:
+        break;
+    }
+    return false;
 }

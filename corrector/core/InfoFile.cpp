@@ -1,6 +1,7 @@
 #include "InfoFile.h"
 
 #include "CorrectorPrompts.h"
+#include "InfoLimits.h"
 #include "MiscLib.h"
 #include "StationError.h"
 #include "StreamIO.h"
@@ -141,11 +142,14 @@ QDateTime DateTimeFromFileName(const QString& Path)
     if (dash < 0)
         return QDateTime();
     const QString date = name.left(dash);
+    const RangeError notALaunchName(QString::fromUtf8("Имя «%1» не является именем выпуска вида "
+                                                      "ггггммдд-ччмм или д.м.гггг-ч.м")
+                                        .arg(name));
     auto number = [&](const QString& Text) {
         bool ok = false;
         const int v = Text.toInt(&ok);
         if (!ok)
-            throw RangeError(QString::fromUtf8("Имя файла ") + name);
+            throw notALaunchName;
         return v;
     };
     int year, month, day, hour, minute;
@@ -167,8 +171,23 @@ QDateTime DateTimeFromFileName(const QString& Path)
     }
     const QDateTime result(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
     if (!result.isValid())
-        throw RangeError(QString::fromUtf8("Имя файла ") + name);
+        throw notALaunchName;
     return result;
+}
+
+bool SplitInfoLine(const QString& Line, QString& Key, QString& Value)
+{
+    int split = Line.indexOf(":\t");
+    int valueAt = split + 2;
+    if (split < 0) {
+        split = Line.indexOf('\t');
+        valueAt = split + 1;
+    }
+    if (split < 0)
+        return false;
+    Key = Line.left(split);
+    Value = Line.mid(valueAt);
+    return true;
 }
 
 void ParseInfoLines(const QStringList& Lines, tInfoRec& Rec, QHash<QString, QString>* ValueTexts)
@@ -195,19 +214,12 @@ void ParseInfoLines(const QStringList& Lines, tInfoRec& Rec, QHash<QString, QStr
         {kMinute, [](const QString&) {}},
     };
     for (const QString& line : Lines) {
-        int split = line.indexOf(":\t");
-        int valueAt = split + 2;
-        if (split < 0) {
-            split = line.indexOf('\t');
-            valueAt = split + 1;
-        }
-        if (split < 0) {
+        QString key, value;
+        if (!SplitInfoLine(line, key, value)) {
             if (!line.isEmpty())
                 Rec.OtherLines << line;
             continue;
         }
-        const QString key = line.left(split);
-        const QString value = line.mid(valueAt);
         const auto setter = setters.constFind(key);
         if (setter == setters.constEnd()) {
             if (!value.isEmpty())
@@ -232,13 +244,18 @@ QStringList ReadTextLines(const QString& Path)
 {
     QFile file(Path);
     if (!file.open(QIODevice::ReadOnly))
-        throw InOutError(QString::fromUtf8("Нет доступа к файлу ") + Path);
+        throw InOutError(
+            QString::fromUtf8("Нет доступа к файлу %1: %2").arg(Path, file.errorString()));
     TTextFile text;
     text.AssignTextStream(&file);
     text.Reset();
     QStringList lines;
-    while (!text.Eof())
-        lines << FromCp1251(text.ReadLn());
+    while (!text.Eof()) {
+        QByteArray line = text.ReadLn();
+        if (lines.isEmpty() && line.startsWith("\xEF\xBB\xBF")) // a byte-order mark is no text
+            line.remove(0, 3);
+        lines << FromCp1251(line);
+    }
     text.Close();
     return lines;
 }
@@ -252,18 +269,28 @@ QByteArray LinesToFileText(const QStringList& Lines)
 }
 
 bool ReadInfoFile(const QString& Path, tInfoRec& Rec, QHash<QString, QString>* ValueTexts,
-                  TCorrectorPrompts& Prompts)
+                  TCorrectorPrompts& Prompts, QStringList* Faults)
 {
+    QStringList lines;
     try {
-        ParseInfoLines(ReadTextLines(Path), Rec, ValueTexts);
-        const QDateTime named = DateTimeFromFileName(Path);
-        if (named.isValid() && Rec.Start().secsTo(named) > 60)
-            Prompts.ShowMessage(QString::fromUtf8("Info-файл имя?!"));
-        return true;
+        lines = ReadTextLines(Path);
+        ParseInfoLines(lines, Rec, ValueTexts);
     } catch (const StationError&) {
         Prompts.ShowMessage(QString::fromUtf8("Info-файл ошибка!"));
         return false;
     }
+    QDateTime named;
+    try {
+        named = DateTimeFromFileName(Path);
+    } catch (const RangeError& e) {
+        Prompts.ShowMessage(e.message() + "!");
+        return false;
+    }
+    if (named.isValid() && Rec.Start().secsTo(named) > 60)
+        Prompts.ShowMessage(QString::fromUtf8("Info-файл имя?!"));
+    if (Faults)
+        *Faults = InfoValuesOutOfLimits(lines);
+    return true;
 }
 
 QStringList RewriteInfoLines(const QStringList& Lines, const tInfoRec& Rec,

@@ -40,11 +40,15 @@ struct tInfoRec {
 
 // The launch time that a launch file's name encodes: compact "yyyymmdd-hhmm..." or dotted
 // "d.m.yyyy-h.n"; a name ending in ".org" (an unedited copy) loses that too. An invalid
-// date-time when the name has no '-'. RangeError when the name's parts are not a date.
+// date-time when the name has no '-'. RangeError, saying that the name is not a launch name of
+// the expected form, when the name's parts are not a date.
 QDateTime DateTimeFromFileName(const QString& Path);
 
 // True for the unedited copies: a name ending in ".org" plus an extension.
 bool IsUneditedCopyName(const QString& Path);
+
+// Splits a .info line at ":" and TAB, or else at its first TAB; false for a line with neither.
+bool SplitInfoLine(const QString& Line, QString& Key, QString& Value);
 
 // Parses the lines of a .info into Rec (reset to the defaults first). ValueTexts, when given,
 // receives the value text of every known key as it stands in the file. RangeError when the
@@ -53,10 +57,12 @@ void ParseInfoLines(const QStringList& Lines, tInfoRec& Rec,
                     QHash<QString, QString>* ValueTexts = nullptr);
 
 // Reads the .info at Path into Rec. A launch time in the file name more than 60 s after the
-// start fields is only a warning ("Info-файл имя?!"). False after "Info-файл ошибка!" for any
-// other fault.
+// start fields is only a warning ("Info-файл имя?!"). False after a message: a name with a '-'
+// that is not a launch name of the expected form is said to be one; any other fault gives
+// "Info-файл ошибка!". Faults, when given, receives the lines whose values lie outside the
+// telegram generator's limits (InfoLimits.h).
 bool ReadInfoFile(const QString& Path, tInfoRec& Rec, QHash<QString, QString>* ValueTexts,
-                  TCorrectorPrompts& Prompts);
+                  TCorrectorPrompts& Prompts, QStringList* Faults = nullptr);
 
 // How a .info is written: the start shifted back by OffsetHours, and the longitude written as
 // minus its absolute value (the universal-time edition's convention).
@@ -77,5 +83,6 @@ QStringList FreshInfoLines(const tInfoRec& Rec, const TInfoWriteOptions& Options
 
 // Lines joined with CR LF after each, in CP1251.
 QByteArray LinesToFileText(const QStringList& Lines);
-// The lines of a text file (CP1251, any line end). InOutError when it cannot be read.
+// The lines of a text file (CP1251, any line end; a byte-order mark at its start is skipped).
+// InOutError, with the system's reason, when it cannot be read.
 QStringList ReadTextLines(const QString& Path);

@@ -4,15 +4,22 @@
 // corrector's flags, and the row operations of the window: reading, writing, the time-order
 // check, rejecting and restoring, time corrections and the selection of a time range.
 //
-// Each line of a file is read on its own and becomes one row with the line's text beside it,
-// so the list that shows the lines and the rows never drift apart: blank lines, a header and a
-// line with too few numbers are not rows and are not shown.
+// Each line of a file is read on its own and becomes one row, so the list that shows the lines
+// and the rows never drift apart. Blank lines are skipped; text lines are taken for a header only
+// before the first row. A last row without its line end is left out, as the telegram generator
+// leaves it: the file was cut while it was written. Any other line that is not a row stops the
+// reading with an error naming the file and the line: a launch whose files cannot be read whole is
+// never taken for an empty or shorter one.
+//
+// Rows are kept compactly: the numbers as numbers, and the file's text once as it was read (CP1251
+// octets) with the start of each row's line, for the lists that show the lines exactly as read.
 
+#include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,19 +41,36 @@ struct tCRDItem {
     uint8_t Rejected = 0;
 };
 
+// The lines of a file's rows: the file's octets and where each row's line starts.
+struct TRowLines {
+    QByteArray Text;
+    std::vector<uint32_t> Starts;
+
+    size_t Count() const { return Starts.size(); }
+    // The line of row Row without its line end, as octets and as text.
+    QByteArray Bytes(size_t Row) const;
+    QString Line(size_t Row) const;
+};
+
 // Rows and the file lines they were read from, index for index.
 template <typename Item>
 struct TRowFile {
     std::vector<Item> Rows;
-    QStringList Lines;
+    TRowLines Lines;
+    // The number of the last line when it was a row left out for want of its line end, else 0.
+    int CutLine = 0;
 };
 using TTUFile = TRowFile<tTUItem>;
 using TCRDFile = TRowFile<tCRDItem>;
 
-// TextReadError (with the path and the line number) for a malformed number in a data line;
-// InOutError when the file cannot be read.
-TTUFile LoadTUFile(const QString& Path);
-TCRDFile LoadCRDFile(const QString& Path);
+// Told how many octets of the file have been read, now and then during a long read.
+using TReadProgress = std::function<void(qint64 Done)>;
+
+// Reads the file at Path into File. TextReadError (with the path and the line number) for a line
+// after the first row that is not a row, a malformed number, or a file with text but no row;
+// InOutError when the file cannot be read. On an error File keeps the rows read before it.
+void LoadTUFile(const QString& Path, TTUFile& File, const TReadProgress& Progress = {});
+void LoadCRDFile(const QString& Path, TCRDFile& File, const TReadProgress& Progress = {});
 
 // The text of the files as written: rows with a rejection flag are left out.
 QByteArray TUFileText(const std::vector<tTUItem>& Rows);

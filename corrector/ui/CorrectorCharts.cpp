@@ -54,6 +54,15 @@ TPointSeries* series(QwtPlot* Plot, const QString& Title, const QColor& Colour,
     return s;
 }
 
+// Shows or hides a series with its legend entry (Qwt leaves the legend as it is when only the
+// item's legend attribute changes).
+void showSeries(TPointSeries* Series, bool Shown)
+{
+    Series->setVisible(Shown);
+    Series->setItemAttribute(QwtPlotItem::Legend, Shown);
+    Series->plot()->updateLegend(Series);
+}
+
 QwtPlotZoomer* makeZoomer(QwtPlot* Plot)
 {
     auto* zoomer = new QwtPlotZoomer(Plot->canvas());
@@ -98,6 +107,11 @@ TCorrectorCharts::TCorrectorCharts(QObject* Parent)
     m_xyEdited = series(m_xy, QString::fromUtf8("Ред."), kNavy, kFuchsia, pointSize(1, 1));
     m_xyEdited->SetSelectedColour(kOrange);
 
+    m_series = {m_orgT, m_orgU, m_orgZ, m_orgSR, m_orgAz, m_orgEl, m_orgXY,
+                m_t,    m_u,    m_z,    m_sr,    m_az,    m_el,    m_xyEdited};
+    for (TPointSeries* s : {m_orgT, m_orgU, m_orgZ, m_orgSR, m_orgAz, m_orgEl, m_orgXY})
+        showSeries(s, false);
+
     m_tlmBand = makeBand(m_tlm);
     m_crdBand = makeBand(m_crd);
     for (QwtPlot* plot : {m_tlm, m_crd, m_xy}) {
@@ -138,34 +152,50 @@ void TCorrectorCharts::showBand(const Band& B, const TTimeSelection& Selection)
     }
 }
 
+namespace {
+
+TPointSeries::TPointOf telemetry(const std::vector<tTUItem>& Rows, TSeriesKind Kind, bool Edited)
+{
+    return [&Rows, Kind, Edited](size_t Row, TSeriesPoint& Point) {
+        return TelemetryPoint(Kind, Rows[Row], Edited, Point);
+    };
+}
+
+TPointSeries::TPointOf coordinates(const std::vector<tCRDItem>& Rows, TSeriesKind Kind, bool Edited,
+                                   const TTimeSelection& Selection)
+{
+    return [&Rows, Kind, Edited, &Selection](size_t Row, TSeriesPoint& Point) {
+        return CoordinatePoint(Kind, Rows[Row], Edited, Selection, Point);
+    };
+}
+
+} // namespace
+
 void TCorrectorCharts::Refresh(const TCorrectorLaunch& Launch)
 {
-    const TTelemetrySeries orgTU = TelemetrySeries(Launch.OrgTU.Rows, false);
-    const TTelemetrySeries tu = TelemetrySeries(Launch.TU.Rows, true);
-    const TCoordinateSeries orgCRD = CoordinateSeries(Launch.OrgCRD.Rows, false);
-    const TCoordinateSeries crd = CoordinateSeries(Launch.CRD.Rows, true);
-    m_orgT->SetPoints(orgTU.T);
-    m_orgU->SetPoints(orgTU.U);
-    m_t->SetPoints(tu.T);
-    m_u->SetPoints(tu.U);
-    m_orgZ->SetPoints(orgCRD.Height);
-    m_orgSR->SetPoints(orgCRD.Range);
-    m_orgAz->SetPoints(orgCRD.Azimuth);
-    m_orgEl->SetPoints(orgCRD.Elevation);
-    m_z->SetPoints(crd.Height);
-    m_sr->SetPoints(crd.Range);
-    m_az->SetPoints(crd.Azimuth);
-    m_el->SetPoints(crd.Elevation);
-    m_orgXY->SetPoints(orgCRD.Track);
-    m_xyEdited->SetPoints(crd.Track);
-    for (TPointSeries* s : {m_orgT, m_orgU}) {
-        s->setVisible(Launch.HasOrgTU);
-        s->setItemAttribute(QwtPlotItem::Legend, Launch.HasOrgTU);
+    m_trackSelection = {};
+    const auto& tu = Launch.TU.Rows;
+    const auto& orgTU = Launch.OrgTU.Rows;
+    const auto& crd = Launch.CRD.Rows;
+    const auto& orgCRD = Launch.OrgCRD.Rows;
+    using K = TSeriesKind;
+    m_orgT->SetRows(orgTU.size(), telemetry(orgTU, K::Temperature, false));
+    m_orgU->SetRows(orgTU.size(), telemetry(orgTU, K::Humidity, false));
+    m_t->SetRows(tu.size(), telemetry(tu, K::Temperature, true));
+    m_u->SetRows(tu.size(), telemetry(tu, K::Humidity, true));
+    const std::pair<TPointSeries*, TPointSeries*> coordinateSeries[] = {
+        {m_orgZ, m_z}, {m_orgSR, m_sr}, {m_orgAz, m_az}, {m_orgEl, m_el}, {m_orgXY, m_xyEdited}};
+    const K kinds[] = {K::Height, K::Range, K::Azimuth, K::Elevation, K::Track};
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        coordinateSeries[i].first->SetRows(orgCRD.size(),
+                                           coordinates(orgCRD, kinds[i], false, m_trackSelection));
+        coordinateSeries[i].second->SetRows(crd.size(),
+                                            coordinates(crd, kinds[i], true, m_trackSelection));
     }
-    for (TPointSeries* s : {m_orgZ, m_orgSR, m_orgAz, m_orgEl}) {
-        s->setVisible(Launch.HasOrgCRD);
-        s->setItemAttribute(QwtPlotItem::Legend, Launch.HasOrgCRD);
-    }
+    for (TPointSeries* s : {m_orgT, m_orgU})
+        showSeries(s, Launch.HasOrgTU);
+    for (TPointSeries* s : {m_orgZ, m_orgSR, m_orgAz, m_orgEl, m_orgXY})
+        showSeries(s, Launch.HasOrgCRD);
     for (size_t i = 0; i < m_zoomers.size(); ++i) {
         QwtPlot* plot = m_zoomers[i]->plot();
         plot->replot();
@@ -176,13 +206,17 @@ void TCorrectorCharts::Refresh(const TCorrectorLaunch& Launch)
 
 void TCorrectorCharts::Clear()
 {
-    for (TPointSeries* s : {m_orgT, m_orgU, m_t, m_u, m_orgZ, m_orgSR, m_orgAz, m_orgEl, m_z, m_sr,
-                            m_az, m_el, m_orgXY, m_xyEdited})
-        s->SetPoints({});
+    for (TPointSeries* s : m_series)
+        s->SetRows(0, {});
     showBand(m_tlmBand, {});
     showBand(m_crdBand, {});
     for (QwtPlot* plot : {m_tlm, m_crd, m_xy})
         plot->replot();
+}
+
+std::vector<const TPointSeries*> TCorrectorCharts::AllSeries() const
+{
+    return {m_series.begin(), m_series.end()};
 }
 
 void TCorrectorCharts::ResetZoom()
@@ -198,25 +232,13 @@ void TCorrectorCharts::SetTelemetrySelection(const TTimeSelection& Selection)
     m_tlm->replot();
 }
 
-void TCorrectorCharts::SetCoordinateSelection(const TTimeSelection& Selection,
-                                              const TCorrectorLaunch& Launch)
+void TCorrectorCharts::SetCoordinateSelection(const TTimeSelection& Selection)
 {
     showBand(m_crdBand, Selection);
-    TPointList track = m_xyEdited->Points();
-    MarkTrackSelection(track, Launch.CRD.Rows, Selection);
-    m_xyEdited->SetPoints(track);
+    if (Selection.IsSet())
+        m_trackSelection = Selection;
     m_crd->replot();
     m_xy->replot();
-}
-
-const TPointList& TCorrectorCharts::EditedTrack() const
-{
-    return m_xyEdited->Points();
-}
-
-const TPointList& TCorrectorCharts::EditedTemperature() const
-{
-    return m_t->Points();
 }
 
 int TCorrectorCharts::clickedRow(QwtPlot* Plot, const std::vector<TPointSeries*>& Series,

@@ -32,19 +32,23 @@ public:
     TExtraAxis* ElevationAxis() const { return m_elAxis; }
     QwtPlotZoomer* CoordinateZoomer() const { return m_crdZoomer; }
 
-    // Refills every series from the launch; the unedited series show only when the launch has
-    // the matching unedited copy.
+    // Shows the launch's rows in every series (again, after their values changed); the
+    // unedited series and their legend entries show only when the launch has the matching
+    // unedited copy.
     void Refresh(const TCorrectorLaunch& Launch);
     void Clear();
     // The selected time ranges of the two lists (a band on the chart, orange track points).
+    // Without a coordinate selection the track keeps its colours until the next Refresh.
     void SetTelemetrySelection(const TTimeSelection& Selection);
-    void SetCoordinateSelection(const TTimeSelection& Selection, const TCorrectorLaunch& Launch);
+    void SetCoordinateSelection(const TTimeSelection& Selection);
     // Undoes the zoom of the three charts.
     void ResetZoom();
 
-    // The points of an edited series, for tests.
-    const TPointList& EditedTrack() const;
-    const TPointList& EditedTemperature() const;
+    // The edited trajectory and temperature series.
+    const TPointSeries* EditedTrack() const { return m_xyEdited; }
+    const TPointSeries* EditedTemperature() const { return m_t; }
+    // Every series of the charts, unedited ones first.
+    std::vector<const TPointSeries*> AllSeries() const;
 
 signals:
     void TelemetryRowClicked(int Row);
@@ -74,6 +78,8 @@ private:
     TPointSeries *m_orgT, *m_orgU, *m_t, *m_u;
     TPointSeries *m_orgZ, *m_orgSR, *m_orgAz, *m_orgEl, *m_z, *m_sr, *m_az, *m_el;
     TPointSeries *m_orgXY, *m_xyEdited;
+    std::vector<TPointSeries*> m_series; // all of them
     Band m_tlmBand, m_crdBand;
+    TTimeSelection m_trackSelection; // the coordinate range the track marks
     QPoint m_pressed;
 };

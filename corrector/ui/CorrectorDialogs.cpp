@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 
 namespace {
 
@@ -14,6 +15,34 @@ QString shown(QString Text)
 }
 
 } // namespace
+
+TMessageBoxDialogs::TMessageBoxDialogs(QWidget* Parent) : m_parent(Parent) {}
+
+TMessageBoxDialogs::~TMessageBoxDialogs() = default;
+
+bool TMessageBoxDialogs::Confirm(const QString& Caption, const QString& Text)
+{
+    return QMessageBox::question(m_parent, Caption, shown(Text), QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+void TMessageBoxDialogs::Progress(int Percent)
+{
+    if (Percent >= 100) {
+        m_progress.reset();
+        return;
+    }
+    if (!m_progress) {
+        m_progress = std::make_unique<QProgressDialog>(QString::fromUtf8("Чтение выпуска..."),
+                                                       QString(), 0, 100, m_parent);
+        m_progress->setWindowTitle(QApplication::applicationDisplayName());
+        m_progress->setWindowModality(Qt::WindowModal);
+        m_progress->setCancelButton(nullptr);
+        m_progress->setMinimumDuration(1000);
+        m_progress->setValue(0); // the second starts now
+    }
+    m_progress->setValue(Percent);
+}
 
 void TMessageBoxDialogs::ShowMessage(const QString& Text)
 {

@@ -1,14 +1,16 @@
 #pragma once
-// The questions the corrector's window asks: messages, input boxes, Yes/No(/Cancel) boxes and
-// the open dialog. The window asks through this interface so that tests can answer instead of
-// an observer; TMessageBoxDialogs is the interactive one.
+// The questions the corrector's window asks: messages, input boxes, Yes/No(/Cancel) boxes, the
+// open dialog and the progress of a long opening. The window asks through this interface so
+// that tests can answer instead of an observer; TMessageBoxDialogs is the interactive one.
 
 #include "CorrectorPrompts.h"
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
+class QProgressDialog;
 class QWidget;
 
 class TCorrectorDialogs : public TCorrectorPrompts {
@@ -29,8 +31,12 @@ public:
 
 class TMessageBoxDialogs : public TCorrectorDialogs {
 public:
-    explicit TMessageBoxDialogs(QWidget* Parent) : m_parent(Parent) {}
+    explicit TMessageBoxDialogs(QWidget* Parent);
+    ~TMessageBoxDialogs() override;
     void ShowMessage(const QString& Text) override;
+    bool Confirm(const QString& Caption, const QString& Text) override;
+    // A progress box that shows when the work takes more than a second; 100 closes it.
+    void Progress(int Percent) override;
     std::optional<QString> AskText(const QString& Caption, const QString& Prompt,
                                    const QString& Preset) override;
     Answer AskYesNoCancel(const QString& Caption, const QString& Text) override;
@@ -39,4 +45,5 @@ public:
 
 private:
     QWidget* m_parent;
+    std::unique_ptr<QProgressDialog> m_progress;
 };

@@ -1,35 +1,29 @@
 #include "SingleInstance.h"
 
+#include "RuntimeFolder.h"
+
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QWidget>
 
-namespace {
-
-QString userName()
+TSingleInstance::TSingleInstance(const QString& Name)
+    : m_socket(QDir(UserRuntimeFolder()).filePath(Name))
 {
-    const QString user = qEnvironmentVariable("USER");
-    return user.isEmpty() ? QString("user") : user;
-}
-
-} // namespace
-
-TSingleInstance::TSingleInstance(const QString& Name) : m_name(Name + "-" + userName())
-{
-    m_lock = std::make_unique<QLockFile>(QDir::temp().filePath(m_name + ".lock"));
+    m_lock = std::make_unique<QLockFile>(LockPath());
     m_first = m_lock->tryLock(100);
     if (!m_first) {
         QLocalSocket socket;
-        socket.connectToServer(m_name);
+        socket.connectToServer(m_socket);
         if (socket.waitForConnected(1000)) {
             socket.write("activate");
             socket.waitForBytesWritten(1000);
         }
         return;
     }
-    QLocalServer::removeServer(m_name);
+    QLocalServer::removeServer(m_socket);
     m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = m_server->nextPendingConnection())
             s->deleteLater();
@@ -39,7 +33,12 @@ TSingleInstance::TSingleInstance(const QString& Name) : m_name(Name + "-" + user
             m_window->activateWindow();
         }
     });
-    m_server->listen(m_name);
+    m_server->listen(m_socket);
 }
 
 TSingleInstance::~TSingleInstance() = default;
+
+QString TSingleInstance::LockPath() const
+{
+    return m_socket + ".lock";
+}

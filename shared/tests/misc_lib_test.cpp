@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 TEST(MiscLib, PositionsAndNames)
@@ -125,14 +127,16 @@ TEST(MiscLib, AtomicWriteOnAFullDiskKeepsTheOldFile)
         rlimit small = saved;
         small.rlim_cur = 100;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        bool thrown = false;
+        QString message;
         try {
             SaveFileAtomic(path, QByteArray(size, 'x'));
-        } catch (const InOutError&) {
-            thrown = true;
+        } catch (const InOutError& e) {
+            message = e.message();
         }
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
-        EXPECT_TRUE(thrown) << size;
+        // The error names the file and gives the system's reason.
+        EXPECT_TRUE(message.endsWith(path + ": " + QString::fromLocal8Bit(std::strerror(EFBIG))))
+            << size << ": " << message.toStdString();
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), old) << size;

@@ -76,6 +76,45 @@ TEST(TextReader, BadNumbersAreReadErrors)
     }
 }
 
+TEST(TextReader, NumbersBeyondASingleRealAreReadErrors)
+{
+    // The archive rows keep 32-bit reals: a value (after its unit factor) beyond their range
+    // is a read error, not an infinity; a tiny one becomes 0.
+    struct Case {
+        const char* token;
+        double factor;
+        bool ok;
+        float value;
+    };
+    const Case cases[] = {
+        {"1.5707963", 57.29577951308232, true, 90.0f},
+        {"3e38", 1, true, 3e38f},
+        {"-3e38", 1, true, -3e38f},
+        {"4e38", 1, false, 0},
+        {"1e38", 57.29577951308232, false, 0}, // radians, in degrees
+        {"-1e38", 1000, false, 0},
+        {"1e300", 1, false, 0},
+        {"inf", 1, false, 0},
+        {"-inf", 1, false, 0},
+        {"1e-50", 1, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.token);
+        if (c.ok) {
+            EXPECT_FLOAT_EQ(ParseSingle(c.token, c.factor), c.value);
+            TLineScanner line(QByteArray(" ") + c.token);
+            EXPECT_FLOAT_EQ(line.ReadSingle(c.factor), c.value);
+        } else {
+            EXPECT_THROW(ParseSingle(c.token, c.factor), TextReadError);
+        }
+    }
+    try {
+        ParseSingle("1e38", 57.29577951308232);
+    } catch (const TextReadError& e) {
+        EXPECT_EQ(e.message(), "Ошибка чтения: \"1e38\" вне допустимого диапазона");
+    }
+}
+
 TEST(TextReader, ReadErrorIsAnInputError)
 {
     StreamFixture f("1.0 x2 3\n");

@@ -148,11 +148,14 @@ TEST(BufrBitReader, FileSizeLimit)
     QByteArray found;
     EXPECT_TRUE(ReadBUFRFile(write("limit.bin", big), found));
     EXPECT_EQ(found.size(), big.size());
+    const QString over = write("over.bin", big + "x");
     try {
-        ReadBUFRFile(write("over.bin", big + "x"), found);
+        ReadBUFRFile(over, found);
         ADD_FAILURE() << "no error";
     } catch (const RangeError& e) {
-        EXPECT_EQ(e.message(), "Файл слишком велик");
+        EXPECT_EQ(e.message(), "Файл " + over + " слишком велик (" +
+                                   QString::number(MaxBUFRFileSize + 1) + " байт, допустимо " +
+                                   QString::number(MaxBUFRFileSize) + ")");
     }
     EXPECT_THROW(ReadBUFRFile(dir.filePath("missing.bin"), found), InOutError);
     EXPECT_FALSE(ReadBUFRFile(write("empty.bin", QByteArray()), found));

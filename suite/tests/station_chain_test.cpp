@@ -6,12 +6,12 @@
 // does; the viewer's loader decodes the messages the server received. Each test checks one
 // hand-over, in the order of the chain, so a failure names the program that broke it.
 
-#include "Archive.h"
 #include "HandOver.h"
 #include "MiscLib.h"
 #include "ReleaseReaders.h"
 #include "bufr_dump.h"
 #include "flight_generator.h"
+#include "loaders/Archive.h"
 #include "support/decoded_message.h"
 #include "support/dump_compare.h"
 #include "support/fm35_checker.h"

@@ -1,16 +1,20 @@
 // scramble_password: reads a password from standard input (never from the command line, where
 // other users could see it) and prints its scrambled form under KEY, or, with --ini, writes it
 // into a task section of ZOLK.CNF: [FTPTXT]/[FTPBIN] get PWD, encode=1 and enkey,
-// [SMTPTXT]/[SMTPBIN] get kenwort, cipher=1 and schlsl. Exit status 0 on success, 1 on a file
-// error, 2 on bad usage.
+// [SMTPTXT]/[SMTPBIN] get kenwort, cipher=1 and schlsl; a ZOLK.CNF that it creates is readable
+// by its owner only (mode 0600). Exit status 0 on success, 1 on a file error, 2 on bad usage.
 
 #include "PasswordScramble.h"
 #include "StationError.h"
 #include "uMyIni.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <string>
 #include <termios.h>
@@ -38,6 +42,17 @@ QString readPassword()
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return QString::fromStdString(line);
+}
+
+// A settings file that does not exist yet is made readable by its owner only before the
+// password goes in; the writes that follow keep an existing file's mode.
+void createPrivately(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    else if (errno != EEXIST)
+        throw InOutError(QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 int usage()
@@ -73,6 +88,7 @@ int main(int argc, char* argv[])
     else
         return usage();
     try {
+        createPrivately(file);
         TMyIniFile ini(file);
         ini.WriteString(section, keys.at(0), ScramblePassword(readPassword(), key));
         ini.WriteInteger(section, keys.at(1), 1);

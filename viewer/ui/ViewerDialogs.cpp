@@ -68,6 +68,12 @@ void TViewerQtDialogs::ShowMessage(const QString& Text)
     QMessageBox::information(m_parent, QApplication::applicationDisplayName(), Text);
 }
 
+void TViewerQtDialogs::ShowWarning(const QString& Text)
+{
+    const TArrowCursor arrow;
+    QMessageBox::warning(m_parent, QApplication::applicationDisplayName(), Text);
+}
+
 bool TViewerQtDialogs::AskYesNo(const QString& Text)
 {
     const TArrowCursor arrow;

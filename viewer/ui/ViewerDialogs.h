@@ -3,7 +3,7 @@
 // interface; TViewerQtDialogs answers with message boxes and the open dialog, tests with a
 // script.
 
-#include "ArchivePrompts.h"
+#include "loaders/ArchivePrompts.h"
 
 #include <QStringList>
 
@@ -35,6 +35,7 @@ public:
     explicit TViewerQtDialogs(QWidget* Parent) : m_parent(Parent) {}
 
     void ShowMessage(const QString& Text) override;
+    void ShowWarning(const QString& Text) override;
     bool AskYesNo(const QString& Text) override;
     std::optional<QString> AskText(const QString& Title, const QString& Prompt,
                                    const QString& Preset) override;

@@ -16,6 +16,7 @@
 
 #include "BUFREncoder.h"
 #include "MiscLib.h"
+#include "UAuxUtils.h"
 #include "bufr_dump.h"
 #include "station_config.h"
 #include "uMyIni.h"
@@ -552,6 +553,12 @@ TEST_F(BUFREncoderTest, BadInputIsAClearErrorAndWritesNoFile)
          [](TUAMessage& m) { m.metadata.humidityCorrection = 40; }, "0 02 017"},
         {"time since launch 30000 s (15 bits hold 24574 s)",
          [](TUAMessage& m) { m.levels[1].time = 30000; }, "Уровень 2 (30000 с)"},
+        {"level without a time",
+         [](TUAMessage& m) {
+             m.levels[1].time = float(MissingValue);
+             m.levels[1].height = 200000;
+         },
+         "Уровень 2 (время не задано)"},
         {"reportable level without pressure",
          [](TUAMessage& m) { m.levels[1].pressure = float(MissingValue); }, "0 07 004"},
         {"shear without pressure", [](TUAMessage& m) { m.shears[0].pressure = MissingValue; },
@@ -641,6 +648,50 @@ TEST_F(BUFREncoderTest, CyrillicTextIsWrittenAsASCII)
     EXPECT_EQ(d.at("observerIdentification").toString(), "IVA");
     EXPECT_EQ(d.at("softwareVersionNumber").toString(), "Ver 3");
     EXPECT_EQ(d.at("text", 1).toString(), "Razryv obolochki");
+
+    // A field ends before a letter whose Latin letters would not fit whole.
+    m->SetSerialNumber(QString::fromUtf8("1234567890123456789Ш"));
+    m->SetObserver(QString::fromUtf8("АЖЧ"));
+    ASSERT_TRUE(WriteBUFRFile(*m));
+    const BufrDump cut = DumpBUFR(m->bufrFile);
+    ASSERT_TRUE(cut.ok) << cut.error.toStdString();
+    EXPECT_EQ(cut.at("radiosondeSerialNumber").toString(), "1234567890123456789");
+    EXPECT_EQ(cut.at("observerIdentification").toString(), "AZh");
+    EXPECT_EQ(IA5Text(ToCp1251(QString::fromUtf8("ЩШ")), 4), QByteArray("ScSh"));
+    EXPECT_EQ(IA5Text(ToCp1251(QString::fromUtf8("ЩШ")), 3), QByteArray("Sc"));
+}
+
+// Values no sounding has are sent as missing, and the log names the level.
+TEST_F(BUFREncoderTest, ImpossibleWindAndDewPointAreSentAsMissingAndLogged)
+{
+    const QString log = QDir(dir.path()).filePath("pelagor.log");
+    ASSERT_TRUE(OpenLog(log));
+    auto m = StationMessage(dir.path());
+    m->metadataVariant = 0;
+    m->AddLevel(MakeLevel(0, 1000, 150, 15, 10, 270, 5, 0, 0, 0x1));
+    m->AddLevel(MakeLevel(60, 950, 600, 12, 13.5f, 400, 8));   // direction 400, dew point > T
+    m->AddLevel(MakeLevel(120, 900, 1000, 9, 9, 360.4f, 9));   // 360 after rounding; saturated
+    m->AddLevel(MakeLevel(180, 850, 1500, 6, 1, 250, 10));
+    m->bufrFile = QDir(dir.path()).filePath("impossible.bin");
+    ASSERT_TRUE(WriteBUFRFile(*m));
+    const BufrDump d = DumpBUFR(m->bufrFile);
+    ASSERT_TRUE(d.ok) << d.error.toStdString();
+    EXPECT_TRUE(d.at("windDirection", 1).isNull());
+    EXPECT_TRUE(d.at("windSpeed", 1).isNull());
+    EXPECT_TRUE(d.at("dewpointTemperature", 1).isNull());
+    EXPECT_NEAR(d.at("airTemperature", 1).toDouble(), 285.15, 1e-6);
+    EXPECT_EQ(d.at("windDirection", 2).toDouble(), 360);
+    EXPECT_NEAR(d.at("dewpointTemperature", 2).toDouble(), 282.15, 1e-6);
+    EXPECT_EQ(d.at("windDirection", 3).toDouble(), 250);
+    // the top of the wind sounding is the last level with a possible wind
+    EXPECT_TRUE(d.at("extendedVerticalSoundingSignificance", 3).toInt() & 0x10);
+    const QString text = FromCp1251(ReadAll(log));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Уровень 2 (60 с): направление ветра 400°")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Уровень 2 (60 с): точка росы 13.5 °C выше "
+                                                "температуры 12 °C")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QString::fromUtf8("Уровень 3"))) << text.toStdString();
 }
 
 // From the station's files to the message: a code-table file that asks for the 3 01 128

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include "EditJournalKeys.h"
+#include "MiscLib.h"
+#include "StationError.h"
 #include "ua_test_message.h"
 
 namespace {
@@ -85,6 +87,42 @@ TEST(EditJournalKeys, JournalOfOtherDataIsRefused)
     Fill(same, release, 6, false);
     EXPECT_FALSE(same.LoadEdits(journal));
     EXPECT_EQ(same.levels[3].reject, 0);
+}
+
+TEST(EditJournalKeys, AWriteCutBetweenTheTwoFilesNeverPairsNewKeysWithOldSets)
+{
+    QTemporaryDir dir;
+    const QString release = QDir(dir.path()).filePath("r.info");
+    TestUAMessage before;
+    Fill(before, release, 6, false);
+    before.levels[3].reject = LevelReject::All;
+    ASSERT_TRUE(before.SaveEdits());
+    const QString journal = before.JournalName();
+
+    // The release's data changed; the observer's new edit is written, and the program stops
+    // after the first of the two files is in place.
+    TestUAMessage changed;
+    changed.releaseFile = release;
+    for (int i = 0; i < 6; ++i)
+        changed.AddLevel(MakeLevel(i * 12, 1000 - 12 * i, 100 + 60 * i, 10, 5, 180, 5));
+    QByteArray sets(6, '\0');
+    sets[5] = char(LevelReject::Wind);
+    int written = 0;
+    const JournalWriter cut = [&written](const QString& Path, const QByteArray& Content) {
+        if (++written == 2)
+            throw InOutError("stopped");
+        SaveFileAtomic(Path, Content);
+    };
+    EXPECT_THROW(SaveEditJournal(journal, sets, JournalKeys(changed.levels.data(), 6), cut),
+                 InOutError);
+
+    // The old edit of level 3 never lands on the new data.
+    TestUAMessage reread;
+    reread.releaseFile = release;
+    for (int i = 0; i < 6; ++i)
+        reread.AddLevel(changed.levels[i]);
+    reread.LoadEdits(journal);
+    EXPECT_EQ(reread.levels[3].reject, 0);
 }
 
 TEST(EditJournalKeys, ShearJournalRefusedLeavesLevelsUntouched)

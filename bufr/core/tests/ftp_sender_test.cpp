@@ -175,14 +175,16 @@ TEST_F(FtpUpload, RefusedLoginFailsBeforeAnyStore)
 TEST_F(FtpUpload, FailedAttemptsLeaveNothingAfterTheNextOne)
 {
     STATION_NEED_PYTHON_MODULE("pyftpdlib");
+    // Detail: the answer that belongs to the step that failed, never a later server line.
     struct Case {
-        const char *fault, *perm, *phase;
+        const char *fault, *perm, *phase, *detail;
     } cases[] = {
-        {"drop:20000", "elradfmw", "Ошибка загрузки бюллетеня"},
-        {"stall_stor", "elradfmw", "Ошибка загрузки бюллетеня"},
-        {"truncate:100", "elradfmw", "Неверный размер файла RUMS00000001.b.tmp"},
-        {"", "elradmw", "Файл не переименован RUMS00000001.b.tmp"},
-        {"", "elradfm", "Не могу создать файл RUMS00000001.b.tmp"},
+        {"drop:20000", "elradfmw", "Ошибка загрузки бюллетеня", ""},
+        {"stall_stor", "elradfmw", "Ошибка загрузки бюллетеня", ""},
+        {"truncate:100", "elradfmw", "Неверный размер файла RUMS00000001.b.tmp",
+         "на сервере 100 байт, отправлено 655360"},
+        {"", "elradmw", "Файл не переименован RUMS00000001.b.tmp", "550 Not enough privileges."},
+        {"", "elradfm", "Не могу создать файл RUMS00000001.b.tmp", "550 Not enough privileges."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault + std::string(" ") + c.perm);
@@ -202,6 +204,9 @@ TEST_F(FtpUpload, FailedAttemptsLeaveNothingAfterTheNextOne)
             EXPECT_EQ(res.Outcome, SendOutcome::Failed);
             EXPECT_TRUE(res.Phase.startsWith(QString::fromUtf8(c.phase)))
                 << res.Phase.toStdString();
+            EXPECT_TRUE(res.Detail.startsWith(QString::fromUtf8(c.detail)))
+                << res.Detail.toStdString();
+            EXPECT_FALSE(res.Detail.startsWith(QStringLiteral("350"))) << res.Detail.toStdString();
             EXPECT_FALSE(files().contains(t.FinalName));
             EXPECT_LT(clock.elapsed(), 8000);
         }
@@ -243,6 +248,7 @@ TEST_F(FtpUpload, ExistingFinalNameIsNeverOverwritten)
     EXPECT_EQ(res.Outcome, SendOutcome::Failed);
     EXPECT_EQ(res.Phase,
               QStringLiteral("Файл уже существует RUMS00000003.b! Попробуйте повторить загрузку"));
+    EXPECT_EQ(res.Detail, QString()); // no command failed: no server line of another step
     EXPECT_EQ(remote(t.FinalName), QByteArray("old bulletin"));
     EXPECT_EQ(files(), QStringList{t.FinalName});
 }

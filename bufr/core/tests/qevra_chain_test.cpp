@@ -14,9 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -63,7 +66,8 @@ std::vector<FlightCase> Flights()
     return flights;
 }
 
-// Records the reader's questions and answers each with its default button.
+// Records the reader's questions and answers each with its default button; unattended, as a
+// batch run reads, where a read error fails the load.
 class QuestionRecorder : public TReleaseQuestions {
 public:
     int Ask(const QString&, const QString& text, const QStringList&, int defaultButton,
@@ -73,7 +77,9 @@ public:
         return defaultButton;
     }
     void Message(const QString& text) override { asked << text; }
+    bool Unattended() const override { return unattended; }
     QStringList asked;
+    bool unattended = true;
 };
 
 // The wind as the readers keep it: north is 360, calm has direction 0.
@@ -93,7 +99,7 @@ int SignificanceBits(uint32_t flags)
     if (flags & LevelFlags::Tropopause)
         bits |= 0x8000;
     if (flags & LevelFlags::MaxWind)
-        bits |= 0x4000;
+        bits |= 0x4800; // a maximum wind is a significant wind too
     if (flags & LevelFlags::SignificantTempHum)
         bits |= 0x2000;
     if (flags & LevelFlags::SignificantHum)
@@ -195,25 +201,65 @@ protected:
     {
         int expected = 0;
         for (const auto& lv : launch.levels) {
-            if (lv->shear_below < 0 || lv->shear_above < 0 || (!lv->max_wind_vr && !lv->max_wind_m))
+            if (lv.shear_below < 0 || lv.shear_above < 0 || (!lv.max_wind_vr && !lv.max_wind_m))
                 continue;
             ++expected;
             bool found = false;
             for (int s = 0; s < m.shearCount && !found; ++s) {
                 const tMsgShear& sh = m.shears[s];
-                found = std::fabs(sh.pressure - lv->pressure) < 1 &&
-                        sh.shearBelow == std::lround(lv->shear_below) &&
-                        sh.shearAbove == std::lround(lv->shear_above);
+                found = std::fabs(sh.pressure - lv.pressure) < 1 &&
+                        sh.shearBelow == std::lround(lv.shear_below) &&
+                        sh.shearAbove == std::lround(lv.shear_above);
                 if (found) {
                     EXPECT_TRUE(m.levels[sh.levelIndex].flags & LevelFlags::MaxWind);
                     EXPECT_EQ(sh.levelIndex >= 0 ? m.levels[sh.levelIndex].pressure : 0,
                               sh.pressure);
                 }
             }
-            EXPECT_TRUE(found) << "maximum wind at " << lv->pressure << " hPa";
+            EXPECT_TRUE(found) << "maximum wind at " << lv.pressure << " hPa";
         }
         EXPECT_EQ(m.shearCount, std::min(expected, MaxMsgShears));
         EXPECT_EQ(expected > 0, jetReached) << "maximum winds with shears: " << expected;
+    }
+
+    // Every maximum wind the TEMP text gives (a 77 or 66 group, with or without its shear group)
+    // marks the message's level within 1 hPa of it; ExpectDecoded then finds the mark decoded.
+    static void ExpectMaxWinds(const TUAMessage& m, const QevraChainRelease& r, bool jetReached)
+    {
+        QFile f(QDir(r.folder).filePath(QFileInfo(r.info).completeBaseName() + ".KN04"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList groups = QString::fromLatin1(f.readAll()).simplified().split(' ');
+        int found = 0;
+        for (const auto& lv : r.launch->levels) {
+            if (!lv.max_wind_vr && !lv.max_wind_m)
+                continue;
+            // Whole hPa in part A, tenths above 100 hPa in part C.
+            const double coded = lv.pressure < 100 ? lv.pressure * 10 : lv.pressure;
+            const bool inText = std::any_of(groups.begin(), groups.end(), [&](const QString& g) {
+                return (g.startsWith("77") || g.startsWith("66")) && g.size() == 5 &&
+                       std::fabs(g.mid(2).toInt() - std::fmod(coded, 1000)) <= 1;
+            });
+            if (!inText)
+                continue;
+            ++found;
+            bool marked = false;
+            for (int i = 0; i < m.levelCount && !marked; ++i)
+                marked = (m.levels[i].flags & LevelFlags::MaxWind) &&
+                         std::fabs(m.levels[i].pressure - lv.pressure) < 1;
+            EXPECT_TRUE(marked) << "maximum wind at " << lv.pressure << " hPa";
+        }
+        EXPECT_EQ(found > 0, jetReached);
+        // and no other level is marked (77999 says there is no maximum wind)
+        for (int i = 0; i < m.levelCount; ++i) {
+            if (!(m.levels[i].flags & LevelFlags::MaxWind))
+                continue;
+            const bool generators =
+                std::any_of(r.launch->levels.begin(), r.launch->levels.end(), [&](const auto& lv) {
+                    return (lv.max_wind_vr || lv.max_wind_m) &&
+                           std::fabs(m.levels[i].pressure - lv.pressure) < 1;
+                });
+            EXPECT_TRUE(generators) << "maximum wind at " << m.levels[i].pressure << " hPa";
+        }
     }
 
     // Ground-layer levels (heights from the station, every 100 m to 1 km, then 2 and 4 km)
@@ -267,8 +313,8 @@ TEST_P(QevraChain, ProfileFilePathKeepsEveryLevel)
     std::vector<const profile_level*> rows;
     std::vector<extrapolated_isobar> below = missing_standard_isobars(*r.launch);
     for (const auto& lv : r.launch->levels)
-        if (!lv->no_meteo || lv->std_isobar || lv->std_height)
-            rows.push_back(lv.get());
+        if (!lv.no_meteo || lv.std_isobar || lv.std_height)
+            rows.push_back(&lv);
     int k = 0;
     bool surface = false;
     for (int i = 0; i < m.levelCount; ++i) {
@@ -324,6 +370,7 @@ TEST_P(QevraChain, ProfileFilePathKeepsEveryLevel)
     EXPECT_TRUE(surface);
     ExpectGroundLayer(m, r.truth, true);
     ExpectShears(m, *r.launch, std::string(names[GetParam()]) != "burst below 300 hPa");
+    ExpectMaxWinds(m, r, std::string(names[GetParam()]) != "burst below 300 hPa");
     ExpectDecoded(m, d);
 }
 
@@ -348,10 +395,10 @@ TEST_P(QevraChain, Tae3PathMatchesTheGeneratorsLevels)
         // The generator's level with this pressure and height.
         const profile_level* lv = nullptr;
         for (const auto& g : r.launch->levels)
-            if (std::fabs(telegramm_abstract::round_half_up(10 * g->pressure) / 10.0 - l.pressure) <
+            if (std::fabs(telegramm_abstract::round_half_up(10 * g.pressure) / 10.0 - l.pressure) <
                     0.01 &&
-                std::fabs(g->height - l.height) < 0.6)
-                lv = g.get();
+                std::fabs(g.height - l.height) < 0.6)
+                lv = &g;
         if (!lv) {
             EXPECT_TRUE(l.flags & LevelFlags::StandardLevel) << at << ": no generator level";
             continue; // a standard surface below the ground
@@ -359,12 +406,12 @@ TEST_P(QevraChain, Tae3PathMatchesTheGeneratorsLevels)
         ++matched;
         if (lv->no_meteo)
             continue;
-        if (lv != r.launch->levels.front().get()) {
+        if (lv != &r.launch->levels.front()) {
             EXPECT_NEAR(l.temperature,
                         telegramm_abstract::round_half_up(10 * lv->temperature) / 10.0, 0.051)
                 << at;
         }
-        if (lv->wind_speed > 0.09f && lv != r.launch->levels.front().get()) {
+        if (lv->wind_speed > 0.09f && lv != &r.launch->levels.front()) {
             EXPECT_NEAR(l.windSpeed, lv->wind_speed, 0.051) << at;
             EXPECT_NEAR(Direction(l.windDir),
                         Direction(telegramm_abstract::round_half_up(lv->wind_direction)), 0.51)
@@ -382,7 +429,7 @@ TEST_P(QevraChain, Tae3PathMatchesTheGeneratorsLevels)
             EXPECT_TRUE(l.flags & LevelFlags::Tropopause) << at;
         }
         if (l.flags & LevelFlags::Surface) {
-            EXPECT_EQ(lv, r.launch->levels.front().get()) << at;
+            EXPECT_EQ(lv, &r.launch->levels.front()) << at;
             ++surfaces;
         }
         // Levels of the source data (all but the surface and the standard surfaces) get their
@@ -403,7 +450,45 @@ TEST_P(QevraChain, Tae3PathMatchesTheGeneratorsLevels)
     EXPECT_EQ(surfaces, 1);
     ExpectGroundLayer(m, r.truth, false);
     ExpectShears(m, *r.launch, std::string(names[GetParam()]) != "burst below 300 hPa");
+    ExpectMaxWinds(m, r, std::string(names[GetParam()]) != "burst below 300 hPa");
     ExpectDecoded(m, d);
+}
+
+// A table cut in the middle, as a crash leaves it: without an observer the load fails naming
+// the table, so nothing is encoded from the levels before the cut.
+TEST_P(QevraChain, CutTableFailsAnUnattendedLoad)
+{
+    const QevraChainRelease& r = releases[GetParam()];
+    SCOPED_TRACE(names[GetParam()]);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    for (const auto& [system, ext] : {std::pair{5, ".prof.1"}, std::pair{6, ".TAE03"}}) {
+        QTemporaryDir dir;
+        for (const QFileInfo& f : QDir(r.folder).entryInfoList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(f.filePath(), QDir(dir.path()).filePath(f.fileName())));
+        const QString table = QDir(dir.path()).filePath(QFileInfo(r.info).completeBaseName() + ext);
+        QFile f(table);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray text = f.readAll();
+        qint64 cut = text.size() / 2;
+        while (text[int(cut) - 1] == '\n' || text[int(cut) - 1] == '\r')
+            ++cut;
+        ASSERT_TRUE(f.resize(cut));
+        f.close();
+
+        TUAQevraMessage m;
+        ASSERT_TRUE(m.LoadStationSettings(dir.path(), system));
+        m.SetPrompts(&questions);
+        uint8_t sonde = 0;
+        ASSERT_TRUE(m.OpenRelease(QDir(dir.path()).filePath(QFileInfo(r.info).fileName()), sonde));
+        m.SetABMessage(false);
+        try {
+            m.LoadData();
+            ADD_FAILURE() << ext << " cut in the middle was read";
+        } catch (const StationError& e) {
+            EXPECT_TRUE(e.message().contains(table)) << e.message().toStdString();
+        }
+        EXPECT_TRUE(questions.asked.isEmpty()) << questions.asked.join('\n').toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Flights, QevraChain, ::testing::Range(0, 4));

@@ -26,14 +26,16 @@ TEST_F(Companions, GroundLayerRowsAreInsertedByPressure)
                          " 30  950.0 // /// ///// // ////",  // a gap: nothing measured
                          " 40  940.0 // ///   9.5 76  4.0",  // no wind
                          " 50  93x.0  5 231   9.5 76  4.0",  // malformed: dropped
+                         " 55 -50.0  5 231   9.5 76  4.0",   // no pressure of a sounding: too
                          " 60  920.0  5   0  -1.5 // ////",  // north; no humidity
                          " 70  700.0  5 231  -4.0 76  4.0=", // above the sounding: the end
                          "NNNN",
                      });
     ASSERT_TRUE(m.ReadGroundLayer(Path("20240305-0830.GROUND")));
-    ASSERT_EQ(questions.asked.size(), 1);
+    ASSERT_EQ(questions.asked.size(), 2);
     EXPECT_TRUE(
         questions.asked[0].startsWith("ПРИЗЕМНЫЙ СЛОЙ - ошибка чтения в строке:\r 50  93x.0"));
+    EXPECT_TRUE(questions.asked[1].contains(" 55 -50.0"));
     ASSERT_EQ(m.levelCount, 7);
     const float x = float(MissingValue);
     struct Expected {
@@ -148,6 +150,46 @@ TEST_F(Companions, SourceRowsOneSecondApartGoToTheNearestHeight)
     EXPECT_THROW(m.ReadSourceData(Path("20240305-0830.RAW")), InOutError);
 }
 
+// Without an observer a bad row of a companion table fails the load, naming the file and the
+// line, instead of being dropped.
+TEST_F(Companions, UnattendedReadErrorsFailTheLoad)
+{
+    Open(2);
+    questions.unattended = true;
+    AddLevel(995.7f, 147, 14, 79, 0x1E1);
+    AddLevel(800, 2000, -20, 40);
+    const struct {
+        const char* ext;
+        QStringList lines;
+        const char* head;
+    } cases[] = {
+        {".GROUND",
+         {"ПРИЗЕМНЫЙ СЛОЙ 27612 05091", " 10  990.0  5 231  13.4 79  3.6",
+          " 20  98x.0  5 231  13.4 79  3.6"},
+         "ПРИЗЕМНЫЙ СЛОЙ - ошибка чтения в строке:"},
+        {".RAW",
+         {"ВРЕМ     H      D      E      A     T  U", " 398  1995   3000  30.00  90.00 -19.9 40",
+          " 39x  1999   3000  30.00  90.00 -19.9 40"},
+         "RAW(DATA) - ошибка чтения:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ext);
+        Write(c.ext, c.lines);
+        const QString file = Path(QString("20240305-0830") + c.ext);
+        try {
+            if (QString(c.ext) == ".GROUND")
+                m.ReadGroundLayer(file);
+            else
+                m.ReadSourceData(file);
+            ADD_FAILURE() << "a bad row was dropped without an observer";
+        } catch (const StationError& e) {
+            EXPECT_TRUE(e.message().startsWith(QString(c.head) + " " + file + ", строка 3:\r"))
+                << e.message().toStdString();
+        }
+    }
+    EXPECT_TRUE(questions.asked.isEmpty());
+}
+
 TEST_F(Companions, ShearGroupsOfTheMaximumWindSections)
 {
     Open(5);
@@ -226,6 +268,35 @@ TEST_F(Companions, Tae3LevelsTakeTheShearOfTheNearestPressure)
     m.levels[2].flags = 0;
     m.ReadTempSpecials();
     EXPECT_EQ(m.shearCount, 0);
+}
+
+TEST_F(Companions, Tae3MaximumWindComesFromTheGroupAlone)
+{
+    // A 77 or 66 group marks the maximum wind with or without the shear group after it; 77999
+    // says there is none (it names no level near 999 or 99.9 hPa).
+    Open(6);
+    m.SetABMessage(false);
+    AddLevel(999.4f, 120, 14);
+    AddLevel(300.2f, 9200, -45);
+    AddLevel(250.3f, 10300, -50);
+    AddLevel(99.6f, 16100, -56);
+    AddLevel(20.1f, 26500, -55);
+    Write(".KN04",
+          {"TTAA 05091 27612 88999 77300 26040 66250 27045=", "TTCC 05092 27612 88999 77999=",
+           "TTAA 05091 27612 88999 77999=", "TTCC 05092 27612 88999 66201 27005 41110="});
+    m.ReadTempSpecials();
+    const uint32_t wanted[] = {0, LevelFlags::MaxWind, LevelFlags::MaxWind, 0, LevelFlags::MaxWind};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(m.levels[i].flags, wanted[i]) << m.levels[i].pressure;
+    EXPECT_EQ(m.shearCount, 1);
+    // The AB message takes no group above 100 hPa.
+    for (int i = 0; i < 5; ++i)
+        m.levels[i].flags = 0;
+    m.shearCount = 0;
+    m.SetABMessage(true);
+    m.ReadTempSpecials();
+    EXPECT_EQ(m.levels[4].flags, 0u);
+    EXPECT_EQ(m.levels[1].flags, uint32_t(LevelFlags::MaxWind));
 }
 
 } // namespace

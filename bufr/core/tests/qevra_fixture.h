@@ -16,7 +16,7 @@
 #include "UAQevraMessage.h"
 
 // Answers questions from a script (the default button when the script is empty) and keeps
-// every question and message.
+// every question and message; or, unattended, stands for a batch run.
 class ScriptedQuestions : public TReleaseQuestions {
 public:
     int Ask(const QString&, const QString& text, const QStringList&, int defaultButton,
@@ -30,8 +30,10 @@ public:
         return a;
     }
     void Message(const QString& text) override { asked << text; }
+    bool Unattended() const override { return unattended; }
     QStringList asked;
     std::deque<int> answers;
+    bool unattended = false; // a batch run: read errors fail the load
 };
 
 // A value as expected: both missing, or within a thousandth.

@@ -244,16 +244,67 @@ TEST_F(ProfFile, BadTablesGiveTheirMessages)
                           "данных ПРИЗЕМНЫЙ СЛОЙ?"});
 }
 
-TEST_F(ProfFile, NineThousandLevelsAtMostAndTheNewerKindWins)
+TEST_F(ProfFile, ImpossibleNumbersAreReadErrors)
 {
+    // A pressure of 0 or less, or a number no field holds, is a bad row: the observer is asked
+    // (and drops it here); it does not end the AB message's data.
+    m.SetABMessage(true);
+    for (const char* p : {"-50.00", "0.00", "989E82", "inf", "nan"}) {
+        SCOPED_TRACE(p);
+        questions.asked.clear();
+        questions.answers = {1};
+        ASSERT_TRUE(Read({Row("0", "147", "995.70", "231.00", "5.00", "14.00", "79", "3.5"),
+                          Row("5", "200", p, "231.00", "5.00", "14.00", "79", "3.5"),
+                          Row("6", "230", "989.00", "231.00", "5.00", "14.00", "79", "3.5")}));
+        EXPECT_EQ(questions.asked.size(), 1);
+        ASSERT_EQ(m.levelCount, 2);
+        EXPECT_FLOAT_EQ(m.levels[1].pressure, 989);
+    }
+}
+
+TEST_F(ProfFile, UnattendedABadRowOrACutLastLineFailsTheLoad)
+{
+    questions.unattended = true;
+    const QString first = Row("0", "147", "995.70", "231.00", "5.00", "14.00", "79", "3.5");
+    try {
+        Read({first, Row("5", "1x7", "990.00", "231.00", "5.00", "14.00", "79", "3.5")});
+        ADD_FAILURE() << "a bad row was dropped without an observer";
+    } catch (const StationError& e) {
+        EXPECT_TRUE(e.message().startsWith("PROF - ошибка чтения: " + Path("20240305-0830.prof.1") +
+                                           ", строка 12:\r   5 "))
+            << e.message().toStdString();
+    }
+    EXPECT_TRUE(questions.asked.isEmpty());
+
+    // The last row complete in its columns but without its line end: the file was cut.
+    QFile f(Path("20240305-0830.prof.1"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ToCp1251((Header() + QStringList{first, first}).join("\r\n")));
+    f.close();
+    try {
+        m.ReadProfFile();
+        ADD_FAILURE() << "a cut file was read without an observer";
+    } catch (const StationError& e) {
+        EXPECT_TRUE(e.message().contains("строка 12: файл обрезан")) << e.message().toStdString();
+    }
+    // At the window the table is read as it stands.
+    questions.unattended = false;
+    ASSERT_TRUE(m.ReadProfFile());
+    EXPECT_EQ(m.levelCount, 2);
+}
+
+TEST_F(ProfFile, EveryRowOfALongFlightIsReadAndTheNewerKindWins)
+{
+    // More rows than the message holds are all read (LoadData thins them), without a question.
     QStringList rows;
     for (int i = 0; i < MaxMsgLevels + 5; ++i)
         rows << Row(QString::number(i), QString::number(147 + i),
                     QString::number(995 - i * 0.1, 'f', 2), "231.00", "5.00", "10.00", "50", "5.0");
     Write(".prof", Header() + rows.mid(0, 3));
     ASSERT_TRUE(Read(rows));
-    EXPECT_EQ(m.levelCount, MaxMsgLevels);
-    EXPECT_EQ(questions.asked, QStringList{"Слишком много уровней...\rвыпуск будет обрезан!"});
+    EXPECT_EQ(m.levelCount, MaxMsgLevels + 5);
+    EXPECT_FLOAT_EQ(m.levels[MaxMsgLevels + 4].time, MaxMsgLevels + 4);
+    EXPECT_TRUE(questions.asked.isEmpty());
     // a ".prof" written after the ".prof.1" wins
     QFile f(Path("20240305-0830.prof"));
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));

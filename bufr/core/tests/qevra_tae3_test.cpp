@@ -162,7 +162,8 @@ TEST_F(Tae3, NewerTableKindWinsAndMissingCompanionsAsk)
 TEST_F(Tae3, HeaderErrorsAndBadRows)
 {
     WriteCompanions(".GROUND", ".RAW");
-    const QString file = m.releaseFile;
+    // Errors name the table, the file that holds the fault.
+    const QString file = Path("5.3.2024-8.30.tae03");
     const auto message = [&](const QStringList& lines) {
         Write(".tae03", lines);
         try {
@@ -194,6 +195,43 @@ TEST_F(Tae3, HeaderErrorsAndBadRows)
     EXPECT_EQ(m.levelCount, 2);
     ASSERT_EQ(questions.asked.size(), 1);
     EXPECT_TRUE(questions.asked[0].startsWith("ТАЭ-3 - ошибка чтения в строке:\r"));
+}
+
+TEST_F(Tae3, ImpossiblePressureIsAReadErrorNotTheTopOfTheData)
+{
+    // In the AB message only a real pressure below 100 hPa ends the data; a pressure of 0 or
+    // less is a bad row in both layouts, while a filler without pressure and height is skipped.
+    WriteCompanions(".GROUND", ".RAW");
+    m.SetABMessage(true);
+    Write(".tae03",
+          Header1() + QStringList{Row1("", "0.147", "995.7", "14.0", "79", "231", "5.0", "3.5"),
+                                  Row1("", "0.300", "-50.0", "12.0", "79", "231", "5.0", "3.5"),
+                                  Row1("", "-0.999", "-999.0"),
+                                  Row1("", "0.600", "950.0", "11.0", "79", "231", "5.0", "3.5")});
+    questions.answers = {1};
+    ASSERT_TRUE(m.ReadTae3Release());
+    EXPECT_EQ(m.levelCount, 2);
+    ASSERT_EQ(questions.asked.size(), 1);
+    EXPECT_TRUE(questions.asked[0].contains("-50.0")) << questions.asked[0].toStdString();
+
+    Open(7);
+    m.SetABMessage(true);
+    Write(".SPoints", {"0", "0"});
+    Write(".GLAYER", {"ПРИЗЕМНЫЙ СЛОЙ 27612 05091", "="});
+    Write(".RAWDATA", {"ВРЕМ     H      D      E      A     T  U"});
+    Write(".tae3", Header2() + QStringList{
+                                   Row2("", "0.147", "995.7", "14.0", " 79 231  5.0  3.5"),
+                                   Row2("", "0.300", "0.0", "12.0", " 79 231  5.0  3.5"),
+                                   Row2("", "", "", "", ""),
+                                   Row2("", "0.600", "950.0", "11.0", " 79 231  5.0  3.5"),
+                               });
+    questions.asked.clear();
+    questions.answers = {1};
+    ASSERT_TRUE(m.ReadTae3Release());
+    EXPECT_EQ(m.levelCount, 2);
+    ASSERT_EQ(questions.asked.size(), 1);
+    EXPECT_TRUE(questions.asked[0].startsWith("ТАЭ-3 - ошибка чтения в строке:\r0.300 0.0"))
+        << questions.asked[0].toStdString();
 }
 
 TEST_F(Tae3, SecondLayoutWithSpecialPoints)
@@ -244,6 +282,17 @@ TEST_F(Tae3, SecondLayoutWithSpecialPoints)
               "SPoints - ошибка особых точек направления ветра(2)\rПерейти к вводу ТАЭ-3?");
     questions.answers = {2};
     EXPECT_FALSE(m.ReadTae3Release());
+    // Without an observer the release is not made without its special points.
+    questions.unattended = true;
+    questions.asked.clear();
+    try {
+        m.ReadTae3Release();
+        ADD_FAILURE() << "read without its special points";
+    } catch (const StationError& e) {
+        EXPECT_EQ(e.message(), "SPoints - ошибка особых точек направления ветра(2): " +
+                                   Path("5.3.2024-8.30.SPoints"));
+    }
+    EXPECT_TRUE(questions.asked.isEmpty());
 }
 
 } // namespace

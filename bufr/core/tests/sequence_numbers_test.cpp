@@ -51,3 +51,58 @@ TEST(SequenceNumbers, ASavedAdvanceSurvivesARestart)
     EXPECT_EQ(s.Counters.NNN, 0);
     EXPECT_EQ(s.Counters.NNNNNNNN, 42);
 }
+
+// Another run advanced the file's numbers since this run read them; a file written by an older
+// run - or put back by hand - lies behind. Refreshed under the lock, the counters take what
+// other runs took and never go back, across the wraps too.
+TEST(SequenceNumbers, RefreshedCountersTakeOtherRunsNumbersAndNeverGoBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ASCVAR.CNF");
+    struct Case {
+        int stored, held, cycle, expected;
+    } cases[] = {
+        {5, 3, 1000, 5},
+        {3, 5, 1000, 5},
+        {5, 5, 1000, 5},
+        {1, 998, 1000, 1},
+        {998, 1, 1000, 1},
+        {0, 999, 1000, 0},
+        {2, 99999999, 100000000, 2},
+        {99999998, 3, 100000000, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LaterNumber(c.stored, c.held, c.cycle), c.expected) << c.stored << " " << c.held;
+
+    TStateCounters held;
+    held.NNN = 7;
+    held.NNNNNNNN = 41;
+    held.tNNN = 999;
+    held.tNNNNNNNN = 12;
+    held.LastNum = 200;
+    held.LastDt = QDateTime(QDate(2026, 11, 23), QTime(5, 40));
+    {
+        TMyIniFile ini(path);
+        ini.WriteInteger("BUFR", "NNN", 9);       // another run sent two
+        ini.WriteInteger("BUFR", "NNNNNNNN", 40); // behind: not taken
+        ini.WriteInteger("TLG", "tNNN", 1);       // wrapped past 999 by another run
+        ini.WriteInteger("LAST", "num", 199);     // an older release
+        ini.WriteDateTime("LAST", "dt", QDateTime(QDate(2026, 11, 22), QTime(23, 30)));
+    }
+    TStateCounters c = held;
+    RefreshCounters(TMyIniFile(path), c);
+    EXPECT_EQ(c.NNN, 9);
+    EXPECT_EQ(c.NNNNNNNN, 41);
+    EXPECT_EQ(c.tNNN, 1);
+    EXPECT_EQ(c.tNNNNNNNN, 12); // absent from the file: kept
+    EXPECT_EQ(c.LastNum, 200);
+    EXPECT_EQ(c.LastDt, held.LastDt);
+    {
+        TMyIniFile ini(path);
+        ini.WriteInteger("LAST", "num", 201);
+        ini.WriteDateTime("LAST", "dt", QDateTime(QDate(2026, 11, 23), QTime(11, 40)));
+    }
+    RefreshCounters(TMyIniFile(path), c);
+    EXPECT_EQ(c.LastNum, 201);
+    EXPECT_EQ(c.LastDt, QDateTime(QDate(2026, 11, 23), QTime(11, 40)));
+}

@@ -21,8 +21,10 @@
 namespace {
 
 const QString kSubject = QStringLiteral("TTAA: выпуск 12 мая, станция Вологда");
-const QString kTelegram =
-    QStringLiteral("TTAA 62001 27037 99012 10156 04556=\r\n.\r\nПРИЗ слой 5 м\r\nNNNN");
+// A framed text part as the station saves it: the heading ends in CR CR LF, the last line has
+// no line end.
+const QString kTelegram = QStringLiteral(
+    "USRS01 RUMS 230600\r\r\nTTAA 62001 27037 99012 10156 04556=\r\n.\r\nПРИЗ слой 5 м\r\nNNNN");
 
 QByteArray everyOctet()
 {
@@ -168,8 +170,7 @@ TEST_F(SmtpSend, TextMailArrivesAsMeantInEveryCharsetAndEncoding)
                 // Qt has no UTF-7 codec (checked below); Python has no XX decoder (checked by a
                 // vector).
                 if (label != QLatin1String("utf-7") && t.Encoding != MailEncoding::XX) {
-                    EXPECT_EQ(text.toStdString(),
-                              (kTelegram + QStringLiteral("\r\n")).toStdString());
+                    EXPECT_EQ(text.toStdString(), kTelegram.toStdString());
                 }
                 EXPECT_EQ(label, raw ? QStringLiteral("windows-1251")
                                      : QString::fromLatin1(MailCharsetName(t.TextCharset)));
@@ -213,7 +214,28 @@ TEST_F(SmtpSend, Utf7TextDecodesInPython)
              "sys.stdout.buffer.write(bytes.fromhex(sys.argv[1]).decode('utf-7').encode('utf-8'))"),
          QString::fromLatin1(partOctets(mail, 0).toHex())});
     ASSERT_TRUE(p.waitForFinished(10000));
-    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), kTelegram + QStringLiteral("\r\n"));
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), kTelegram);
+}
+
+TEST_F(SmtpSend, TextMailCarriesTheOctetsThatWereSavedAndSentByFtp)
+{
+    STATION_NEED_PYTHON_MODULE("aiosmtpd");
+    auto s = server();
+    const QByteArray saved = QTextCodec::codecForName("Windows-1251")->fromUnicode(kTelegram);
+    int n = 0;
+    for (const bool mixed : {true, false}) {
+        for (int encoding = 0; encoding < 4; ++encoding) {
+            SCOPED_TRACE(
+                QStringLiteral("mixed %1 encoding %2").arg(mixed).arg(encoding).toStdString());
+            tSMTPTaskRecord t = task(s->port());
+            t.Mixed = mixed;
+            t.Encoding = static_cast<MailEncoding>(encoding);
+            ASSERT_TRUE(send(t).sent());
+            const QJsonObject mail = ReadMailWithPython(store + QStringLiteral("/%1.eml").arg(++n));
+            // No blank line after the heading, no line end added after "NNNN".
+            EXPECT_EQ(partOctets(mail, 0).toHex().toStdString(), saved.toHex().toStdString());
+        }
+    }
 }
 
 TEST_F(SmtpSend, AttachmentArrivesOctetForOctetUnderEveryRoot)
@@ -259,6 +281,19 @@ TEST_F(SmtpSend, AttachmentArrivesOctetForOctetUnderEveryRoot)
         ASSERT_EQ(options.size(), 1);
         EXPECT_EQ(options.at(0).toString(), QStringLiteral("SIZE=%1").arg(eml.size()));
     }
+
+    // The octets the caller read when the message was made go, whatever the file holds since.
+    tSMTPTaskRecord t = task(s->port());
+    t.TextMode = false;
+    t.Body = path;
+    t.Attachment = QByteArray("BUFR as encoded\x00\xff"
+                              "7777",
+                              21);
+    ASSERT_TRUE(send(t).sent());
+    const QJsonObject mail = ReadMailWithPython(store + QStringLiteral("/%1.eml").arg(++n));
+    EXPECT_EQ(partOctets(mail, 1), t.Attachment);
+    EXPECT_EQ(partField(mail, 1, "filename"),
+              QStringLiteral("A_IUKD90RUMS120600_C_RUMS_202405120600.bin"));
 }
 
 TEST_F(SmtpSend, TlsIsRequiredWhenConfiguredAndCertificatesAreVerified)

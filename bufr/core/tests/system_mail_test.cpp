@@ -5,10 +5,12 @@
 #include "support/python_server.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -136,4 +138,53 @@ TEST_F(SystemMailTest, CommandGetsTheWholeMessageAndTheRecipients)
     EXPECT_EQ(SendSystemMail(bufrMail(bin), settings), 75);
     settings.Command = QStringLiteral("no-such-mailer");
     EXPECT_EQ(SendSystemMail(bufrMail(bin), settings), -1);
+}
+
+TEST_F(SystemMailTest, AddressesThatWouldPassForOptionsAreRefusedAsTheCommandGetsThem)
+{
+    standIn(QStringLiteral("fake-sendmail"), 0);
+    const QString bin = dir.path() + QStringLiteral("/A_IUK.bin");
+    QFile(bin).open(QIODevice::WriteOnly);
+    SystemMailSettings settings;
+    settings.Command = QStringLiteral("fake-sendmail -i");
+    // The entry starts with a name; the address the command would get is an option.
+    for (const QString& entry :
+         {QStringLiteral("Ops <-X/tmp/x>"), QStringLiteral("\"Центр\" <-oQ/tmp>")}) {
+        SystemMailMessage m = bufrMail(bin);
+        m.CC = QStringList{entry};
+        EXPECT_EQ(SendSystemMail(m, settings), 1) << entry.toStdString();
+        EXPECT_EQ(args(), QStringList{"<not started>"});
+    }
+    // A display name that starts with '-' is no option: only its address is passed.
+    SystemMailMessage named = bufrMail(bin);
+    named.To = QStringList{QStringLiteral("-ГТС- <gts@example.org>")};
+    EXPECT_EQ(SendSystemMail(named, settings), 0);
+    EXPECT_EQ(args().mid(0, 2), (QStringList{"-i", "gts@example.org"}));
+}
+
+TEST_F(SystemMailTest, ACommandThatTimesOutIsEndedWithEveryProcessItStarted)
+{
+    // A mailer that hands the mail to a process of its own and keeps the caller waiting.
+    QFile f(dir.path() + QStringLiteral("/forking-sendmail"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("#!/bin/sh\ncat > /dev/null\n( sleep 1; echo sent > '%1/delivered' ) &\n"
+                           "sleep 30\n")
+                .arg(dir.path())
+                .toUtf8());
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    SystemMailMessage m;
+    m.Subject = QStringLiteral("TTAA");
+    m.Note = QStringLiteral("TTAA 62001=");
+    m.To = QStringList{QStringLiteral("gts@example.org")};
+    SystemMailSettings settings;
+    settings.Command = QStringLiteral("forking-sendmail");
+    settings.WaitMs = 300;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(SendSystemMail(m, settings), 1);
+    EXPECT_LT(clock.elapsed(), 5000);
+    QThread::msleep(1800);
+    EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/delivered")))
+        << "a process of the timed-out mailer delivered the mail after the failure";
 }

@@ -225,6 +225,58 @@ TEST(TUAMessage, LimitsOfLevelsShearsAndRejectSets)
     EXPECT_TRUE(m.abMessage);
 }
 
+// More levels than the message holds: the plain levels go, evenly; marked levels, the first
+// and the last, and the last with a wind stay; shear records follow their levels.
+TEST(TUAMessage, FitLevelsThinsPlainLevelsEvenly)
+{
+    TestUAMessage m;
+    const int count = MaxMsgLevels + 3000;
+    m.levels.resize(count);
+    for (int i = 0; i < count; ++i) {
+        const bool wind = i < count - 10; // the top ten levels have no wind
+        m.levels[i] = MakeLevel(float(i), 1000 - i * 0.1f, 100 + i * 3.0f, 10, 5, wind ? 270 : M,
+                                wind ? 10 : M);
+    }
+    m.levelCount = uint16_t(count);
+    const uint32_t marks[] = {LevelFlags::StandardLevel, LevelFlags::MaxWind,
+                              LevelFlags::SignificantTempHum, LevelFlags::FixedHeight};
+    for (int i = 0; i < count; i += 7)
+        m.levels[i].flags = marks[(i / 7) % 4];
+    m.levels[5001].flags = LevelFlags::MaxWind;
+    tMsgShear shear{};
+    shear.levelIndex = 5001;
+    ASSERT_TRUE(m.AddShear(shear));
+
+    EXPECT_EQ(m.FitLevels(), 3000);
+    ASSERT_EQ(m.levelCount, MaxMsgLevels);
+    int marked = 0;
+    for (int i = 0; i < m.levelCount; ++i) {
+        const int source = int(m.levels[i].time);
+        if (source % 7 == 0)
+            ++marked;
+        if (i > 0) {
+            EXPECT_LE(source - int(m.levels[i - 1].time), 3) << "at " << source;
+        }
+    }
+    EXPECT_EQ(marked, (count + 6) / 7);
+    EXPECT_EQ(m.levels[0].time, 0);
+    EXPECT_EQ(m.levels[MaxMsgLevels - 1].time, count - 1);
+    bool lastWind = false;
+    for (int i = 0; i < m.levelCount; ++i)
+        lastWind = lastWind || m.levels[i].time == count - 11;
+    EXPECT_TRUE(lastWind);
+    EXPECT_EQ(m.levels[m.shears[0].levelIndex].time, 5001);
+
+    // Fewer levels: nothing to do. Too many marked levels: refused.
+    EXPECT_EQ(m.FitLevels(), 0);
+    m.levels.resize(count);
+    for (int i = 0; i < count; ++i)
+        m.levels[i] =
+            MakeLevel(float(i), 500, 5000, 0, -5, 270, 10, 0, 0, LevelFlags::SignificantWind1);
+    m.levelCount = uint16_t(count);
+    EXPECT_THROW(m.FitLevels(), StationError);
+}
+
 TEST(TUAMessage, StationSettings)
 {
     QTemporaryDir dir;

@@ -7,6 +7,7 @@
 #include "MiscLib.h"
 #include "ReleaseReaders.h"
 #include "ReleaseState.h"
+#include "StationError.h"
 #include "TextBulletins.h"
 #include "fViewCheckData.h"
 #include "support/pelagor_test_support.h"
@@ -159,6 +160,7 @@ TEST_F(SendFixture, TextSavedBesideTheReleaseThenTakenAgain)
     EXPECT_TRUE(w->btnTTAA->font().strikeOut());
     EXPECT_EQ(w->btnTTAA->text(), "TTAA");
     EXPECT_FALSE(journalValue("GTS", "AA").isEmpty());
+    EXPECT_EQ(journalValue("BUFR", "Pelagorv"), "v3.0.0 build 8");
 
     // Again: the file exists. Cancel sends nothing; "Использовать существующий" sends the file
     // as it is, also after an edit by hand.
@@ -337,7 +339,8 @@ TEST_F(SendFixture, BUFRCopyThatFailsIsNotCountedAsSent)
     EXPECT_FALSE(w->SendPart(7));
     EXPECT_EQ(recorder.Messages.last(),
               QString::fromUtf8("Ошибка копирования в папку:") + spool.path() + "/");
-    EXPECT_EQ(w->Counters().NNN, 0);
+    // The number went into the encoded file before the copy: it is never used again.
+    EXPECT_EQ(w->Counters().NNN, 1);
     EXPECT_TRUE(journalValue("GTS", "AB").isEmpty());
     EXPECT_FALSE(w->btnBUFRAB->font().strikeOut());
 
@@ -347,8 +350,8 @@ TEST_F(SendFixture, BUFRCopyThatFailsIsNotCountedAsSent)
     const QStringList copied = QDir(spool.filePath("2026/11")).entryList(QDir::Files);
     ASSERT_EQ(copied.size(), 1);
     EXPECT_TRUE(readFile(spool.filePath("2026/11/" + copied[0])).contains("BUFR"));
-    EXPECT_EQ(w->Counters().NNN, 1);
-    EXPECT_EQ(stateValue("BUFR", "NNN"), 1);
+    EXPECT_EQ(w->Counters().NNN, 2);
+    EXPECT_EQ(stateValue("BUFR", "NNN"), 2);
     EXPECT_FALSE(journalValue("GTS", "AB").isEmpty());
     EXPECT_EQ(w->btnBUFRAB->text(), "BUFR I");
 
@@ -361,10 +364,107 @@ TEST_F(SendFixture, BUFRCopyThatFailsIsNotCountedAsSent)
     ASSERT_EQ(w->BBBText(), "CCB");
     ASSERT_TRUE(w->SendPart(7)) << recorder.Messages.join('|').toStdString();
     EXPECT_EQ(w->Message()->updateSequenceNumber, 2);
-    EXPECT_EQ(w->Message()->bulletinSequence, "001");
+    EXPECT_EQ(w->Message()->bulletinSequence, "002");
     EXPECT_EQ(w->btnBUFRAB->text(), "BUFR I-CCB");
     EXPECT_EQ(journalValue("GTS", "BBB_AB"), "CCB");
-    EXPECT_EQ(stateValue("BUFR", "NNN"), 2);
+    EXPECT_EQ(stateValue("BUFR", "NNN"), 3);
+}
+
+TEST_F(SendFixture, CopyToASpoolFolderThatIsMissingIsNeverSent)
+{
+    // An unmounted share: both spool folders are set and neither is there.
+    const QString tlg = dir.filePath("share/tlg"), bufr = dir.filePath("share/bufr");
+    auto w = window("TLG=1\r\nTLGSave=" + tlg + "\r\nBUFR=1\r\nBUFRSave=" + bufr + "\r\n");
+    ASSERT_TRUE(w->FormReady());
+    EXPECT_TRUE(recorder.Messages.contains(bufr + QString::fromUtf8("/ папка не найдена!")));
+    EXPECT_FALSE(w->SendPart(7));
+    EXPECT_TRUE(recorder.Messages.last().startsWith(bufr + QString::fromUtf8(" папка не найдена!")))
+        << recorder.Messages.last().toStdString();
+    EXPECT_FALSE(w->SendPart(1));
+    EXPECT_TRUE(recorder.Messages.last().startsWith(tlg + QString::fromUtf8(" папка не найдена!")))
+        << recorder.Messages.last().toStdString();
+    for (const char* key : {"AA", "AB"})
+        EXPECT_TRUE(journalValue("GTS", key).isEmpty()) << key;
+    EXPECT_FALSE(w->btnBUFRAB->font().strikeOut());
+    EXPECT_FALSE(QFile::exists(dir.filePath(kTextName)));
+    EXPECT_EQ(stateValue("BUFR", "NNN"), -1);
+
+    // A folder there at start and gone when the part is sent: not made again on the local disk.
+    ASSERT_TRUE(QDir().mkpath(bufr));
+    auto later = window("TLG=1\r\nBUFR=1\r\nBUFRSave=" + bufr + "\r\n");
+    ASSERT_TRUE(later->FormReady());
+    ASSERT_TRUE(QDir(dir.filePath("share")).removeRecursively());
+    EXPECT_FALSE(later->SendPart(7));
+    EXPECT_FALSE(QFileInfo::exists(bufr));
+    EXPECT_TRUE(journalValue("GTS", "AB").isEmpty());
+
+    // A batch says so by its result.
+    auto batch = window("TLG=1\r\nBUFR=1\r\nBUFRSave=" + bufr + "\r\n", {}, {"/B1", "1"});
+    EXPECT_TRUE(batch->BatchRan());
+    EXPECT_FALSE(batch->BatchSucceeded());
+    EXPECT_TRUE(journalValue("GTS", "AB").isEmpty());
+}
+
+TEST_F(SendFixture, BatchSendsNothingWhenTheReaderWouldGoOnWithDataMissing)
+{
+    for (const QString& name : QDir(dir.path()).entryList({"*.GROUND*"}, QDir::Files))
+        ASSERT_TRUE(QFile::remove(dir.filePath(name)));
+    SaveFileAtomic(dir.filePath("ZOLK.CNF"), ToCp1251(zolk + "[SPOOLING]\r\nTLG=1\r\nBUFR=0\r\n"));
+    QStringList report;
+    auto w = MakeWindow(dir.path(), recorder, CreateReleaseReader,
+                        {"/I", release.info, "/T", "1", "/B1", "1"});
+    w->UseBatchAnswers([&report](const QString& Text) { report << Text; });
+    w->Initialise();
+    EXPECT_TRUE(w->BatchRan());
+    EXPECT_FALSE(w->BatchSucceeded());
+    EXPECT_TRUE(report.join('|').contains(QString::fromUtf8("Нет файла ПРИЗЕМНЫЙ СЛОЙ")))
+        << report.join('|').toStdString();
+    EXPECT_FALSE(QFile::exists(w->Message() ? w->Message()->bufrFile : QString()));
+    EXPECT_TRUE(journalValue("GTS", "AB").isEmpty());
+    // A question without a default answer ends a batch too.
+    EXPECT_THROW(w->AskMC({"Запрос", "?", "Да", "Нет"}, 3, 0, 0), StationError);
+    EXPECT_TRUE(recorder.Questions.isEmpty());
+
+    // At the window the observer is asked and may go on.
+    auto observed = window("TLG=1\r\nBUFR=0\r\n");
+    ASSERT_TRUE(observed->FormReady());
+    recorder.Answers = {1};
+    EXPECT_TRUE(observed->SendPart(7)) << recorder.Messages.join('|').toStdString();
+    EXPECT_TRUE(
+        recorder.Questions.join('|').contains(QString::fromUtf8("Нет файла ПРИЗЕМНЫЙ СЛОЙ")));
+}
+
+TEST_F(SendFixture, BatchLeavesTheOrientationReminderToTheObserver)
+{
+    // The corrections are known and were last confirmed long ago: the close asks whether they
+    // still hold, a question without a default answer.
+    QString station = FromCp1251(readFile(dir.filePath("STATION.CNF")));
+    station.replace(QRegularExpression("\\[ARVK\\](\r?\n)"),
+                    "[ARVK]\\1CorrAz=1.5\\1CorrEl=0.25\\1");
+    SaveFileAtomic(dir.filePath("STATION.CNF"), ToCp1251(station));
+    const QByteArray azel = "[AZEL]\r\nremind=3\r\ndt=01.01.2020\r\n";
+    SaveFileAtomic(dir.filePath("ASCVAR.CNF"), azel);
+    SaveFileAtomic(dir.filePath("ZOLK.CNF"), ToCp1251(zolk + "[SPOOLING]\r\nTLG=1\r\nBUFR=0\r\n"));
+    QStringList report;
+    {
+        auto w = MakeWindow(dir.path(), recorder, CreateReleaseReader,
+                            {"/I", release.info, "/T", "1", "/B1", "1"});
+        w->UseBatchAnswers([&report](const QString& Text) { report << Text; });
+        w->Initialise();
+        ASSERT_TRUE(w->BatchRan());
+    }
+    const TMyIniFile state(dir.filePath("ASCVAR.CNF"));
+    EXPECT_EQ(state.ReadInteger("AZEL", "remind", -1), 3);
+    EXPECT_EQ(state.ReadString("AZEL", "dt", ""), "01.01.2020");
+    EXPECT_FALSE(report.join('|').contains(QString::fromUtf8("поправках")));
+
+    // The window's close asks it.
+    auto w = window("TLG=1\r\nBUFR=0\r\n");
+    ASSERT_TRUE(w->FormReady());
+    recorder.Answers = {1};
+    w->close();
+    EXPECT_TRUE(recorder.Questions.join('|').contains(QString::fromUtf8("могла устареть")));
+    EXPECT_EQ(TMyIniFile(dir.filePath("ASCVAR.CNF")).ReadInteger("AZEL", "remind", -1), 0);
 }
 
 TEST_F(SendFixture, BatchSendsBUFRByFtpWithoutQuestions)

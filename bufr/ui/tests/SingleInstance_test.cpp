@@ -1,8 +1,10 @@
 // One Pelagor per user: a second start hands its release and switches to the running copy and
-// ends, the running copy opens that release and carries out the batch; a copy that crashed
-// never blocks a later start.
+// ends, the running copy opens that release and carries out the batch and the start ends with
+// its result; a copy that crashed never blocks a later start; the lock and the socket live in a
+// folder of the user's own.
 
 #include "SingleInstance.h"
+#include "StationError.h"
 #include "support/pelagor_test_support.h"
 
 #include <QDir>
@@ -12,8 +14,12 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace pelagor_test;
 
@@ -51,13 +57,24 @@ TEST(SingleInstance, SecondStartHandsOverAndTheFirstOpensTheRelease)
     ASSERT_FALSE(first.ActivateRunningInstance({}));
     QObject::connect(&first, &TSingleInstance::ArgumentsReceived, window.get(),
                      &TmfPelagor::HandOver);
+    QObject::connect(window.get(), &TmfPelagor::HandOverDone, &first, &TSingleInstance::Reply);
     QSignalSpy received(&first, &TSingleInstance::ArgumentsReceived);
 
     QProcess second;
     start(second, runtime.path(), {"/I", release, "/T", "2", "/B1", "1", "/M"});
     ASSERT_TRUE(received.wait(10000));
-    ASSERT_TRUE(second.waitForFinished(10000));
-    EXPECT_EQ(second.exitCode(), 0);
+    // The batch runs here, in this process's event loop, while the second start waits.
+    for (int i = 0; i < 200 && second.state() != QProcess::NotRunning; ++i)
+        QTest::qWait(50);
+    ASSERT_EQ(second.state(), QProcess::NotRunning);
+    // The fake release holds no levels to send: the start learns that nothing went out, and
+    // why, and the window asked and showed nothing.
+    EXPECT_EQ(second.exitCode(), 1);
+    const QString errors = QString::fromLocal8Bit(second.readAllStandardError());
+    EXPECT_TRUE(errors.contains(QString::fromUtf8("Нет данных выпуска 20261123-2330")))
+        << errors.toStdString();
+    EXPECT_TRUE(recorder.Messages.isEmpty()) << recorder.Messages.join('|').toStdString();
+    EXPECT_TRUE(recorder.Questions.isEmpty());
     EXPECT_EQ(received.first().first().toStringList(),
               (QStringList{"-I", release, "-T", "2", "-B1", "1"}));
 
@@ -97,10 +114,40 @@ TEST(SingleInstance, CrashedCopyNeverBlocks)
     EXPECT_FALSE(next.ActivateRunningInstance({}));
     EXPECT_LT(clock.elapsed(), 3000);
     QSignalSpy received(&next, &TSingleInstance::ArgumentsReceived);
+    QObject::connect(&next, &TSingleInstance::ArgumentsReceived, &next,
+                     [&next](const QStringList&, int Request) { next.Reply(Request, 0, {}); });
     QProcess later;
     start(later, runtime.path(), {"-T", "3"});
     ASSERT_TRUE(received.wait(10000));
     ASSERT_TRUE(later.waitForFinished(10000));
     EXPECT_EQ(later.exitCode(), 0);
     EXPECT_EQ(received.first().first().toStringList(), (QStringList{"-T", "3"}));
+}
+
+TEST(SingleInstance, WithoutASessionFolderTheSocketLivesInAFolderOfTheUsersOwn)
+{
+    app();
+    QTemporaryDir temp;
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const QString folder = QDir(temp.path()).filePath(QString("runtime-%1").arg(getuid()));
+    {
+        TSingleInstance instance;
+        EXPECT_FALSE(instance.ActivateRunningInstance({}));
+        EXPECT_TRUE(QFile::exists(QDir(folder).filePath(kPelagorWindowClass)));
+        struct stat info;
+        ASSERT_EQ(stat(QFile::encodeName(folder).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+    }
+    // Another user's folder under that name, or one open to others, is refused.
+    ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    EXPECT_THROW(TSingleInstance(), InOutError);
+    if (savedTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTmp);
+    if (!savedRuntime.isNull())
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
 }

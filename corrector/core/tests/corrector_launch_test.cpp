@@ -8,8 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -43,12 +50,14 @@ protected:
     TCorrectorLaunch launch;
 };
 
-TEST_F(CorrectorLaunchTest, OpensTheRowsAndUsesTheEditedFilesAsUneditedWhenNoCopyExists)
+TEST_F(CorrectorLaunchTest, OpensTheRowsAndHasNoUneditedRowsWithoutACopy)
 {
     EXPECT_EQ(launch.TU.Rows.size(), 5u);
     EXPECT_EQ(launch.CRD.Rows.size(), 3u);
+    EXPECT_EQ(LinesOf(launch.TU.Lines), kTU);
     EXPECT_FALSE(launch.HasOrgTU);
-    EXPECT_EQ(launch.OrgTU.Rows.size(), 5u);
+    EXPECT_TRUE(launch.OrgTU.Rows.empty()); // the charts show no unedited series
+    EXPECT_TRUE(launch.CanSave());
     EXPECT_EQ(launch.Name(), "20261123-2330");
     EXPECT_TRUE(prompts.Messages.isEmpty()) << prompts.Messages.join('|').toStdString();
 }
@@ -80,13 +89,13 @@ TEST_F(CorrectorLaunchTest, UneditedCopiesAreMadeOnceAndReadOnly)
     const QByteArray original = content(base + ".info");
     TInfoEdits edits = editsOf(launch);
     edits.Pressure = "1001.5";
-    ASSERT_TRUE(launch.WriteInfoFile(launch.FilePath(".info"), true, edits).Ok);
+    ASSERT_TRUE(launch.WriteInfoFile(launch.FilePath(".info"), true, edits, prompts).Ok);
     EXPECT_EQ(content(base + ".org.info"), original);
     EXPECT_FALSE(QFileInfo(base + ".org.info").permissions() & QFile::WriteOwner);
     EXPECT_TRUE(FileLines(base + ".info").contains("OnGroundPressure:\t1001.5"));
 
     edits.Pressure = "1002.5";
-    ASSERT_TRUE(launch.WriteInfoFile(launch.FilePath(".info"), true, edits).Ok);
+    ASSERT_TRUE(launch.WriteInfoFile(launch.FilePath(".info"), true, edits, prompts).Ok);
     EXPECT_EQ(content(base + ".org.info"), original);
     EXPECT_TRUE(FileLines(base + ".info").contains("OnGroundPressure:\t1002.5"));
     // In place: the unknown lines, the comment and the key order stay.
@@ -136,10 +145,10 @@ TEST_F(CorrectorLaunchTest, EditChecks)
 
 TEST_F(CorrectorLaunchTest, SurfaceValuesGoIntoTheFirstRow)
 {
-    EXPECT_FALSE(launch.WriteTUFile(base + ".tu", true, {true, "55", "50"}).Ok);
+    EXPECT_FALSE(launch.WriteTUFile(base + ".tu", true, {true, "55", "50"}, prompts).Ok);
     EXPECT_FALSE(
         QFileInfo::exists(base + ".org.tu")); // nothing kept or written after a failed check
-    ASSERT_TRUE(launch.WriteTUFile(base + ".tu", true, {true, "-3.5", "100"}).Ok);
+    ASSERT_TRUE(launch.WriteTUFile(base + ".tu", true, {true, "-3.5", "100"}, prompts).Ok);
     EXPECT_EQ(FileLines(base + ".tu").first(), "0.00\t-3.50\t100.00");
     EXPECT_EQ(FileLines(base + ".org.tu"), kTU);
 }
@@ -186,7 +195,9 @@ TEST_F(CorrectorLaunchTest, AnErrorInTheMiddleOfASaveLeavesEveryFileWhole)
     const QByteArray tu = content(base + ".tu"), crd = content(base + ".crd");
     const TSaveResult r = launch.SaveUniversalTime(3, editsOf(launch), {}, {}, prompts);
     EXPECT_FALSE(r.Ok);
-    EXPECT_EQ(r.Message, QString::fromUtf8("Ошибка сохранения\r") + target + ".tu");
+    EXPECT_TRUE(r.Message.startsWith(QString::fromUtf8("Ошибка сохранения\r")))
+        << r.Message.toStdString();
+    EXPECT_TRUE(r.Message.contains(target + ".tu: ")) << r.Message.toStdString();
     EXPECT_EQ(FileLines(base + ".info"), SampleInfoLines());
     EXPECT_EQ(content(base + ".tu"), tu);
     EXPECT_EQ(content(base + ".crd"), crd);
@@ -197,15 +208,172 @@ TEST_F(CorrectorLaunchTest, AnErrorInTheMiddleOfASaveLeavesEveryFileWhole)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter(".tmp").size(), 0);
 }
 
+// A write the system refuses (here the file-size limit, as a full disk would) is reported with
+// the file's name and the system's own reason.
+TEST_F(CorrectorLaunchTest, AFailedWriteNamesTheFileAndTheSystemsReason)
+{
+    const QByteArray tu = content(base + ".tu");
+    ToggleRejects(launch.TU.Rows, 1, 1);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const TSaveResult r = launch.WriteTUFile(base + ".tu", false, {}, prompts);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Message.section('\r', 0, 0), QString::fromUtf8("Ошибка сохранения"));
+    EXPECT_TRUE(r.Message.contains(base + ".tu: " + QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << r.Message.toStdString();
+    EXPECT_EQ(content(base + ".tu"), tu);
+}
+
 TEST_F(CorrectorLaunchTest, ReadOnlyFolderFailsWithoutTouchingTheLaunch)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "permissions do not stop root";
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    const TSaveResult r = launch.WriteInfoFile(base + ".info", true, editsOf(launch));
+    const TSaveResult r = launch.WriteInfoFile(base + ".info", true, editsOf(launch), prompts);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_FALSE(r.Ok);
     EXPECT_EQ(FileLines(base + ".info"), SampleInfoLines());
+}
+
+// A read error in the telemetry stops the opening there: the description and the rows read
+// before it stay for viewing, and nothing of the launch is ever written.
+TEST_F(CorrectorLaunchTest, AnUnreadableFileKeepsWhatWasReadAndIsNeverSaved)
+{
+    WriteLines(base + ".tu", {"0 10.5 80", "1 10.4 80", "2 10.3 79", "3O00.00 10.2 79", "4 10 78"});
+    const QByteArray tu = content(base + ".tu"), info = content(base + ".info");
+    TCorrectorLaunch l;
+    ASSERT_TRUE(l.Open(base + ".info", prompts));
+    EXPECT_EQ(l.CurInfo.StationIndex, 27612);
+    EXPECT_EQ(l.TU.Rows.size(), 3u);
+    EXPECT_TRUE(l.CRD.Rows.empty()); // the opening stopped before the coordinates
+    EXPECT_TRUE(l.ReadError.startsWith(base + QString::fromUtf8(".tu, строка 4:")))
+        << l.ReadError.toStdString();
+    EXPECT_TRUE(prompts.Messages.last().startsWith(l.ReadError));
+    EXPECT_FALSE(l.CanSave());
+    ToggleRejects(l.TU.Rows, 1, 1);
+    TInfoEdits edits = editsOf(l);
+    edits.Pressure = "1001";
+    EXPECT_FALSE(l.WriteInfoFile(l.FilePath(".info"), true, edits, prompts).Ok);
+    EXPECT_FALSE(l.WriteTUFile(l.FilePath(".tu"), true, {}, prompts).Ok);
+    EXPECT_FALSE(l.SaveUniversalTime(3, edits, {}, {}, prompts).Ok);
+    EXPECT_EQ(content(base + ".tu"), tu);
+    EXPECT_EQ(content(base + ".info"), info);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+}
+
+// Telemetry cut while it was written: the rows before the cut line open for correcting, and the
+// line left out is named.
+TEST_F(CorrectorLaunchTest, ATelemetryFileCutInItsLastRowOpensWithoutIt)
+{
+    QFile tu(base + ".tu");
+    ASSERT_TRUE(tu.open(QIODevice::Append));
+    tu.write("5 10");
+    tu.close();
+    TCorrectorLaunch l;
+    prompts.Messages.clear();
+    ASSERT_TRUE(l.Open(base + ".info", prompts));
+    EXPECT_TRUE(l.CanSave());
+    EXPECT_EQ(l.TU.Rows.size(), kTU.size());
+    EXPECT_EQ(prompts.Messages,
+              QStringList{base + QString::fromUtf8(".tu, строка 6: строка не окончена и не "
+                                                   "прочитана (файл не дописан?)")});
+}
+
+// Another program writes the telemetry while the launch is open (the radar appends rows): the
+// save asks first; the default answer keeps the other program's file, and writing over it keeps
+// that version as ".bak".
+TEST_F(CorrectorLaunchTest, AFileChangedByAnotherProgramIsWrittenOverOnlyWhenTheObserverSays)
+{
+    ToggleRejects(launch.TU.Rows, 1, 1);
+    QProcess radar;
+    radar.start("/bin/sh", {"-c", "printf '5 10.0 77\\r\\n' >> \"$0\"", base + ".tu"});
+    ASSERT_TRUE(radar.waitForFinished(10000));
+    ASSERT_EQ(radar.exitCode(), 0);
+    const QByteArray appended = content(base + ".tu");
+    ASSERT_TRUE(appended.endsWith("5 10.0 77\r\n"));
+
+    TSaveResult r = launch.WriteTUFile(launch.FilePath(".tu"), true, {}, prompts);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(prompts.Asked, QStringList{QString::fromUtf8("Файл изменён")});
+    EXPECT_TRUE(prompts.Questions.last().contains(base + ".tu.bak"));
+    EXPECT_EQ(content(base + ".tu"), appended);
+    EXPECT_FALSE(QFileInfo::exists(base + ".tu.bak"));
+    EXPECT_FALSE(QFileInfo::exists(base + ".org.tu"));
+
+    prompts.Answers = {true};
+    r = launch.WriteTUFile(launch.FilePath(".tu"), true, {}, prompts);
+    ASSERT_TRUE(r.Ok) << r.Message.toStdString();
+    EXPECT_EQ(content(base + ".tu.bak"), appended);
+    EXPECT_EQ(FileLines(base + ".tu").size(), kTU.size() - 1);
+    // Written now by the corrector itself: the next save asks nothing.
+    prompts.Asked.clear();
+    ASSERT_TRUE(launch.WriteTUFile(launch.FilePath(".tu"), true, {}, prompts).Ok);
+    EXPECT_TRUE(prompts.Asked.isEmpty());
+    // A change of the same size is seen by its time; a copy elsewhere asks nothing.
+    QFile info(base + ".info");
+    ASSERT_TRUE(info.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(info.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                 QFileDevice::FileModificationTime));
+    info.close();
+    ASSERT_TRUE(
+        launch.WriteInfoFile(dir.filePath("copy.info"), false, editsOf(launch), prompts).Ok);
+    EXPECT_TRUE(prompts.Asked.isEmpty());
+    EXPECT_FALSE(launch.WriteInfoFile(launch.FilePath(".info"), true, editsOf(launch), prompts).Ok);
+    EXPECT_EQ(prompts.Asked, QStringList{QString::fromUtf8("Файл изменён")});
+}
+
+// The .info's values outside the telegram generator's limits are named with their lines at the
+// opening, and a save asks first (no by default).
+TEST_F(CorrectorLaunchTest, ValuesBeyondTheGeneratorsLimitsAreNamedAndAskedAbout)
+{
+    QStringList info = SampleInfoLines();
+    info.replaceInStrings("OnGroundPressure:\t995.3", "OnGroundPressure:\t1e300");
+    info.replaceInStrings("StationLattitude:\t55.750", "StationLattitude:\t95");
+    WriteLines(base + ".info", info);
+    TCorrectorLaunch l;
+    ASSERT_TRUE(l.Open(base + ".info", prompts));
+    const QStringList faults = {QString::fromUtf8("строка 3: StationLattitude:\t95"),
+                                QString::fromUtf8("строка 12: OnGroundPressure:\t1e300")};
+    EXPECT_EQ(l.InfoFaults, faults);
+    EXPECT_TRUE(prompts.Messages.contains(
+        QString::fromUtf8("Значения начальных данных вне допустимых пределов:\r") +
+        faults.join('\r')));
+    const QString target = l.UniversalTimeBase(3);
+    TInfoEdits edits = editsOf(l);
+    edits.Pressure = "1001";
+    EXPECT_FALSE(l.SaveUniversalTime(3, edits, {}, {}, prompts).Ok);
+    EXPECT_EQ(prompts.Asked, QStringList{QString::fromUtf8("Недопустимые значения")});
+    EXPECT_FALSE(QFileInfo::exists(target + ".info"));
+    // Saved in place with a pressure mended, only the latitude is left.
+    prompts.Answers = {true};
+    ASSERT_TRUE(l.ConfirmInfoFaults(prompts));
+    ASSERT_TRUE(l.WriteInfoFile(l.FilePath(".info"), true, edits, prompts).Ok);
+    EXPECT_EQ(l.InfoFaults, QStringList{QString::fromUtf8("строка 3: StationLattitude:\t95.000")});
+}
+
+// The progress of an opening reaches the prompts as it goes, up to 100.
+TEST_F(CorrectorLaunchTest, ALongOpeningShowsItsProgress)
+{
+    QByteArray tu;
+    for (int t = 0; t < 200000; ++t)
+        tu += QByteArray::number(t) + ".00\t-12.25\t80.50\r\n";
+    QFile file(base + ".tu");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(tu);
+    file.close();
+    prompts.Percents.clear();
+    TCorrectorLaunch l;
+    ASSERT_TRUE(l.Open(base + ".info", prompts));
+    EXPECT_EQ(l.TU.Rows.size(), 200000u);
+    ASSERT_GE(prompts.Percents.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(prompts.Percents.begin(), prompts.Percents.end()));
+    EXPECT_EQ(prompts.Percents.back(), 100);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -51,6 +52,7 @@ TEST(HandOver, WritesTheCopiesAndStartsTheProgramWithOneArgumentWithoutAShell)
     const TSaveResult r =
         SaveAndHandOver(launch, program, handOver, editsOf(launch), {}, {}, prompts);
     ASSERT_TRUE(r.Ok) << r.Message.toStdString();
+    EXPECT_TRUE(prompts.Asked.isEmpty());
     EXPECT_EQ(prompts.Messages, QStringList({QString::fromUtf8("Данные INFO скопированы"),
                                              QString::fromUtf8("Данные TU скопированы"),
                                              QString::fromUtf8("Данные CRD скопированы")}));
@@ -91,14 +93,105 @@ TEST(HandOver, IntoTheLaunchsOwnFolderKeepsTheUneditedFiles)
     TPromptRecorder prompts;
     ASSERT_TRUE(launch.Open(dir.filePath("20261123-2330.info"), prompts));
     ToggleRejects(launch.TU.Rows, 1, 1);
-    const TSaveResult r = SaveAndHandOver(launch, "/bin/true", dir.path(), editsOf(launch), {},
-                                          {}, prompts);
+    const TSaveResult r =
+        SaveAndHandOver(launch, "/bin/true", dir.path(), editsOf(launch), {}, {}, prompts);
     ASSERT_TRUE(r.Ok) << r.Message.toStdString();
     EXPECT_EQ(FileLines(dir.filePath("20261123-2330.tu")),
               QStringList({"0.00\t10.00\t80.00", "2.00\t9.80\t79.00"}));
     EXPECT_EQ(FileLines(dir.filePath("20261123-2330.org.tu")), tu);
     EXPECT_EQ(FileLines(dir.filePath("20261123-2330.org.info")), SampleInfoLines());
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("20261123-2330.org.crd")));
+}
+
+// A stand-in generator that records that it was started.
+QString recordingProgram(const QString& Folder)
+{
+    const QString program = QDir(Folder).filePath("generator");
+    QFile script(program);
+    script.open(QIODevice::WriteOnly);
+    script.write("#!/bin/sh\ntouch \"$(dirname \"$0\")/started\"\n");
+    script.close();
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return program;
+}
+
+QByteArray content(const QString& Path)
+{
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Telemetry or coordinates that cannot be read whole (decimal commas, a letter in a number) are
+// never taken for fewer rows: nothing is written over the launch's own files or into another
+// hand-over folder, and the generator is not started.
+TEST(HandOver, ALaunchWhoseFilesCannotBeReadIsNeverHandedOver)
+{
+    struct Case {
+        const char* what;
+        QStringList tu, crd;
+    };
+    const QStringList tu = {"0 10 80", "1 9.9 80", "2 9.8 79"}, crd = {"0 100 0.1 0.01"};
+    const Case cases[] = {
+        {"telemetry with decimal commas", {"0,00\t10,00\t80,00", "1,00\t9,90\t80,00"}, crd},
+        {"a letter O in a time", {"0 10 80", "1 9.9 80", "3O00.00 9.8 79", "4 9.7 79"}, crd},
+        {"coordinates with decimal commas", tu, {"0\t100,0\t0,1\t0,01"}},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        WriteLaunch(dir.path(), "20261123-2330", c.tu, c.crd);
+        const QString other = dir.filePath("TEMP");
+        ASSERT_TRUE(QDir().mkpath(other));
+        const QString program = recordingProgram(dir.path());
+        QMap<QString, QByteArray> before;
+        for (const char* ext : {".info", ".tu", ".crd"})
+            before[ext] = content(dir.filePath(QString("20261123-2330") + ext));
+
+        TCorrectorLaunch launch;
+        TPromptRecorder prompts;
+        ASSERT_TRUE(launch.Open(dir.filePath("20261123-2330.info"), prompts)) << c.what;
+        EXPECT_FALSE(launch.CanSave()) << c.what;
+        for (const QString& folder : {dir.path(), other}) {
+            prompts.Messages.clear();
+            const TSaveResult r =
+                SaveAndHandOver(launch, program, folder, editsOf(launch), {}, {}, prompts);
+            EXPECT_FALSE(r.Ok) << c.what;
+            EXPECT_TRUE(r.Message.endsWith(QString::fromUtf8("Не получилось:(!\rОшибка0")))
+                << c.what << ": " << r.Message.toStdString();
+            EXPECT_TRUE(prompts.Messages.isEmpty()) << c.what; // nothing "скопированы"
+        }
+        QThread::msleep(300);
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("started"))) << c.what;
+        for (const char* ext : {".info", ".tu", ".crd"})
+            EXPECT_EQ(content(dir.filePath(QString("20261123-2330") + ext)), before[ext])
+                << c.what << ext;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4) << c.what; // and the program
+        EXPECT_TRUE(QDir(other).entryList(QDir::Files).isEmpty()) << c.what;
+    }
+}
+
+// A description holding a value the generator would not take is handed over only when the
+// observer says so.
+TEST(HandOver, ValuesBeyondTheGeneratorsLimitsAreHandedOverOnlyWhenConfirmed)
+{
+    QTemporaryDir dir;
+    WriteLaunch(dir.path(), "20261123-2330", {"0 10 80"}, {"0 100 0.1 0.01"});
+    QStringList info = SampleInfoLines();
+    info.replaceInStrings("StationLattitude:\t55.750", "StationLattitude:\t1e300");
+    WriteLines(dir.filePath("20261123-2330.info"), info);
+    const QString other = dir.filePath("TEMP");
+    ASSERT_TRUE(QDir().mkpath(other));
+    TCorrectorLaunch launch;
+    TPromptRecorder prompts;
+    ASSERT_TRUE(launch.Open(dir.filePath("20261123-2330.info"), prompts));
+    TSaveResult r = SaveAndHandOver(launch, "/bin/true", other, editsOf(launch), {}, {}, prompts);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(prompts.Asked, QStringList{QString::fromUtf8("Недопустимые значения")});
+    EXPECT_TRUE(prompts.Questions.last().contains(QString::fromUtf8("строка 3: StationLattitude")));
+    EXPECT_TRUE(QDir(other).entryList(QDir::Files).isEmpty());
+    prompts.Answers = {true};
+    r = SaveAndHandOver(launch, "/bin/true", other, editsOf(launch), {}, {}, prompts);
+    EXPECT_TRUE(r.Ok) << r.Message.toStdString();
+    EXPECT_EQ(QDir(other).entryList(QDir::Files).size(), 3);
 }
 
 // The flight: 5 m/s to 12 km through the standard atmosphere, a 20 s warm spike of 8 degC from

@@ -1,11 +1,13 @@
 // The .info reader and writers: known keys into the record, every other line carried, in-place
 // rewrites that touch only the lines of the keys, the launch time in a file name.
 #include "InfoFile.h"
+#include "InfoLimits.h"
 #include "StationError.h"
 #include "support/launch_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -136,6 +138,75 @@ TEST(InfoFile, NameTimeAfterTheStartIsOnlyAWarning)
     tInfoRec rec;
     EXPECT_FALSE(ReadInfoFile(dir.filePath("missing.info"), rec, nullptr, prompts));
     EXPECT_EQ(prompts.Messages, QStringList{QString::fromUtf8("Info-файл ошибка!")});
+}
+
+// A name with a '-' that is not a launch time is said to be no launch name; the file is not
+// blamed.
+TEST(InfoFile, ANameThatIsNoLaunchNameIsSaidToBeOne)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromUtf8("станция-проба.info"));
+    WriteLines(path, SampleInfoLines());
+    TPromptRecorder prompts;
+    tInfoRec rec;
+    EXPECT_FALSE(ReadInfoFile(path, rec, nullptr, prompts));
+    EXPECT_EQ(prompts.Messages,
+              QStringList{QString::fromUtf8("Имя «станция-проба» не является именем выпуска вида "
+                                            "ггггммдд-ччмм или д.м.гггг-ч.м!")});
+}
+
+TEST(InfoFile, AByteOrderMarkIsNoPartOfTheFirstLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("20261123-2330.info");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF" + LinesToFileText(SampleInfoLines().mid(1)));
+    file.close();
+    TPromptRecorder prompts;
+    tInfoRec rec;
+    ASSERT_TRUE(ReadInfoFile(path, rec, nullptr, prompts));
+    EXPECT_EQ(rec.StationIndex, 27612);
+    EXPECT_EQ(ReadTextLines(path).first(), "StationSynopticIndex:\t27612");
+}
+
+// The limits of the telegram generator's reader: values it would read as 0 or cut are named with
+// their lines; values it takes are not.
+TEST(InfoFile, ValuesOutsideTheGeneratorsLimits)
+{
+    struct Case {
+        const char* line;
+        bool outside;
+    };
+    const Case cases[] = {
+        {"OnGroundPressure:\t995.3", false},
+        {"OnGroundPressure:\t1e300", true},
+        {"OnGroundPressure:\t0", true},
+        {"OnGroundPressure:\t-5", true},
+        {"OnGroundPressure:\tabc", true},
+        {"OnGroundPressure:\t", true},
+        {"StationLattitude:\t-90", false},
+        {"StationLattitude:\t90.5", true},
+        {"StationLongitude:\t359.9", false},
+        {"StationLongitude:\t-361", true},
+        {"OnGroundWindVelocity:\t1e6", false},
+        {"OnGroundWindVelocity:\t1.5e6", true},
+        {"SondeTDeltaAtSetup:\t-2e6", true},
+        {"StationHeightAboveSeaLevel:\t147.6", false},
+        {"StationHeightAboveSeaLevel:\t3e9", true},
+        {"RadioZondType:\tx90", true},
+        {"termcode:\t3", false},
+        {"ZondL616Type:\t12345678", true},
+        {"NebulosityCode:\t7////", false},
+        {"UnknownKey:\t1e300", false},
+        {"StationSynopticIndex\t27612", false},
+    };
+    for (const Case& c : cases) {
+        const QStringList faults = InfoValuesOutOfLimits({"# comment", QString::fromUtf8(c.line)});
+        EXPECT_EQ(faults.size(), c.outside ? 1 : 0) << c.line;
+        if (c.outside && !faults.isEmpty())
+            EXPECT_EQ(faults[0], QString::fromUtf8("строка 2: ") + c.line);
+    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// Telemetry and coordinate rows: one row per data line whatever else the file holds, the
-// rejection rules, the written files, the time-fault correction, the flight-time shift and the
-// selection of a time range.
+// Telemetry and coordinate rows: one row per data line, a read error for any other line after
+// the first row, the rejection rules, the written files, the time-fault correction, the
+// flight-time shift and the selection of a time range.
 #include "LaunchRows.h"
 #include "StationError.h"
 #include "TextReader.h"
@@ -8,20 +8,26 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <random>
 
 namespace {
 
-TEST(LaunchRows, BlankLinesHeaderAndShortLinesNeverShiftARejectOntoAnotherRow)
+TEST(LaunchRows, BlankLinesAndAHeaderNeverShiftARejectOntoAnotherRow)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("x.tu");
-    WriteLines(path, {"time T U", "0 10.5 80", "", "1 10.4 80", "2 10.3", "2 10.3 79", "   ",
-                      "3 10.2 79", "4 10.1 78"});
-    TTUFile tu = LoadTUFile(path);
+    WriteLines(path,
+               {"time T U", QString::fromUtf8("Время\tT\tU"), "", "0 10.5 80", "", "1 10.4 80",
+                "2 10.3 79 words after the row", "   ", "3 10.2 79", "4 10.1 78", ""});
+    TTUFile tu;
+    LoadTUFile(path, tu);
     ASSERT_EQ(tu.Rows.size(), 5u);
-    EXPECT_EQ(tu.Lines,
-              QStringList({"0 10.5 80", "1 10.4 80", "2 10.3 79", "3 10.2 79", "4 10.1 78"}));
+    EXPECT_EQ(LinesOf(tu.Lines),
+              QStringList({"0 10.5 80", "1 10.4 80", "2 10.3 79 words after the row", "3 10.2 79",
+                           "4 10.1 78"}));
     for (size_t i = 0; i < tu.Rows.size(); ++i)
         EXPECT_EQ(tu.Rows[i].Time, float(i));
     ToggleRejects(tu.Rows, 3, 3); // the line "3 10.2 79"
@@ -30,17 +36,101 @@ TEST(LaunchRows, BlankLinesHeaderAndShortLinesNeverShiftARejectOntoAnotherRow)
         "0.00\t10.50\t80.00\r\n1.00\t10.40\t80.00\r\n2.00\t10.30\t79.00\r\n4.00\t10.10\t78.00\r\n");
 }
 
-TEST(LaunchRows, MalformedNumberInADataLineNamesTheLine)
+TEST(LaunchRows, AnyLineEndAndAByteOrderMark)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("x.tu");
-    WriteLines(path, {"0 10.5 80", "1 10,4 80"});
-    try {
-        LoadTUFile(path);
-        FAIL();
-    } catch (const TextReadError& e) {
-        EXPECT_TRUE(e.message().contains(QString::fromUtf8("строка 2"))) << e.what();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF"
+               "0 10.5 80\r1 10.4 80\n2 10.3 79\r\n\r\n3 10.2 79\r");
+    file.close();
+    TTUFile tu;
+    LoadTUFile(path, tu);
+    EXPECT_EQ(LinesOf(tu.Lines), QStringList({"0 10.5 80", "1 10.4 80", "2 10.3 79", "3 10.2 79"}));
+}
+
+// A file cut while it was written: a last row without its line end is left out (as the telegram
+// generator leaves it) and its line named; text there is read like any other line.
+TEST(LaunchRows, ARowCutShortAtTheEndIsLeftOut)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.tu");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0 10.5 80\r\n1 10.4 80\r\n2034.00\t-5");
+    file.close();
+    TTUFile tu;
+    LoadTUFile(path, tu);
+    EXPECT_EQ(tu.Rows.size(), 2u);
+    EXPECT_EQ(tu.CutLine, 3);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0 10.5 80\r\n1 10.4 80\r\n");
+    file.close();
+    LoadTUFile(path, tu);
+    EXPECT_EQ(tu.CutLine, 0);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0 10.5 80\r\nend");
+    file.close();
+    EXPECT_THROW(LoadTUFile(path, tu), TextReadError);
+}
+
+// A file that is not telemetry or coordinates throughout is never read as fewer rows: the
+// reading stops at the first line that is no row, names the file and the line, and keeps the
+// rows before it.
+TEST(LaunchRows, ALineThatIsNoRowStopsTheReadingAndIsNamed)
+{
+    std::mt19937 random(34);
+    QByteArray noise;
+    for (int i = 0; i < 4000; ++i)
+        noise.append(char(random() & 0xFF));
+    struct Case {
+        const char* what;
+        QByteArray text;
+        const char* where; // the line named, or the text of a file without rows
+        size_t rowsBefore;
+    };
+    const Case cases[] = {
+        {"decimal commas", "0,00\t10,50\t80,00\r\n1,00\t10,40\t80,00\r\n", ", строка 1:", 0},
+        {"decimal commas after a header", "time T U\r\n0,00 10,5 80\r\n", ", строка 2:", 0},
+        {"a letter O in a time", "0 10.5 80\r\n1 10.4 80\r\n3O00.00 10.3 79\r\n4 10.2 79\r\n",
+         ", строка 3:", 2},
+        {"a row cut short", "0 10.5 80\r\n1 10.4\r\n2 10.3 79\r\n", ", строка 2:", 1},
+        {"text after the rows", "0 10.5 80\r\n\r\nend of flight\r\n", ", строка 3:", 1},
+        {"text only", "time T U\r\nno rows\r\n", ": нет ни одной строки данных", 0},
+        {"random octets", noise, "", 0},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("x.tu");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.text);
+        file.close();
+        TTUFile tu;
+        try {
+            LoadTUFile(path, tu);
+            ADD_FAILURE() << c.what << ": read without an error";
+        } catch (const TextReadError& e) {
+            EXPECT_TRUE(e.message().startsWith(path + QString::fromUtf8(c.where)))
+                << c.what << ": " << e.message().toStdString();
+        }
+        if (c.what != std::string("random octets"))
+            EXPECT_EQ(tu.Rows.size(), c.rowsBefore) << c.what;
     }
+}
+
+TEST(LaunchRows, CoordinatesFollowTheSameRule)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.crd");
+    WriteLines(path, {"0 120.5 1.570796 0.017453", "// 1 130 1.5708 0.02", "2 140 1.5708 0.03"});
+    TCRDFile crd;
+    EXPECT_THROW(LoadCRDFile(path, crd), TextReadError);
+    EXPECT_EQ(crd.Rows.size(), 1u);
+    WriteLines(path, {"0 120,5 1,570796 0,017453"});
+    EXPECT_THROW(LoadCRDFile(path, crd), TextReadError);
+    EXPECT_THROW(LoadCRDFile(dir.filePath("missing.crd"), crd), InOutError);
 }
 
 TEST(LaunchRows, OutOfRangeTelemetryRejectsBothValues)
@@ -48,7 +138,8 @@ TEST(LaunchRows, OutOfRangeTelemetryRejectsBothValues)
     QTemporaryDir dir;
     const QString path = dir.filePath("x.tu");
     WriteLines(path, {"0 10 80", "1 99.5 80", "2 10 -15", "3 10 115", "4 -99 115.1", "5 10 -14.9"});
-    const TTUFile tu = LoadTUFile(path);
+    TTUFile tu;
+    LoadTUFile(path, tu);
     const bool rejected[] = {false, true, true, false, true, false};
     for (size_t i = 0; i < tu.Rows.size(); ++i) {
         EXPECT_EQ(bool(tu.Rows[i].TRejected), rejected[i]) << i;
@@ -61,7 +152,8 @@ TEST(LaunchRows, CoordinatesInRadiansBecomeDegreesAndMissingOnesReject)
     QTemporaryDir dir;
     const QString path = dir.filePath("x.crd");
     WriteLines(path, {"0 120.5 1.570796 0.017453", "1 200 3.141593 -999"});
-    TCRDFile crd = LoadCRDFile(path);
+    TCRDFile crd;
+    LoadCRDFile(path, crd);
     ASSERT_EQ(crd.Rows.size(), 2u);
     EXPECT_NEAR(crd.Rows[0].Azimuth, 90, 1e-4);
     EXPECT_NEAR(crd.Rows[0].Elevation, 1, 1e-4);

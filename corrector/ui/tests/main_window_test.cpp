@@ -5,6 +5,7 @@
 #include "ExtraAxis.h"
 #include "MainWindow.h"
 #include "MiscLib.h"
+#include "PointSeries.h"
 #include "support/launch_fixture.h"
 #include "support/scripted_dialogs.h"
 
@@ -16,15 +17,22 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
+#include <QPainter>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
+#include <qwt_legend.h>
+#include <qwt_legend_label.h>
 #include <qwt_plot.h>
 #include <qwt_plot_zoomer.h>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -66,11 +74,28 @@ protected:
         return w;
     }
 
-    static void selectLines(QListWidget* list, int from, int to)
+    static void selectLines(QListView* list, int from, int to)
     {
-        list->clearSelection();
-        for (int i = from; i <= to; ++i)
-            list->item(i)->setSelected(true);
+        list->selectionModel()->select(
+            QItemSelection(list->model()->index(from, 0), list->model()->index(to, 0)),
+            QItemSelectionModel::ClearAndSelect);
+    }
+    static QList<int> selectedLines(QListView* list)
+    {
+        QList<int> rows;
+        for (const QModelIndex& i : list->selectionModel()->selectedIndexes())
+            rows << i.row();
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    // How many points of a series carry a mark.
+    static int marked(const TPointSeries* series, TPointMark mark)
+    {
+        int n = 0;
+        TSeriesPoint p;
+        for (size_t i = 0; i < series->Rows(); ++i)
+            n += series->Point(i, p) && p.Mark == mark;
+        return n;
     }
 
     QTemporaryDir dir;
@@ -84,7 +109,7 @@ TEST_F(MainWindowTest, OpenSelectRejectShiftAndSave)
     w->OpenFlight(base + ".info");
     EXPECT_TRUE(dialogs->Messages.isEmpty()) << dialogs->Messages.join('|').toStdString();
     EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Корректор:27612-20261123-2330"));
-    EXPECT_EQ(w->TelemetryList()->count(), 10);
+    EXPECT_EQ(w->TelemetryList()->model()->rowCount(), 10);
     EXPECT_EQ(w->Edit("edtP0")->text(), "995.3");
     EXPECT_EQ(w->Edit("edtT0")->text(), "10.00");
     EXPECT_TRUE(w->Action("SaveAll")->isEnabled());
@@ -101,12 +126,7 @@ TEST_F(MainWindowTest, OpenSelectRejectShiftAndSave)
     EXPECT_EQ(w->TelemetrySelection().FirstTime, 5);
     EXPECT_EQ(w->TelemetrySelection().LastTime, 9);
     w->idMarkTUClick();
-    auto rejected = [&] {
-        int n = 0;
-        for (const TSeriesPoint& p : w->Charts()->EditedTemperature())
-            n += p.Mark == TPointMark::Rejected;
-        return n;
-    };
+    auto rejected = [&] { return marked(w->Charts()->EditedTemperature(), TPointMark::Rejected); };
     EXPECT_EQ(rejected(), 5);
     w->idMarkTUClick();
     EXPECT_EQ(rejected(), 0);
@@ -137,7 +157,7 @@ TEST_F(MainWindowTest, OpenSelectRejectShiftAndSave)
     EXPECT_EQ(FileLines(base + ".org.tu").size(), 10);
     EXPECT_FALSE(QFileInfo(base + ".org.tu").isWritable() && geteuid() != 0);
     // Saved and opened again: the lists show the files, the unedited copies are on the charts.
-    EXPECT_EQ(w->TelemetryList()->count(), 5);
+    EXPECT_EQ(w->TelemetryList()->model()->rowCount(), 5);
     EXPECT_TRUE(w->Launch().HasOrgTU);
     EXPECT_FALSE(w->TUChanged());
 }
@@ -197,12 +217,9 @@ TEST_F(MainWindowTest, ChartClicksSelectListLinesAndTheCoordinateZoomMovesTheExt
     emit w->Charts()->CoordinateRowClicked(6);
     EXPECT_EQ(w->CoordinateSelection().FirstIndex, 3);
     EXPECT_EQ(w->CoordinateSelection().LastIndex, 6);
-    int selected = 0;
-    for (const TSeriesPoint& p : w->Charts()->EditedTrack())
-        selected += p.Mark == TPointMark::Selected;
-    EXPECT_EQ(selected, 4);
+    EXPECT_EQ(marked(w->Charts()->EditedTrack(), TPointMark::Selected), 4);
     emit w->Charts()->CoordinateRowClicked(8); // a new single-line selection
-    EXPECT_EQ(w->CoordinateList()->selectedItems().size(), 1);
+    EXPECT_EQ(selectedLines(w->CoordinateList()), QList<int>{8});
 
     TExtraAxis* z = w->Charts()->HeightAxis();
     ASSERT_TRUE(z->IsAutoScale());
@@ -227,8 +244,7 @@ TEST_F(MainWindowTest, ClickingAnElevationPointOnItsExtraAxisSelectsItsRow)
     const double y =
         w->Charts()->ElevationAxis()->Map(plot->canvasMap(QwtPlot::yLeft)).transform(row.Elevation);
     QTest::mouseClick(plot->canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(qRound(x), qRound(y)));
-    ASSERT_EQ(w->CoordinateList()->selectedItems().size(), 1);
-    EXPECT_EQ(w->CoordinateList()->row(w->CoordinateList()->selectedItems().first()), 5);
+    EXPECT_EQ(selectedLines(w->CoordinateList()), QList<int>{5});
 }
 
 TEST_F(MainWindowTest, ClosingAsksForEachChangedFileAndRemembersTheFolder)
@@ -287,6 +303,149 @@ TEST_F(MainWindowTest, InvalidRadiosondeCodesMakeTheCodeReadOnly)
     EXPECT_TRUE(w->Edit("edtRaRa")->isReadOnly());
 }
 
+// A telemetry file that cannot be read whole: the initial data and the rows before the bad line
+// stay on screen, nothing can be saved, and closing asks nothing and writes nothing.
+TEST_F(MainWindowTest, AnUnreadableTelemetryFileIsShownAsFarAsItWasReadAndNeverSaved)
+{
+    WriteLines(base + ".tu", {"0 10 80", "1 9.9 80", "2 9.8 80", "3O00.00 9.7 80", "4 9.6 80"});
+    const QStringList tu = FileLines(base + ".tu");
+    auto w = makeWindow();
+    w->OpenFlight(base + ".info");
+    ASSERT_FALSE(dialogs->Messages.isEmpty());
+    EXPECT_TRUE(dialogs->Messages.last().startsWith(base + QString::fromUtf8(".tu, строка 4:")))
+        << dialogs->Messages.last().toStdString();
+    EXPECT_EQ(w->Edit("edtP0")->text(), "995.3");
+    EXPECT_EQ(w->TelemetryList()->model()->rowCount(), 3);
+    EXPECT_EQ(w->Charts()->EditedTemperature()->Rows(), 3u);
+    for (const char* name : {"SaveAll", "SaveInfo", "SaveTLM", "SaveQevra", "SaveRun", "MarkTU"})
+        EXPECT_FALSE(w->Action(name)->isEnabled()) << name;
+    EXPECT_TRUE(w->Action("ReOpen")->isEnabled());
+    selectLines(w->TelemetryList(), 1, 2);
+    w->idMarkTUClick();
+    dialogs->Asked.clear();
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(dialogs->Asked.isEmpty());
+    EXPECT_EQ(FileLines(base + ".tu"), tu);
+    EXPECT_FALSE(QFileInfo::exists(base + ".org.tu"));
+}
+
+// The unedited series and their legend entries show only for the copies the launch has.
+TEST_F(MainWindowTest, LegendsShowTheUneditedSeriesOnlyWithTheirCopies)
+{
+    auto legend = [](QwtPlot* plot) {
+        QStringList titles;
+        for (const QwtLegendLabel* l : plot->legend()->findChildren<QwtLegendLabel*>())
+            if (!l->isHidden())
+                titles << l->text().text();
+        return titles.filter(QString::fromUtf8("Исх.")).size();
+    };
+    auto w = makeWindow();
+    TCorrectorCharts* c = w->Charts();
+    EXPECT_EQ(legend(c->Telemetry()) + legend(c->Coordinates()) + legend(c->Track()), 0);
+    w->OpenFlight(base + ".info");
+    EXPECT_EQ(legend(c->Telemetry()) + legend(c->Coordinates()) + legend(c->Track()), 0);
+    for (const TPointSeries* s : c->AllSeries())
+        if (s->title().text().startsWith(QString::fromUtf8("Исх.")))
+            EXPECT_FALSE(s->isVisible()) << s->title().text().toStdString();
+    selectLines(w->TelemetryList(), 2, 3);
+    w->idMarkTUClick();
+    w->SaveTLMClick(); // makes the unedited telemetry copy and opens the launch again
+    EXPECT_EQ(legend(c->Telemetry()), 2);
+    EXPECT_EQ(legend(c->Coordinates()) + legend(c->Track()), 0);
+    selectLines(w->CoordinateList(), 2, 3);
+    w->idMarkCRDClick();
+    w->SaveCRDClick();
+    EXPECT_EQ(legend(c->Coordinates()), 4);
+    EXPECT_EQ(legend(c->Track()), 1);
+}
+
+// The list is as wide as its widest line drawn with its own tab stops: the last column is never
+// cut, and a narrow list scrolls sideways.
+TEST_F(MainWindowTest, ListLinesAreNeverCut)
+{
+    WriteLines(base + ".tu",
+               {"0\t-1.5\t79.08", "1\t-1.6\t79.1",
+                QString::fromUtf8("10000.25\t-45.55\t100.00\tпримечание радиолокатора к строке, "
+                                  "длиннее любой ширины списка"),
+                "10001.25\t-45.5\t99.08"});
+    auto w = makeWindow();
+    w->OpenFlight(base + ".info");
+    QListView* list = w->TelemetryList();
+    QAbstractItemDelegate* delegate = list->itemDelegate();
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = list->font();
+    const QSize hint = delegate->sizeHint(option, list->model()->index(0, 0));
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        // Drawn on a canvas twice as wide, the line's ink stays within the width reported.
+        QImage image(hint.width() * 2, hint.height(), QImage::Format_RGB32);
+        const QColor blank(1, 2, 3);
+        image.fill(blank);
+        option.rect = QRect(0, 0, hint.width() * 2, hint.height());
+        const QColor background = list->palette().color(QPalette::Base);
+        QPainter painter(&image);
+        delegate->paint(&painter, option, list->model()->index(row, 0));
+        painter.end();
+        int right = -1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (image.pixelColor(x, y) != background && image.pixelColor(x, y) != blank)
+                    right = std::max(right, x);
+        EXPECT_GT(right, 0) << row;
+        EXPECT_LT(right, hint.width()) << row;
+    }
+    qobject_cast<QTabWidget*>(list->parentWidget()->parentWidget())->setCurrentWidget(list);
+    QApplication::processEvents();
+    ASSERT_GT(hint.width(), list->viewport()->width());
+    EXPECT_GE(list->horizontalScrollBar()->maximum(), hint.width() - list->viewport()->width());
+}
+
+// Opening shows its progress from 0 to 100 (a box that shows after a second).
+TEST_F(MainWindowTest, OpeningReportsItsProgress)
+{
+    auto w = makeWindow();
+    w->OpenFlight(base + ".info");
+    ASSERT_GE(dialogs->Percents.size(), 2u);
+    EXPECT_EQ(dialogs->Percents.front(), 0);
+    EXPECT_EQ(dialogs->Percents.back(), 100);
+    EXPECT_TRUE(std::is_sorted(dialogs->Percents.begin(), dialogs->Percents.end()));
+}
+
+// The .info's values beyond the telegram generator's limits are named at the opening and asked
+// about before saving (no by default); a telemetry file another program appended to is not
+// written over without a question either.
+TEST_F(MainWindowTest, SavesAskAboutValuesBeyondLimitsAndFilesChangedElsewhere)
+{
+    QStringList info = SampleInfoLines();
+    info.replaceInStrings("StationLattitude:\t55.750", "StationLattitude:\t95");
+    WriteLines(base + ".info", info);
+    auto w = makeWindow();
+    w->OpenFlight(base + ".info");
+    EXPECT_TRUE(
+        dialogs->Messages.join('|').contains(QString::fromUtf8("строка 3: StationLattitude")));
+    w->Edit("edtV0")->setFocus();
+    QTest::keyClicks(w->Edit("edtV0"), "5");
+    w->idSaveInfoClick();
+    EXPECT_EQ(dialogs->Asked, QStringList{QString::fromUtf8("Недопустимые значения")});
+    EXPECT_EQ(FileLines(base + ".info"), info);
+    EXPECT_TRUE(w->InfoChanged());
+
+    selectLines(w->TelemetryList(), 2, 3);
+    w->idMarkTUClick();
+    QFile tu(base + ".tu");
+    ASSERT_TRUE(tu.open(QIODevice::Append));
+    tu.write("10\t9.0\t80\r\n");
+    tu.close();
+    const QStringList appended = FileLines(base + ".tu");
+    dialogs->Asked.clear();
+    dialogs->Confirms = {true}; // the values: save them; the changed file: default, no
+    w->SaveTLMClick();
+    EXPECT_EQ(dialogs->Asked, QStringList({QString::fromUtf8("Недопустимые значения"),
+                                           QString::fromUtf8("Файл изменён")}));
+    EXPECT_EQ(FileLines(base + ".tu"), appended);
+    EXPECT_TRUE(w->TUChanged());
+}
+
 TEST_F(MainWindowTest, SaveAndProcessHandsTheLaunchToTheConfiguredProgram)
 {
     const QString program = dir.filePath("generator");
@@ -300,6 +459,8 @@ TEST_F(MainWindowTest, SaveAndProcessHandsTheLaunchToTheConfiguredProgram)
     auto w = makeWindow();
     w->OpenFlight(base + ".info");
     ASSERT_TRUE(w->Action("SaveRun")->isEnabled());
+    selectLines(w->TelemetryList(), 2, 3);
+    w->idMarkTUClick();
     w->mniSaveRunClick();
     QElapsedTimer clock;
     clock.start();
@@ -309,6 +470,30 @@ TEST_F(MainWindowTest, SaveAndProcessHandsTheLaunchToTheConfiguredProgram)
     EXPECT_EQ(FileLines(dir.filePath("started")).join("").trimmed().toStdString(),
               dir.filePath("TEMP/20261123-2330.*").toStdString());
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("TEMP/20261123-2330.crd")));
+    // Copies in the hand-over folder are no save: the archive's launch keeps its change, and
+    // closing asks about it.
+    EXPECT_EQ(FileLines(base + ".tu").size(), 10);
+    EXPECT_TRUE(w->TUChanged());
+    dialogs->Asked.clear();
+    dialogs->Answers = {TCorrectorDialogs::Answer::Cancel};
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(dialogs->Asked, QStringList{QString::fromUtf8("Данные TU")});
+}
+
+// Handed over into its own folder, the launch's files are saved: nothing is left to ask.
+TEST_F(MainWindowTest, SaveAndProcessIntoTheLaunchsOwnFolderIsASave)
+{
+    WriteLines(cnf, {"[TELEGM]", "EXE=/bin/true", "TEMP=" + dir.path()});
+    auto w = makeWindow();
+    w->OpenFlight(base + ".info");
+    selectLines(w->TelemetryList(), 2, 3);
+    w->idMarkTUClick();
+    w->mniSaveRunClick();
+    EXPECT_EQ(FileLines(base + ".tu").size(), 8);
+    EXPECT_FALSE(w->TUChanged());
+    dialogs->Asked.clear();
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(dialogs->Asked.isEmpty());
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 // to FILE instead, for comparing whole decoding programs (compare_with_bufr_dump.sh).
 
 #include "BUFREncoder.h"
-#include "BUFRListing.h"
 #include "UAMessage.h"
+#include "decoder/BUFRListing.h"
 #include "ua_test_message.h"
 
 #include <QFile>

@@ -3,7 +3,9 @@
 Prints "PORT n" once it listens. Every command (PASS with its argument hidden) is appended to
 the log file. Faults: drop:N closes both connections once N octets of a STOR arrived;
 truncate:N keeps only N octets of a stored file but answers 226; stall_stor never answers STOR;
-slow:N receives at most N octets per second; silent accepts connections and never greets.
+slow:N receives at most N octets per second; delay_rnto:S answers a rename S seconds late (the
+server goes on serving the others meanwhile); silent accepts connections and never greets.
+--once applies drop, slow and delay_rnto to the first upload or rename only.
 --tls CERT KEY requires explicit TLS (AUTH TLS) on the control and data connections.
 Permissions follow pyftpdlib's letters (without "w" a STOR is refused, without "f" a rename).
 """
@@ -37,8 +39,14 @@ def main():
     ap.add_argument("--log", default=os.devnull)
     ap.add_argument("--fault", default="")
     ap.add_argument("--tls", nargs=2)
+    ap.add_argument("--once", action="store_true")
     a = ap.parse_args()
     kind, _, value = a.fault.partition(":")
+    seen = {"data": 0, "rnto": 0}
+
+    def faulty(what):
+        seen[what] += 1
+        return not a.once or seen[what] == 1
 
     if kind == "silent":
         serve_silently()
@@ -46,9 +54,13 @@ def main():
     log = open(a.log, "a", buffering=1)
 
     class Dtp(DTPHandler):
+        def __init__(self, *args, **kwargs):
+            DTPHandler.__init__(self, *args, **kwargs)
+            self.dropping = kind == "drop" and faulty("data")
+
         def handle_read(self):
             DTPHandler.handle_read(self)
-            if kind == "drop" and self.receive and self.tot_bytes_received >= int(value):
+            if self.dropping and self.receive and self.tot_bytes_received >= int(value):
                 cmd = self.cmd_channel
                 self.close()
                 cmd.close()
@@ -56,7 +68,9 @@ def main():
         handle_read_event = handle_read
 
     class Slow(ThrottledDTPHandler):
-        read_limit = int(value) if kind == "slow" else 0
+        def __init__(self, *args, **kwargs):
+            ThrottledDTPHandler.__init__(self, *args, **kwargs)
+            self.read_limit = int(value) if faulty("data") else 0
 
     Base = TLS_FTPHandler if a.tls else FTPHandler
 
@@ -71,6 +85,12 @@ def main():
         def pre_process_command(self, line, cmd, arg):
             log.write((cmd + " " + ("****" if cmd == "PASS" else arg)).strip() + "\n")
             Base.pre_process_command(self, line, cmd, arg)
+
+        def ftp_RNTO(self, path):
+            if kind == "delay_rnto" and faulty("rnto"):
+                self.ioloop.call_later(float(value), Base.ftp_RNTO, self, path)
+                return None
+            return Base.ftp_RNTO(self, path)
 
         def ftp_STOR(self, file, mode="w"):
             if kind == "stall_stor":

@@ -19,6 +19,14 @@ QStringList FileLines(const QString& Path)
     return ReadTextLines(Path);
 }
 
+QStringList LinesOf(const TRowLines& Lines)
+{
+    QStringList lines;
+    for (size_t i = 0; i < Lines.Count(); ++i)
+        lines << Lines.Line(i);
+    return lines;
+}
+
 QStringList SampleInfoLines()
 {
     return {

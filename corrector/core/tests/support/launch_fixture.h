@@ -3,15 +3,35 @@
 // into a temporary folder.
 
 #include "CorrectorPrompts.h"
+#include "LaunchRows.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <deque>
+
 class TPromptRecorder : public TCorrectorPrompts {
 public:
     void ShowMessage(const QString& Text) override { Messages << Text; }
-    QStringList Messages;
+    // Answers from Answers in turn, then No (the default answer).
+    bool Confirm(const QString& Caption, const QString& Text) override
+    {
+        Asked << Caption;
+        Questions << Text;
+        if (Answers.empty())
+            return false;
+        const bool yes = Answers.front();
+        Answers.pop_front();
+        return yes;
+    }
+    void Progress(int Percent) override { Percents.push_back(Percent); }
+    QStringList Messages, Asked, Questions;
+    std::deque<bool> Answers;
+    std::vector<int> Percents;
 };
+
+// The lines of a file's rows, as the lists show them.
+QStringList LinesOf(const TRowLines& Lines);
 
 // Writes Lines (CP1251, CR LF) to Path.
 void WriteLines(const QString& Path, const QStringList& Lines);

@@ -7,10 +7,22 @@
 #include <QStringList>
 
 #include <deque>
+#include <vector>
 
 class TScriptedDialogs : public TCorrectorDialogs {
 public:
     void ShowMessage(const QString& Text) override { Messages << Text; }
+    // Answers from Confirms in turn, then No (the default answer).
+    bool Confirm(const QString& Caption, const QString&) override
+    {
+        Asked << Caption;
+        if (Confirms.empty())
+            return false;
+        const bool yes = Confirms.front();
+        Confirms.pop_front();
+        return yes;
+    }
+    void Progress(int Percent) override { Percents.push_back(Percent); }
     std::optional<QString> AskText(const QString& Caption, const QString&,
                                    const QString& Preset) override
     {
@@ -45,5 +57,7 @@ public:
     QStringList Messages, Asked, Presets;
     std::deque<std::optional<QString>> Texts;
     std::deque<Answer> Answers;
+    std::deque<bool> Confirms;
+    std::vector<int> Percents;
     QString Launch, ChosenFrom;
 };

@@ -9,6 +9,11 @@ void PromptRecorder::ShowMessage(const QString& Text)
     messages << Text;
 }
 
+void PromptRecorder::ShowWarning(const QString& Text)
+{
+    warnings << Text;
+}
+
 bool PromptRecorder::AskYesNo(const QString& Text)
 {
     questions << Text;

@@ -2,7 +2,7 @@
 // Test helpers of the viewer's core: a recorder that answers the loaders' questions, and
 // fixture files written into a temporary folder.
 
-#include "ArchivePrompts.h"
+#include "loaders/ArchivePrompts.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,11 +16,13 @@
 class PromptRecorder : public TArchivePrompts {
 public:
     void ShowMessage(const QString& Text) override;
+    void ShowWarning(const QString& Text) override;
     bool AskYesNo(const QString& Text) override;
     std::optional<QString> AskText(const QString& Title, const QString& Prompt,
                                    const QString& Preset) override;
 
     QStringList messages;
+    QStringList warnings;                           // the loaders' warnings about their files
     QStringList questions;                          // the yes/no texts and the text-input prompts
     QStringList presets;                            // the presets of the text-input boxes
     std::deque<bool> yesNoAnswers;                  // Yes when empty

@@ -1,6 +1,6 @@
 #include "bufr_builder.h"
 
-void TestBUFRBuilder::template052(int levels, int shears)
+void TestBUFRBuilder::template052Head()
 {
     bits(7, 27);
     bits(10, 612);
@@ -12,6 +12,11 @@ void TestBUFRBuilder::template052(int levels, int shears)
         bits(w, uint32_t(v));
     for (int w : {25, 26, 17, 17, 17, 4, 6, 4, 11, 6, 6, 6, 6, 15})
         missing(w);
+}
+
+void TestBUFRBuilder::template052(int levels, int shears)
+{
+    template052Head();
     bits(16, uint32_t(levels));
     for (int i = 0; i < levels; ++i)
         for (int w : {15, 18, 14, 17, 25, 26, 16, 16, 9, 12})

@@ -31,6 +31,8 @@ struct TestBUFRBuilder {
     // 2025-07-14 05:30:02 and everything else missing, then Levels levels and Shears records
     // with every value missing (counts as given).
     void template052(int levels, int shears);
+    // The fixed part alone, up to the level count.
+    void template052Head();
 
     // The whole message, Section 0 to the end marker.
     QByteArray message() const;

@@ -1,0 +1,256 @@
+// Pelagor runs beside each other as a station meets them unattended, with real processes and
+// an FTP server on 127.0.0.1: two batches at once while the server is slow to give its final
+// reply, a batch that cannot get the state file, an upload killed half-way, a batch handed to a
+// running window whose send fails, and a hand-over that comes while the window is sending.
+
+#include "MiscLib.h"
+#include "ReleaseReaders.h"
+#include "SingleInstance.h"
+#include "StateFileLock.h"
+#include "support/pelagor_process.h"
+#include "support/pelagor_test_support.h"
+#include "support/python_server.h"
+#include "uMyIni.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace pelagor_test;
+
+namespace {
+
+QByteArray readFile(const QString& Path)
+{
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList files(const QString& Folder)
+{
+    return QDir(Folder).entryList(QDir::Files, QDir::Name);
+}
+
+// Waits (events running) until Done holds, at most TimeoutMs.
+bool waitFor(const std::function<bool()>& Done, int TimeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!Done()) {
+        if (clock.elapsed() > TimeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+// The bulletin number of a received WMO "old" BUFR file: the three digits after SOH CR CR LF.
+QByteArray bulletinNumber(const QByteArray& Received)
+{
+    const int at = Received.indexOf("\x01\r\r\n");
+    return at < 0 ? QByteArray() : Received.mid(at + 4, 3);
+}
+
+class ConcurrentRuns : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app();
+        release = MakeStation(station.path(), 5);
+        ASSERT_TRUE(release.ok) << release.error.toStdString();
+    }
+
+    std::unique_ptr<PythonServer> ftpServer(const QStringList& Fault = {})
+    {
+        auto s = std::make_unique<PythonServer>();
+        QString error;
+        EXPECT_TRUE(s->start("ftp_server.py",
+                             QStringList{"--root", root.path(), "--user", "station", "--password",
+                                         "secret", "--log", log()} +
+                                 Fault,
+                             &error))
+            << error.toStdString();
+        return s;
+    }
+    QString log() const { return station.filePath("ftp.log"); }
+    int state(const QString& Section, const QString& Key)
+    {
+        return TMyIniFile(station.filePath("ASCVAR.CNF")).ReadInteger(Section, Key, -1);
+    }
+    QStringList batch(const QString& Switch = "/B1") const
+    {
+        return StationSwitches(station.path()) +
+               QStringList{"/I", release.info, "/T", "1", Switch, "1"};
+    }
+
+    QTemporaryDir station, root, runtime;
+    QevraChainRelease release;
+};
+
+} // namespace
+
+TEST_F(ConcurrentRuns, TwoBatchesAtOnceTakeTheirOwnNumbersAndNoCounterGoesBack)
+{
+    STATION_NEED_PYTHON_MODULE("pyftpdlib");
+    // The server answers the first rename four seconds late: the first run waits for its
+    // final reply while the script's retry starts.
+    auto server = ftpServer({"--fault", "delay_rnto:4", "--once"});
+    WriteZolk(station.path(), "TLG=1\r\nBUFR=2\r\n", FtpTask("FTPBIN", server->port()));
+
+    auto first = StartPelagor(station.path(), runtime.path(), batch());
+    ASSERT_TRUE(waitFor([&] { return readFile(log()).contains("RNTO"); }, 30000))
+        << first->readAllStandardError().toStdString();
+    auto second = StartPelagor(station.path(), runtime.path(), batch());
+    ASSERT_TRUE(second->waitForFinished(30000));
+    EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().toStdString();
+    // The retry did not wait for the first run: it is still waiting for its reply.
+    EXPECT_EQ(first->state(), QProcess::Running);
+    ASSERT_TRUE(first->waitForFinished(30000));
+    EXPECT_EQ(first->exitCode(), 0) << first->readAllStandardError().toStdString();
+
+    // Two bulletins under two names with two bulletin numbers, nothing left over.
+    EXPECT_EQ(files(root.path()), (QStringList{"RUMS00000000.b", "RUMS00000001.b"}));
+    const QByteArray a = readFile(root.filePath("RUMS00000000.b"));
+    const QByteArray b = readFile(root.filePath("RUMS00000001.b"));
+    EXPECT_EQ(bulletinNumber(a), "000");
+    EXPECT_EQ(bulletinNumber(b), "001");
+    EXPECT_TRUE(a.contains("IUKD90 RUMS 230600"));
+    EXPECT_TRUE(b.contains("IUKD90 RUMS 230600"));
+    // Both runs have written the state file at their close, the first one last: the counters
+    // stand after the two sends.
+    EXPECT_EQ(state("BUFR", "NNN"), 2);
+    EXPECT_EQ(state("BUFR", "NNNNNNNN"), 2);
+}
+
+TEST_F(ConcurrentRuns, ABatchThatCannotGetTheStateFileSendsNothing)
+{
+    STATION_NEED_PYTHON_MODULE("pyftpdlib");
+    auto server = ftpServer();
+    WriteZolk(station.path(), "TLG=1\r\nBUFR=2\r\n", FtpTask("FTPBIN", server->port()));
+    // Another run holds the state file (this test process, alive all along).
+    QLockFile held(TStateFileLock::LockFileOf(station.filePath("ASCVAR.CNF")));
+    ASSERT_TRUE(held.tryLock(0));
+    QString errors;
+    EXPECT_EQ(RunPelagor(station.path(), runtime.path(), batch(), errors), 1);
+    EXPECT_TRUE(errors.contains(QString::fromUtf8("занят другой копией Pelagor")))
+        << errors.toStdString();
+    EXPECT_TRUE(files(root.path()).isEmpty());
+    EXPECT_EQ(state("BUFR", "NNN"), -1);
+}
+
+TEST_F(ConcurrentRuns, TemporaryFileOfAKilledUploadIsDeletedByTheNextRun)
+{
+    STATION_NEED_PYTHON_MODULE("pyftpdlib");
+    // The first upload crawls; its run is killed once the temporary file is on the server.
+    auto server = ftpServer({"--fault", "slow:300", "--once"});
+    WriteZolk(station.path(), "TLG=1\r\nBUFR=2\r\n", FtpTask("FTPBIN", server->port()));
+    auto killed = StartPelagor(station.path(), runtime.path(), batch());
+    ASSERT_TRUE(waitFor([&] { return files(root.path()).contains("RUMS00000000.b.tmp"); }, 30000))
+        << killed->readAllStandardError().toStdString();
+    killed->kill();
+    ASSERT_TRUE(killed->waitForFinished(10000));
+
+    QString errors;
+    EXPECT_EQ(RunPelagor(station.path(), runtime.path(), batch(), errors), 0)
+        << errors.toStdString();
+    EXPECT_EQ(files(root.path()), QStringList{"RUMS00000001.b"});
+    EXPECT_TRUE(readFile(log()).contains("DELE RUMS00000000.b.tmp"));
+}
+
+TEST_F(ConcurrentRuns, ABatchHandedToTheRunningWindowEndsWithThatWindowsResult)
+{
+    STATION_NEED_PYTHON_MODULE("pyftpdlib");
+    // The server drops the first upload; the later ones go through.
+    auto server = ftpServer({"--fault", "drop:1", "--once"});
+    WriteZolk(station.path(), "TLG=1\r\nBUFR=2\r\n", FtpTask("FTPBIN", server->port()));
+    auto window = StartPelagor(station.path(), runtime.path(), StationSwitches(station.path()));
+    const QString socket = QDir(runtime.path()).filePath(kPelagorWindowClass);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            QLocalSocket probe;
+            probe.connectToServer(socket);
+            return probe.waitForConnected(100);
+        },
+        20000));
+
+    // The window's send fails: the start learns it, with the reason, and the window shows no
+    // box - it goes on taking hand-overs.
+    QString errors;
+    EXPECT_EQ(RunPelagor(station.path(), runtime.path(), batch(), errors, 30000), 1);
+    EXPECT_TRUE(errors.contains(QString::fromUtf8("Ошибка загрузки бюллетеня")))
+        << errors.toStdString();
+    EXPECT_EQ(window->state(), QProcess::Running);
+    EXPECT_FALSE(files(root.path()).contains("RUMS00000000.b"));
+
+    EXPECT_EQ(RunPelagor(station.path(), runtime.path(), batch("/B2"), errors, 30000), 0)
+        << errors.toStdString();
+    EXPECT_EQ(files(root.path()), QStringList{"RUMS00000001.b"});
+    EXPECT_TRUE(readFile(root.filePath("RUMS00000001.b")).contains("IUSD90 RUMS 230600"));
+    EXPECT_EQ(window->state(), QProcess::Running);
+    window->kill();
+    window->waitForFinished(5000);
+}
+
+TEST_F(ConcurrentRuns, AHandOverDuringASendWaitsUntilTheSendHasEnded)
+{
+    // Two releases; the window sends the first while a later start hands over the second.
+    const QevraChainRelease second = MakeStation(station.path(), 11);
+    ASSERT_TRUE(second.ok) << second.error.toStdString();
+    WriteZolk(station.path(), "TLG=1\r\nBUFR=0\r\n");
+    TRecorder recorder;
+    auto w =
+        MakeWindow(station.path(), recorder, CreateReleaseReader, {"/I", release.info, "/T", "1"});
+    w->Initialise();
+    ASSERT_TRUE(w->FormReady()) << recorder.Messages.join('|').toStdString();
+    w->cmbObserver->setEditText(QString::fromUtf8("ИВА"));
+    w->CheckField(3);
+    w->edtSondeId->setText("123456");
+    w->CheckField(5);
+    TSingleInstance instance(runtime.path());
+    ASSERT_FALSE(instance.ActivateRunningInstance({}));
+    QObject::connect(&instance, &TSingleInstance::ArgumentsReceived, w.get(),
+                     &TmfPelagor::HandOver);
+    QObject::connect(w.get(), &TmfPelagor::HandOverDone, &instance, &TSingleInstance::Reply);
+
+    ASSERT_TRUE(w->SendPart(7)) << recorder.Messages.join('|').toStdString();
+    const QString file = w->Message()->bufrFile;
+    ASSERT_TRUE(file.contains("202611230540")) << file.toStdString();
+    const QByteArray firstSend = readFile(file);
+    ASSERT_EQ(bulletinNumber(firstSend), "000");
+
+    // Sent again: the question whether to make the file anew is open when the hand-over comes.
+    std::unique_ptr<QProcess> later;
+    QString releaseDuringSend;
+    w->AskMC = [&](const QStringList&, int, int, int) {
+        QSignalSpy received(&instance, &TSingleInstance::ArgumentsReceived);
+        later = StartPelagor(station.path(), runtime.path(), {"/I", second.info});
+        EXPECT_TRUE(received.wait(10000));
+        QTest::qWait(300); // time for a hand-over that would not wait
+        releaseDuringSend = w->Message()->releaseFile;
+        return 1; // make it anew
+    };
+    ASSERT_TRUE(w->SendPart(7)) << recorder.Messages.join('|').toStdString();
+    EXPECT_EQ(releaseDuringSend, release.info);
+    // The file was made anew from the first release's data, under its name: the same message
+    // as before with the next bulletin number.
+    EXPECT_EQ(w->Message()->bufrFile, file);
+    QByteArray expected = firstSend;
+    expected.replace("\x01\r\r\n000\r\r\n", "\x01\r\r\n001\r\r\n");
+    EXPECT_EQ(readFile(file), expected);
+    EXPECT_TRUE(w->btnBUFRAB->font().strikeOut());
+
+    // Then the hand-over: the second release is open, its start has ended.
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(waitFor([&] { return w->Message()->releaseFile == second.info; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return later->state() == QProcess::NotRunning; }, 10000));
+    EXPECT_EQ(later->exitCode(), 0);
+}
