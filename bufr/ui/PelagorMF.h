@@ -15,6 +15,7 @@
 #include "ReleaseQuestions.h"
 #include "ReleaseState.h"
 #include "UAMessage.h"
+#include "SendTasks.h"
 #include "ZolkCnf.h"
 
 #include <QDateTime>

@@ -5,9 +5,10 @@
 // refused, never applied by position, after the release's data changed.
 
 #include <QByteArray>
+#include <QString>
 #include <functional>
 
-#include "UAMessage.h"
+#include "MsgLevels.h"
 
 // The key file of a journal.
 QString JournalKeyFile(const QString& journal);

@@ -4,10 +4,6 @@
 // and the key exist; otherwise the default applies. Values marked "decoded" went through
 // DecodeHexEscapes (their defaults too).
 
-#include "FtpTask.h"
-#include "SmtpTask.h"
-#include "SystemMail.h"
-
 #include <QString>
 #include <QStringList>
 
@@ -81,18 +77,3 @@ void ReadBUFRLayout(const TMyIniFile& Ini, TBUFRLayout& Layout);
 // exist (TLGSave always, BUFRSave with BUFR channel 1) is not used (emptied); its message,
 // the path followed by " папка не найдена!", is added to Warnings.
 void ReadSpooling(const TMyIniFile& Ini, TSpooling& Spooling, QStringList& Warnings);
-
-// The task records of the send channels: [FTPTXT] (text channel 2), [SMTPTXT] (text channel 4),
-// [FTPBIN] (BUFR channel 2), [SMTPBIN] (BUFR channel 4), and [SYSMAIL] for system mail.
-struct TSendTasks {
-    tFTPTaskRecord FtpTxt, FtpBin;
-    tSMTPTaskRecord SmtpTxt, SmtpBin;
-    SystemMailSettings SysMail;
-};
-
-// Reads the task sections that the channels of Spooling use. A section that fails its
-// reader's check raises StationError "Ошибка загрузки FTPTXT!", "Ошибка загрузки FTPBIN!" or
-// the section name followed by "-ошибка загрузки настроек!". SMTP tasks get their addresses
-// from TextMail ([MAILTXT]) and BinMail ([MAILBIN]) and their TextMode.
-void ReadSendTasks(const TMyIniFile& Ini, const TSpooling& Spooling, const TMailLayout& TextMail,
-                   const TMailLayout& BinMail, TSendTasks& Tasks);

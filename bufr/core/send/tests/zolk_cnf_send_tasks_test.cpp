@@ -1,6 +1,7 @@
 // The send channels of ZOLK.CNF choose the task sections that are read.
 
 #include "StationError.h"
+#include "SendTasks.h"
 #include "ZolkCnf.h"
 #include "support/zolk_file.h"
 #include "uMyIni.h"
