@@ -15,8 +15,8 @@
 #include <cmath>
 
 #include "CheckPlotSeries.h"
-#include "UAMessage.h"
-#include "uWindDirLine.h"
+#include "check/uWindDirLine.h"
+#include "message/UAMessage.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QTabWidget>
 #include <vector>
 
-#include "CheckRanges.h"
+#include "check/CheckRanges.h"
 
 class QRubberBand;
 class QwtPlot;

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "CheckRejects.h"
+#include "check/CheckRejects.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include "MATHAUX.h"
 #include "MiscLib.h"
-#include "ReleaseReaders.h"
-#include "StateFileLock.h"
-#include "UAuxUtils.h"
 #include "VCLAux.h"
+#include "base/UAuxUtils.h"
 #include "fMCMbx.h"
-#include "uMyIni.h"
+#include "readers/ReleaseReaders.h"
+#include "settings/StateFileLock.h"
+#include "settings/uMyIni.h"
 
 #include <QApplication>
 #include <QCheckBox>

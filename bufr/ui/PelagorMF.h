@@ -9,14 +9,14 @@
 // default answer, and a question without one - or any question of the release reader, whose
 // answers would send a message with data missing - ends the batch with nothing sent.
 
-#include "MetadataRules.h"
-#include "PelagorCnf.h"
-#include "PelagorSwitches.h"
-#include "ReleaseQuestions.h"
-#include "ReleaseState.h"
-#include "UAMessage.h"
-#include "SendTasks.h"
-#include "ZolkCnf.h"
+#include "check/MetadataRules.h"
+#include "message/UAMessage.h"
+#include "readers/ReleaseQuestions.h"
+#include "send/SendTasks.h"
+#include "settings/PelagorCnf.h"
+#include "settings/PelagorSwitches.h"
+#include "settings/ReleaseState.h"
+#include "settings/ZolkCnf.h"
 
 #include <QDateTime>
 #include <QWidget>

@@ -7,22 +7,22 @@
 
 #include "PelagorMF.h"
 
-#include "BUFREncoder.h"
-#include "FtpLeftovers.h"
-#include "FtpPayload.h"
-#include "FtpSender.h"
 #include "MiscLib.h"
-#include "SequenceNumbers.h"
-#include "SmtpSender.h"
-#include "StateFileLock.h"
-#include "TextBulletins.h"
-#include "UAuxUtils.h"
+#include "base/UAuxUtils.h"
 #include "dDisplayTLG.h"
 #include "dlgSendFTP2.h"
 #include "dlgSendSMTP.h"
 #include "fMCMbx.h"
 #include "fViewCheckData.h"
-#include "uMyIni.h"
+#include "message/BUFREncoder.h"
+#include "send/FtpLeftovers.h"
+#include "send/FtpPayload.h"
+#include "send/FtpSender.h"
+#include "send/SmtpSender.h"
+#include "send/TextBulletins.h"
+#include "settings/SequenceNumbers.h"
+#include "settings/StateFileLock.h"
+#include "settings/uMyIni.h"
 
 #include <QApplication>
 #include <QCheckBox>

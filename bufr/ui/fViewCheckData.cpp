@@ -19,9 +19,9 @@
 
 #include "CheckCharts.h"
 #include "CheckProfileList.h"
-#include "CheckRejects.h"
-#include "UAMessage.h"
+#include "check/CheckRejects.h"
 #include "fMCMbx.h"
+#include "message/UAMessage.h"
 
 namespace {
 

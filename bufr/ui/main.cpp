@@ -11,7 +11,7 @@
 #include "PelagorMF.h"
 #include "QtRussian.h"
 #include "SingleInstance.h"
-#include "UAuxUtils.h"
+#include "base/UAuxUtils.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "CIRA.h"
+#include "base/CIRA.h"
 
 #include <cmath>
 

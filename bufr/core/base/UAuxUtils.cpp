@@ -1,4 +1,4 @@
-#include "UAuxUtils.h"
+#include "base/UAuxUtils.h"
 
 #include "MATHAUX.h"
 #include "MiscLib.h"

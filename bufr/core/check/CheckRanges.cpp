@@ -1,10 +1,10 @@
-#include "CheckRanges.h"
+#include "check/CheckRanges.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "CIRA.h"
+#include "base/CIRA.h"
 
 namespace CheckAxis {
 const TAxisRule T{{-110, 50}, 5, 0.5};

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "UAMessage.h"
+#include "message/UAMessage.h"
 
 struct TAxisRange {
     double min = 0;

@@ -1,4 +1,4 @@
-#include "CheckRejects.h"
+#include "check/CheckRejects.h"
 
 #include "MiscLib.h"
 

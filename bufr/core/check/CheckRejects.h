@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "UAMessage.h"
+#include "message/UAMessage.h"
 
 enum class TRejectMode {
     Reject,

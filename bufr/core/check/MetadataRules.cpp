@@ -1,4 +1,4 @@
-#include "MetadataRules.h"
+#include "check/MetadataRules.h"
 
 namespace {
 

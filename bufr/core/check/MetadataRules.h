@@ -4,7 +4,7 @@
 // whether the 61616 group applies to the chosen sonde, which send buttons may be pressed and
 // which already-sent parts an edit touches. The window shows what these rules decide.
 
-#include "ReleaseState.h"
+#include "settings/ReleaseState.h"
 
 #include <QDateTime>
 #include <QString>

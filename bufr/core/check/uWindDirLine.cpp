@@ -1,4 +1,4 @@
-#include "uWindDirLine.h"
+#include "check/uWindDirLine.h"
 
 #include <cmath>
 

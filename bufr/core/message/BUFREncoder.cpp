@@ -1,4 +1,4 @@
-#include "BUFREncoder.h"
+#include "message/BUFREncoder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,8 +8,8 @@
 #include "BufrElements.h"
 #include "MATHAUX.h"
 #include "MiscLib.h"
-#include "UAMessage.h"
-#include "UAuxUtils.h"
+#include "base/UAuxUtils.h"
+#include "message/UAMessage.h"
 #include "uBUFRInOut.h"
 
 QByteArray IA5Text(const QByteArray& cp1251, int length)

@@ -1,4 +1,4 @@
-#include "EditJournalKeys.h"
+#include "message/EditJournalKeys.h"
 
 #include "MiscLib.h"
 

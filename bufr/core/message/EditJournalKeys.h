@@ -8,7 +8,7 @@
 #include <QString>
 #include <functional>
 
-#include "MsgLevels.h"
+#include "message/MsgLevels.h"
 
 // The key file of a journal.
 QString JournalKeyFile(const QString& journal);

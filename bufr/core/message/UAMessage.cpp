@@ -1,4 +1,4 @@
-#include "UAMessage.h"
+#include "message/UAMessage.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,12 +9,12 @@
 #include <cstring>
 
 #include "BufrElements.h"
-#include "EditJournalKeys.h"
 #include "MiscLib.h"
-#include "PelagorCnf.h"
-#include "UAuxUtils.h"
-#include "ZolkCnf.h"
-#include "uMyIni.h"
+#include "base/UAuxUtils.h"
+#include "message/EditJournalKeys.h"
+#include "settings/PelagorCnf.h"
+#include "settings/ZolkCnf.h"
+#include "settings/uMyIni.h"
 
 namespace {
 

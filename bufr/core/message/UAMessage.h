@@ -12,9 +12,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "BUFRCodes.h"
-#include "MsgLevels.h"
 #include "StationError.h"
+#include "message/MsgLevels.h"
+#include "settings/BUFRCodes.h"
 
 class TMyIniFile;
 

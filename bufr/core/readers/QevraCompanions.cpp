@@ -4,9 +4,9 @@
 
 #include "GreatCircle.h"
 #include "MiscLib.h"
-#include "QevraText.h"
-#include "UAQevraMessage.h"
-#include "UAuxUtils.h"
+#include "base/UAuxUtils.h"
+#include "readers/QevraText.h"
+#include "readers/UAQevraMessage.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

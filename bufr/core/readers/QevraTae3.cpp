@@ -4,8 +4,8 @@
 // systems 0 and 7 together with a special-points file ".SPoints".
 
 #include "MiscLib.h"
-#include "QevraText.h"
-#include "UAQevraMessage.h"
+#include "readers/QevraText.h"
+#include "readers/UAQevraMessage.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
-#include "ReleaseReaders.h"
+#include "readers/ReleaseReaders.h"
 
-#include "UAKRVMessage.h"
-#include "UAQevraMessage.h"
+#include "readers/UAKRVMessage.h"
+#include "readers/UAQevraMessage.h"
 
 std::unique_ptr<TUAMessage> CreateReleaseReader(int System, TReleaseQuestions* Questions)
 {

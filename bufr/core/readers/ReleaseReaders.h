@@ -2,8 +2,8 @@
 // The one place where the release reader is chosen: the sounding-system number of
 // STATION.CNF decides which source family the station's releases come from.
 
-#include "ReleaseQuestions.h"
-#include "UAMessage.h"
+#include "message/UAMessage.h"
+#include "readers/ReleaseQuestions.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "UAKRVMessage.h"
+#include "readers/UAKRVMessage.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,9 +11,9 @@
 #include "GreatCircle.h"
 #include "MATHAUX.h"
 #include "MiscLib.h"
-#include "UAuxUtils.h"
-#include "ZemrakStgLib.h"
-#include "uMyIni.h"
+#include "base/UAuxUtils.h"
+#include "readers/ZemrakStgLib.h"
+#include "settings/uMyIni.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include <QStringList>
 
-#include "UAMessage.h"
-#include "ZemrakEdtLib.h"
+#include "message/UAMessage.h"
+#include "readers/ZemrakEdtLib.h"
 
 class TuaKRVMessage : public TUAMessage {
 public:

@@ -1,9 +1,9 @@
-#include "UAQevraMessage.h"
+#include "readers/UAQevraMessage.h"
 
 #include "MiscLib.h"
-#include "QevraText.h"
-#include "UAuxUtils.h"
-#include "uMyIni.h"
+#include "base/UAuxUtils.h"
+#include "readers/QevraText.h"
+#include "settings/uMyIni.h"
 
 #include <QDir>
 #include <QFile>

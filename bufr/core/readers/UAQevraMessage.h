@@ -9,8 +9,8 @@
 // the case of the extension (archives come from Windows). Text files are CP1251, with LF or
 // CR LF line ends.
 
-#include "ReleaseQuestions.h"
-#include "UAMessage.h"
+#include "message/UAMessage.h"
+#include "readers/ReleaseQuestions.h"
 
 #include <QStringList>
 

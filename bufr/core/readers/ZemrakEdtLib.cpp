@@ -1,11 +1,11 @@
-#include "ZemrakEdtLib.h"
+#include "readers/ZemrakEdtLib.h"
 
 #include <algorithm>
 #include <iterator>
 
 #include "ByteCursor.h"
 #include "StationError.h"
-#include "UAuxUtils.h"
+#include "base/UAuxUtils.h"
 
 static_assert(sizeof(tEdtRecord) == EdtRecordSize, "one list item per level record");
 

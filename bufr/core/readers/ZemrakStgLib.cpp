@@ -1,4 +1,4 @@
-#include "ZemrakStgLib.h"
+#include "readers/ZemrakStgLib.h"
 
 #include "ByteCursor.h"
 #include "StationError.h"

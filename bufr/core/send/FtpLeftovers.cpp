@@ -1,7 +1,7 @@
-#include "FtpLeftovers.h"
+#include "send/FtpLeftovers.h"
 
-#include "FtpTask.h"
-#include "uMyIni.h"
+#include "send/FtpTask.h"
+#include "settings/uMyIni.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "FtpPayload.h"
+#include "send/FtpPayload.h"
 
-#include "WmoFtpFrame.h"
+#include "send/WmoFtpFrame.h"
 
 #include <QFile>
 #include <QFileInfo>

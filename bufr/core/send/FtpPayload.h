@@ -4,7 +4,7 @@
 // Everything must fit the send buffer of SendBufferSize octets; a bulletin that does not is
 // refused.
 
-#include "FtpTask.h"
+#include "send/FtpTask.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "FtpSender.h"
+#include "send/FtpSender.h"
 
-#include "PasswordScramble.h"
 #include "StationError.h"
-#include "UAuxUtils.h"
+#include "base/UAuxUtils.h"
+#include "settings/PasswordScramble.h"
 
 #include <QFileInfo>
 #include <QUrl>

@@ -6,8 +6,8 @@
 // overwritten. Phase texts are those the station's observers know; the status area shows the
 // connection events and the server's answers with the password removed.
 
-#include "FtpTask.h"
-#include "SendCommon.h"
+#include "send/FtpTask.h"
+#include "send/SendCommon.h"
 
 // Runs the upload of Task.Data. Task.Leftovers is updated (see tFTPTaskRecord). Never throws.
 SendResult UploadByFtp(tFTPTaskRecord& Task, const SendEvents& Events, const CancelFlag& Cancel);

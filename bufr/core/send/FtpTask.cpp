@@ -1,7 +1,7 @@
-#include "FtpTask.h"
+#include "send/FtpTask.h"
 
 #include "StationError.h"
-#include "uMyIni.h"
+#include "settings/uMyIni.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "MailAddress.h"
+#include "send/MailAddress.h"
 
 QStringList SplitAddressList(const QString& List)
 {

@@ -1,8 +1,8 @@
-#include "MimeMessage.h"
+#include "send/MimeMessage.h"
 
-#include "MailAddress.h"
-#include "SendCommon.h"
 #include "StationError.h"
+#include "send/MailAddress.h"
+#include "send/SendCommon.h"
 
 #include <QFile>
 #include <QFileInfo>

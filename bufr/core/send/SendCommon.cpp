@@ -1,4 +1,4 @@
-#include "SendCommon.h"
+#include "send/SendCommon.h"
 
 #include <QRegularExpression>
 #include <curl/curl.h>

@@ -1,4 +1,4 @@
-#include "SendTasks.h"
+#include "send/SendTasks.h"
 
 #include "StationError.h"
 

@@ -2,10 +2,10 @@
 // The send tasks of ZOLK.CNF: which FTP and SMTP task sections the channels of [SPOOLING] use,
 // read into their task records together with the system-mail settings.
 
-#include "FtpTask.h"
-#include "SmtpTask.h"
-#include "SystemMail.h"
-#include "ZolkCnf.h"
+#include "send/FtpTask.h"
+#include "send/SmtpTask.h"
+#include "send/SystemMail.h"
+#include "settings/ZolkCnf.h"
 
 class TMyIniFile;
 

@@ -1,9 +1,9 @@
-#include "SmtpSender.h"
+#include "send/SmtpSender.h"
 
-#include "MailAddress.h"
-#include "PasswordScramble.h"
 #include "StationError.h"
-#include "UAuxUtils.h"
+#include "base/UAuxUtils.h"
+#include "send/MailAddress.h"
+#include "settings/PasswordScramble.h"
 
 #include <QFile>
 #include <QSysInfo>

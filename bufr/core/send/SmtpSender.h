@@ -5,8 +5,8 @@
 // only after a successful authentication; the first refused address ends the sending. Server
 // certificates are verified (CAFile, or the system's authorities) unless Insecure is set.
 
-#include "SendCommon.h"
-#include "SmtpTask.h"
+#include "send/SendCommon.h"
+#include "send/SmtpTask.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "SmtpTask.h"
+#include "send/SmtpTask.h"
 
-#include "uMyIni.h"
+#include "settings/uMyIni.h"
 
 #include <cstdlib>
 

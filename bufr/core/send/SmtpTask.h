@@ -2,7 +2,7 @@
 // tSMTPTaskRecord: one mail, read from a task section of ZOLK.CNF ([SMTPTXT] for text parts,
 // [SMTPBIN] for BUFR messages); the send path fills the addresses, subject and body.
 
-#include "MimeMessage.h"
+#include "send/MimeMessage.h"
 
 #include <QString>
 

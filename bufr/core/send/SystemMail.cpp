@@ -1,10 +1,10 @@
-#include "SystemMail.h"
+#include "send/SystemMail.h"
 
-#include "MailAddress.h"
-#include "MimeMessage.h"
 #include "StationError.h"
-#include "UAuxUtils.h"
-#include "uMyIni.h"
+#include "base/UAuxUtils.h"
+#include "send/MailAddress.h"
+#include "send/MimeMessage.h"
+#include "settings/uMyIni.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

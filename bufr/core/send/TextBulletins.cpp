@@ -1,7 +1,7 @@
-#include "TextBulletins.h"
+#include "send/TextBulletins.h"
 
 #include "MiscLib.h"
-#include "UAuxUtils.h"
+#include "base/UAuxUtils.h"
 
 namespace {
 

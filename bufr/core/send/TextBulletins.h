@@ -7,7 +7,7 @@
 // The builders take the file's text (CP1251 decoded) and are pure: a result carries either the
 // bulletin or the message that ends the send, and the warnings to show along the way.
 
-#include "ZolkCnf.h"
+#include "settings/ZolkCnf.h"
 
 #include <QDateTime>
 #include <QString>

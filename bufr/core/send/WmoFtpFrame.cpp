@@ -1,4 +1,4 @@
-#include "WmoFtpFrame.h"
+#include "send/WmoFtpFrame.h"
 
 namespace {
 

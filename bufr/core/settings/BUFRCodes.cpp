@@ -1,11 +1,11 @@
-#include "BUFRCodes.h"
+#include "settings/BUFRCodes.h"
 
 #include "BufrElements.h"
 #include "MiscLib.h"
-#include "PelagorCnf.h"
 #include "StationError.h"
-#include "UAuxUtils.h"
-#include "uMyIni.h"
+#include "base/UAuxUtils.h"
+#include "settings/PelagorCnf.h"
+#include "settings/uMyIni.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "PelagorCnf.h"
+#include "settings/PelagorCnf.h"
 
 #include "BufrElements.h"
 #include "MiscLib.h"
 #include "StationError.h"
-#include "uMyIni.h"
+#include "settings/uMyIni.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "PelagorSwitches.h"
+#include "settings/PelagorSwitches.h"
 
 #include "StationError.h"
 

@@ -1,11 +1,11 @@
-#include "ReleaseState.h"
+#include "settings/ReleaseState.h"
 
 #include "MATHAUX.h"
 #include "MiscLib.h"
-#include "SequenceNumbers.h"
 #include "StationError.h"
-#include "UAuxUtils.h"
-#include "uMyIni.h"
+#include "base/UAuxUtils.h"
+#include "settings/SequenceNumbers.h"
+#include "settings/uMyIni.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "SequenceNumbers.h"
+#include "settings/SequenceNumbers.h"
 
 #include <QtGlobal>
 

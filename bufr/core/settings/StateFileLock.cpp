@@ -1,4 +1,4 @@
-#include "StateFileLock.h"
+#include "settings/StateFileLock.h"
 
 #include "StationError.h"
 

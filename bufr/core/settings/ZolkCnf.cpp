@@ -1,8 +1,8 @@
-#include "ZolkCnf.h"
+#include "settings/ZolkCnf.h"
 
-#include "PelagorCnf.h"
-#include "UAuxUtils.h"
-#include "uMyIni.h"
+#include "base/UAuxUtils.h"
+#include "settings/PelagorCnf.h"
+#include "settings/uMyIni.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "uMyIni.h"
+#include "settings/uMyIni.h"
 
 #include "MiscLib.h"
 

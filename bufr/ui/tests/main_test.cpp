@@ -6,9 +6,9 @@
 // ecCodes decodes both BUFR messages to the flight's profile and the release's metadata.
 
 #include "MiscLib.h"
-#include "ReleaseReaders.h"
-#include "bufr_dump.h"
 #include "flight_generator.h"
+#include "readers/ReleaseReaders.h"
+#include "support/bufr_dump.h"
 #include "support/pelagor_test_support.h"
 #include "support/python_server.h"
 #include "support/qevra_chain.h"

@@ -4,7 +4,7 @@
 #include "Archive.h"
 #include "StationError.h"
 #include "TextReader.h"
-#include "ZemrakEdtLib.h"
+#include "readers/ZemrakEdtLib.h"
 #include "support/archive_fixture.h"
 #include "support/qt_print.h"
 

@@ -1,6 +1,6 @@
 // Standard-atmosphere heights against the published ICAO table.
 
-#include "CIRA.h"
+#include "base/CIRA.h"
 
 #include <gtest/gtest.h>
 

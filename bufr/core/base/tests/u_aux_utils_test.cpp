@@ -1,7 +1,7 @@
 // Pelagor's auxiliary routines against hand-worked cases and a navigation reference.
 
 #include "MiscLib.h"
-#include "UAuxUtils.h"
+#include "base/UAuxUtils.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "CIRA.h"
-#include "CheckRanges.h"
-#include "ua_test_message.h"
+#include "base/CIRA.h"
+#include "check/CheckRanges.h"
+#include "support/ua_test_message.h"
 
 namespace {
 

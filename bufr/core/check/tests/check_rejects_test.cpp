@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "CheckRejects.h"
-#include "ua_test_message.h"
+#include "check/CheckRejects.h"
+#include "support/ua_test_message.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The release metadata rules: each field's range and filter, the colours, the 61616 group and
 // the enabling of the send buttons per metadata variant.
 
-#include "MetadataRules.h"
+#include "check/MetadataRules.h"
 
 #include <gtest/gtest.h>
 

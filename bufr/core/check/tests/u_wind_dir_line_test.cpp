@@ -1,6 +1,6 @@
 // The wind-direction line cut at north.
 
-#include "uWindDirLine.h"
+#include "check/uWindDirLine.h"
 
 #include <gtest/gtest.h>
 

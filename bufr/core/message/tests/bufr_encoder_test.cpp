@@ -14,13 +14,13 @@
 #include <memory>
 #include <optional>
 
-#include "BUFREncoder.h"
 #include "MiscLib.h"
-#include "UAuxUtils.h"
-#include "bufr_dump.h"
-#include "station_config.h"
-#include "uMyIni.h"
-#include "ua_test_message.h"
+#include "base/UAuxUtils.h"
+#include "message/BUFREncoder.h"
+#include "settings/uMyIni.h"
+#include "support/bufr_dump.h"
+#include "support/station_config.h"
+#include "support/ua_test_message.h"
 
 namespace {
 
@@ -669,8 +669,8 @@ TEST_F(BUFREncoderTest, ImpossibleWindAndDewPointAreSentAsMissingAndLogged)
     auto m = StationMessage(dir.path());
     m->metadataVariant = 0;
     m->AddLevel(MakeLevel(0, 1000, 150, 15, 10, 270, 5, 0, 0, 0x1));
-    m->AddLevel(MakeLevel(60, 950, 600, 12, 13.5f, 400, 8));   // direction 400, dew point > T
-    m->AddLevel(MakeLevel(120, 900, 1000, 9, 9, 360.4f, 9));   // 360 after rounding; saturated
+    m->AddLevel(MakeLevel(60, 950, 600, 12, 13.5f, 400, 8)); // direction 400, dew point > T
+    m->AddLevel(MakeLevel(120, 900, 1000, 9, 9, 360.4f, 9)); // 360 after rounding; saturated
     m->AddLevel(MakeLevel(180, 850, 1500, 6, 1, 250, 10));
     m->bufrFile = QDir(dir.path()).filePath("impossible.bin");
     ASSERT_TRUE(WriteBUFRFile(*m));

@@ -6,10 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "EditJournalKeys.h"
 #include "MiscLib.h"
 #include "StationError.h"
-#include "ua_test_message.h"
+#include "message/EditJournalKeys.h"
+#include "support/ua_test_message.h"
 
 namespace {
 

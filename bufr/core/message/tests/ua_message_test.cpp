@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "station_config.h"
-#include "ua_test_message.h"
+#include "support/station_config.h"
+#include "support/ua_test_message.h"
 
 namespace {
 

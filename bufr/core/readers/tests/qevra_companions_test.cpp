@@ -1,7 +1,7 @@
 // The companion readers: ground layer, source data with its special-points list, and the
 // shear groups of the TEMP text.
 
-#include "qevra_fixture.h"
+#include "support/qevra_fixture.h"
 
 #include "StationError.h"
 

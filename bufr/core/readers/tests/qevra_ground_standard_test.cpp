@@ -4,9 +4,9 @@
 // ТАЭ-3 table (system 6), encoded, and decoded by bufr_dump. WMO reports a standard surface at the
 // ground with the surface's values: one level, carrying both marks.
 
-#include "BUFREncoder.h"
-#include "UAQevraMessage.h"
-#include "bufr_dump.h"
+#include "message/BUFREncoder.h"
+#include "readers/UAQevraMessage.h"
+#include "support/bufr_dump.h"
 #include "support/qevra_chain.h"
 
 #include <gtest/gtest.h>

@@ -4,12 +4,12 @@
 // every marked level, the ground layer and the top of the sounding stay, and bufr_dump decodes
 // the message up to 10 hPa.
 
-#include "BUFREncoder.h"
 #include "MiscLib.h"
-#include "UAQevraMessage.h"
-#include "UAuxUtils.h"
-#include "bufr_dump.h"
+#include "base/UAuxUtils.h"
 #include "column_format.h"
+#include "message/BUFREncoder.h"
+#include "readers/UAQevraMessage.h"
+#include "support/bufr_dump.h"
 #include "support/qevra_chain.h"
 
 #include <gtest/gtest.h>

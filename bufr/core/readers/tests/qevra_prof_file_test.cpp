@@ -1,7 +1,7 @@
 // The profile-table reader: column shifts, wind rules, marks, filters, the surface and the
 // standard surfaces, and what a bad table gives.
 
-#include "qevra_fixture.h"
+#include "support/qevra_fixture.h"
 
 #include "StationError.h"
 

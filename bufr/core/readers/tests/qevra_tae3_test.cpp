@@ -1,7 +1,7 @@
 // The ТАЭ-3 table readers: the first layout as the telegram generator writes it, the second
 // layout with its special-points file, and the release step around them.
 
-#include "qevra_fixture.h"
+#include "support/qevra_fixture.h"
 
 #include "StationError.h"
 

@@ -10,14 +10,14 @@
 #include <cmath>
 #include <optional>
 
-#include "BUFREncoder.h"
 #include "MiscLib.h"
 #include "StationError.h"
-#include "UAKRVMessage.h"
-#include "bufr_dump.h"
-#include "krv_archive.h"
-#include "station_config.h"
-#include "uMyIni.h"
+#include "message/BUFREncoder.h"
+#include "readers/UAKRVMessage.h"
+#include "settings/uMyIni.h"
+#include "support/bufr_dump.h"
+#include "support/krv_archive.h"
+#include "support/station_config.h"
 
 namespace {
 

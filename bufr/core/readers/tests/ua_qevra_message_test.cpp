@@ -1,14 +1,14 @@
 // The .info-family reader's release handling: names and times, the open filter and default
 // folder, the launch description's keys and the companion files.
 
-#include "qevra_fixture.h"
+#include "support/qevra_fixture.h"
 
 #include <QFileInfo>
 
 #include <fstream>
 
 #include "StationError.h"
-#include "uMyIni.h"
+#include "settings/uMyIni.h"
 
 namespace {
 

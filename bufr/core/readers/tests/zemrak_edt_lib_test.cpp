@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 
 #include "StationError.h"
-#include "ZemrakEdtLib.h"
-#include "krv_archive.h"
+#include "readers/ZemrakEdtLib.h"
+#include "support/krv_archive.h"
 
 namespace {
 

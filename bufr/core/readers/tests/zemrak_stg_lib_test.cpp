@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 
 #include "StationError.h"
-#include "ZemrakStgLib.h"
-#include "krv_archive.h"
+#include "readers/ZemrakStgLib.h"
+#include "support/krv_archive.h"
 
 namespace {
 

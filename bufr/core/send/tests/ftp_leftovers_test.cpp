@@ -2,9 +2,9 @@
 // handed what attempts that are over left (a failed one, one of a run that was killed), never a
 // name another run is still uploading, and after it only what it could not delete stays.
 
-#include "FtpLeftovers.h"
-#include "FtpTask.h"
-#include "uMyIni.h"
+#include "send/FtpLeftovers.h"
+#include "send/FtpTask.h"
+#include "settings/uMyIni.h"
 
 #include <QCoreApplication>
 #include <QProcess>

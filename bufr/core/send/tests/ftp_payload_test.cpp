@@ -1,8 +1,8 @@
 // The data and names of one FTP upload: the WMO "old" frame of a text bulletin and of a BUFR
 // file, plain files under their own names, and the send buffer's limit.
 
-#include "FtpPayload.h"
 #include "MiscLib.h"
+#include "send/FtpPayload.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

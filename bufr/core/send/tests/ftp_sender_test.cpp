@@ -2,9 +2,9 @@
 // under its final name in passive and active mode, and every fault ends as a clear failure
 // with nothing renamed and no temporary file left once the next attempt has run.
 
-#include "FtpSender.h"
-#include "PasswordScramble.h"
-#include "WmoFtpFrame.h"
+#include "send/FtpSender.h"
+#include "send/WmoFtpFrame.h"
+#include "settings/PasswordScramble.h"
 #include "support/python_server.h"
 
 #include <QDir>

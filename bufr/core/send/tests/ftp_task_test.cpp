@@ -1,9 +1,9 @@
 // The FTP task sections of ZOLK.CNF: defaults, reductions and the required keys.
 
-#include "FtpTask.h"
 #include "StationError.h"
+#include "send/FtpTask.h"
+#include "settings/uMyIni.h"
 #include "support/zolk_file.h"
-#include "uMyIni.h"
 
 #include <gtest/gtest.h>
 

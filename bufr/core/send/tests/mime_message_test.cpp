@@ -1,6 +1,6 @@
 // The transfer encodings that Python cannot decode, checked against their rule.
 
-#include "MimeMessage.h"
+#include "send/MimeMessage.h"
 
 #include <gtest/gtest.h>
 

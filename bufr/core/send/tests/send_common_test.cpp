@@ -1,6 +1,6 @@
 // Secrets kept out of the status texts, line breaks out of header values.
 
-#include "SendCommon.h"
+#include "send/SendCommon.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // Python's email package, which must find exactly what was meant: decoded headers, the charset
 // labels, the text, the attachment octet for octet, and no trace of blind copies.
 
-#include "MimeMessage.h"
-#include "PasswordScramble.h"
-#include "SmtpSender.h"
+#include "send/MimeMessage.h"
+#include "send/SmtpSender.h"
+#include "settings/PasswordScramble.h"
 #include "support/python_server.h"
 
 #include <QDir>

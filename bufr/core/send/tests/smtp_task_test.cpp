@@ -1,9 +1,9 @@
 // The SMTP task sections of ZOLK.CNF: reductions of the codes and the tick, the server
 // name and port.
 
-#include "SmtpTask.h"
+#include "send/SmtpTask.h"
+#include "settings/uMyIni.h"
 #include "support/zolk_file.h"
-#include "uMyIni.h"
 
 #include <gtest/gtest.h>
 

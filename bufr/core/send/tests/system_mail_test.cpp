@@ -1,7 +1,7 @@
 // System mail through stand-ins for xdg-email and a sendmail-compatible command: each records
 // its arguments and standard input, so the test sees exactly what the mail client would get.
 
-#include "SystemMail.h"
+#include "send/SystemMail.h"
 #include "support/python_server.h"
 
 #include <QDir>

@@ -3,9 +3,9 @@
 // edits of the 31313 and 61616 groups, the layer and ground-layer bulletins, file names.
 
 #include "MiscLib.h"
-#include "TextBulletins.h"
+#include "send/TextBulletins.h"
+#include "settings/uMyIni.h"
 #include "support/qevra_chain.h"
-#include "uMyIni.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The WMO "old" FTP frames and file names.
 
-#include "SendCommon.h"
-#include "WmoFtpFrame.h"
+#include "send/SendCommon.h"
+#include "send/WmoFtpFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The send channels of ZOLK.CNF choose the task sections that are read.
 
 #include "StationError.h"
-#include "SendTasks.h"
-#include "ZolkCnf.h"
+#include "send/SendTasks.h"
+#include "settings/ZolkCnf.h"
+#include "settings/uMyIni.h"
 #include "support/zolk_file.h"
-#include "uMyIni.h"
 
 #include <gtest/gtest.h>
 

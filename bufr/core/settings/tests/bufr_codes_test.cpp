@@ -1,10 +1,10 @@
 // The code-table file: its companion check, its readers on the shipped file and on broken
 // copies of a small valid one.
 
-#include "BUFRCodes.h"
 #include "MiscLib.h"
 #include "StationError.h"
-#include "uMyIni.h"
+#include "settings/BUFRCodes.h"
+#include "settings/uMyIni.h"
 
 #include <QDir>
 #include <QFile>

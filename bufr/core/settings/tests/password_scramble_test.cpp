@@ -1,7 +1,7 @@
 // The password scrambling rule of the task sections.
 
-#include "PasswordScramble.h"
 #include "StationError.h"
+#include "settings/PasswordScramble.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Pelagor.CNF and STATION.CNF as read: the shipped files and the reductions of the program
 // settings; and values typed wrong in any of the station's settings files.
 
-#include "BUFRCodes.h"
 #include "MiscLib.h"
-#include "PelagorCnf.h"
 #include "StationError.h"
-#include "ZolkCnf.h"
-#include "uMyIni.h"
+#include "settings/BUFRCodes.h"
+#include "settings/PelagorCnf.h"
+#include "settings/ZolkCnf.h"
+#include "settings/uMyIni.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

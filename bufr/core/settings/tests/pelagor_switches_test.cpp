@@ -1,8 +1,8 @@
 // The command-line switches: both prefixes, any case, values taken from the next parameter,
 // switches without value, paths that only look like switches, and a T that is no number.
 
-#include "PelagorSwitches.h"
 #include "StationError.h"
+#include "settings/PelagorSwitches.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,9 +2,9 @@
 // writing, the last release never moving back, parts marked sent.
 
 #include "MiscLib.h"
-#include "ReleaseState.h"
 #include "StationError.h"
-#include "uMyIni.h"
+#include "settings/ReleaseState.h"
+#include "settings/uMyIni.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // Bulletin sequence numbers: their wraps, and that a saved advance is what the next run reads.
 
-#include "ReleaseState.h"
-#include "SequenceNumbers.h"
-#include "uMyIni.h"
+#include "settings/ReleaseState.h"
+#include "settings/SequenceNumbers.h"
+#include "settings/uMyIni.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

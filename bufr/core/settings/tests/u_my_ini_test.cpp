@@ -3,7 +3,7 @@
 
 #include "MiscLib.h"
 #include "StationError.h"
-#include "uMyIni.h"
+#include "settings/uMyIni.h"
 
 #include <QFile>
 #include <QTemporaryDir>

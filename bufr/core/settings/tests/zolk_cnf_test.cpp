@@ -2,9 +2,9 @@
 // the shipped file's headings expanded for a known time.
 
 #include "MiscLib.h"
-#include "UAuxUtils.h"
-#include "ZolkCnf.h"
-#include "uMyIni.h"
+#include "base/UAuxUtils.h"
+#include "settings/ZolkCnf.h"
+#include "settings/uMyIni.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

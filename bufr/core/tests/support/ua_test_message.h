@@ -2,7 +2,7 @@
 // A release reader for tests: the message model with the reader operations answered from
 // memory, and helpers that fill levels.
 
-#include "UAMessage.h"
+#include "message/UAMessage.h"
 
 class TestUAMessage : public TUAMessage {
 public:

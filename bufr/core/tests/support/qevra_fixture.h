@@ -13,7 +13,7 @@
 #include <deque>
 
 #include "MiscLib.h"
-#include "UAQevraMessage.h"
+#include "readers/UAQevraMessage.h"
 
 // Answers questions from a script (the default button when the script is empty) and keeps
 // every question and message; or, unattended, stands for a batch run.

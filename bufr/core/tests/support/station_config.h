@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QString>
 
-#include "BUFRCodes.h"
 #include "MiscLib.h"
+#include "settings/BUFRCodes.h"
 
 inline void WriteConfigFile(const QString& path, const QString& text)
 {
