@@ -27,6 +27,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QFileDialog;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -150,18 +151,36 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // The controls by group (PelagorMF_controls.cpp), in the order they are made: the order
+    // of the focus chain.
     void buildControls();
+    void buildReleaseRow();
+    void buildInfoFields();
+    void buildAscentFields();
+    void buildSondeFields();
+    void buildBalloonFields();
+    void layOutInfoFields();
+    void buildBBBGroup();
+    QGridLayout* buildSendButtons();
+    void buildCloseButtons();
+    void layOutWindow(QGridLayout* SendButtons);
+    void connectButtons();
+    void connectFields();
+
+    // The creation steps (PelagorMF_start.cpp).
     void applyOptions();
     void createReader(int System, const TMyIniFile& Settings);
     void loadLayouts();
-    void loadStateFile();
     void reopenLastRelease();
-    // Opens Release, validates the fields and sends the batch's parts; true when every part
-    // asked for went out.
+
+    // The start release and the hand-overs (PelagorMF_batch.cpp). runStartRelease opens
+    // Release, validates the fields and sends the batch's parts; true when every part asked
+    // for went out.
     bool runStartRelease(const QString& Release, int Reason, bool First, bool Second);
     void runHandOvers();
     void carryOut(const QStringList& Arguments, int Request);
 
+    // The metadata fields (PelagorMF_fields.cpp).
     TReleaseMetadata currentMetadata() const;
     void showField(int Tag, const TReleaseMetadata& Meta);
     void showMetadata(const TReleaseMetadata& Meta);
@@ -169,20 +188,34 @@ private:
     TListLengths listLengths() const;
     void show61616(bool Applicable);
     void selectObserver(const QString& Initials);
-
-    void onInfoChange();
-    void btnAscentClick();
     void btnDelObserverClick();
     void cbxBBBClick();
-    void btnSendClick();
-    void resetSendButton(QPushButton* Button, bool Enabled);
+
+    // The metadata rules shown (PelagorMF_rules.cpp).
+    void onInfoChange();
+    void applyButtons();
+    void paintInfoRequired();
+
+    // Opening a release (PelagorMF_release.cpp). The steps of SelectRelease: the fields and
+    // buttons cleared; the release journal shown (false when there is none); the release's
+    // sonde code figures matched with the chosen sonde; the window ready for the release.
+    void btnAscentClick();
+    void resetReleaseState();
+    void clearRelease();
+    bool showReleaseJournal();
+    void matchSondeCode(uint8_t SondeCode);
+    void showReleaseReady();
+
+    // The state file and the release journal (PelagorMF_state.cpp).
+    void loadStateFile();
     void strikeOut(int Tag, const QString& BBB);
     // The part is sent: its button, the release journal, the exit guard.
     void markPartSent(int Tag);
-    void paintInfoRequired();
-    void resetReleaseState();
-    void applyButtons();
+    void writeState();
+
     // Sending (PelagorMF_send.cpp).
+    void btnSendClick();
+    void resetSendButton(QPushButton* Button, bool Enabled);
     bool sendText(int Tag);
     bool buildText(int Tag, QString& Text);
     void saveTextFile(const QString& Path, const QString& Text);
@@ -200,9 +233,9 @@ private:
     // exists now.
     QString spoolFolder(bool Text, bool& Found) const;
 
+    // Closing (PelagorMF.cpp).
     bool closeQuery();
     bool formClose();
-    void writeState();
 
     // The reader's questions go to AskMC and ShowMessage.
     class TWindowQuestions : public TReleaseQuestions {

@@ -8,6 +8,7 @@
 #include "PelagorMF.h"
 
 #include "MiscLib.h"
+#include "PelagorMF_shared.h"
 #include "base/UAuxUtils.h"
 #include "dDisplayTLG.h"
 #include "dlgSendFTP2.h"
@@ -32,8 +33,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
+
+using namespace PelagorWindow;
 
 namespace {
 
@@ -101,6 +105,30 @@ bool TmfPelagor::SendPart(int Tag)
     } catch (const StationError& e) {
         ShowMessage(e.message());
         return false;
+    }
+}
+
+void TmfPelagor::btnSendClick()
+{
+    const QVariant tag = sender() ? sender()->property(kTag) : QVariant();
+    if (!tag.isValid() || tag.toInt() < 1 || tag.toInt() > 8)
+        return;
+    try {
+        SendPart(tag.toInt());
+    } catch (const StationError& e) {
+        ShowMessage(e.message());
+    }
+}
+
+void TmfPelagor::resetSendButton(QPushButton* Button, bool Enabled)
+{
+    Button->setEnabled(Enabled);
+    paint(Button, kBlack);
+    if (!Enabled) {
+        QFont f = Button->font();
+        f.setBold(true);
+        f.setStrikeOut(false);
+        Button->setFont(f);
     }
 }
 
