@@ -2,7 +2,6 @@
 // source-data table with its special-points list (flight time, position and wind marks of the
 // ТАЭ-3 levels), and the TEMP text (maximum-wind shear groups).
 
-#include "GreatCircle.h"
 #include "MiscLib.h"
 #include "base/UAuxUtils.h"
 #include "readers/QevraText.h"
@@ -20,7 +19,6 @@ using namespace qevra;
 
 namespace {
 
-constexpr double DegToRad = M_PI / 180;
 constexpr int MaxSourceRows = 65535;
 
 // A ground-layer value: any '/' makes it missing; false when it is not a number.
@@ -40,11 +38,6 @@ double SourceField(const QString& field)
     double v = 0;
     return ParseNumber(field, v) ? v : MissingValue;
 }
-
-struct SourceRow {
-    double time, height, range, elevation, azimuth, temperature, humidity;
-    int level = -1; // the level the row is tied to
-};
 
 // The leading number of a line and where it ends; false when the line does not start with one.
 bool LeadingNumber(const QString& line, double& value, int& end)
@@ -148,9 +141,14 @@ bool TUAQevraMessage::ReadGroundLayer(const QString& fileName)
     return true;
 }
 
+// One row of the source-data table.
+struct TUAQevraMessage::TSourceRow {
+    double time, height, range, elevation, azimuth, temperature, humidity;
+    int level = -1; // the level the row is tied to
+};
+
 bool TUAQevraMessage::ReadSourceData(const QString& fileName)
 {
-    const double f = systemNumber == 0 || systemNumber == 7 ? 1 : 0.1;
     const QStringList lines = ReadTable(fileName);
     int n = 0;
     while (n < lines.size() && !lines[n].contains(QLatin1Char('U')) &&
@@ -158,13 +156,24 @@ bool TUAQevraMessage::ReadSourceData(const QString& fileName)
         ++n;
     if (n == lines.size())
         return false;
+    std::vector<TSourceRow> rows;
+    if (!ReadSourceRows(fileName, lines, n + 1, rows))
+        return false;
+    TieSourceRows(rows);
+    if (systemNumber == 0 || systemNumber == 7)
+        return true;
+    return MarkWindSpecialPoints(rows);
+}
 
-    std::vector<SourceRow> rows;
-    while (++n < lines.size() && int(rows.size()) < MaxSourceRows) {
-        const QString& line = lines[n];
+bool TUAQevraMessage::ReadSourceRows(const QString& fileName, const QStringList& lines, int first,
+                                     std::vector<TSourceRow>& rows)
+{
+    const auto readRow = [&](int n, const QString& line) {
+        if (int(rows.size()) >= MaxSourceRows)
+            return TRowRead::End;
         if (line.trimmed().isEmpty())
-            continue;
-        SourceRow row;
+            return TRowRead::Next;
+        TSourceRow row;
         int end = 0;
         if (!LeadingNumber(line, row.time, end)) {
             const QChar c = line.trimmed()[0];
@@ -173,13 +182,7 @@ bool TUAQevraMessage::ReadSourceData(const QString& fileName)
                 throw InOutError(QStringLiteral("!Ошибка ввода RAW(DATA)! %1, строка %2")
                                      .arg(fileName)
                                      .arg(n + 1));
-            const int answer =
-                AskReadError(QStringLiteral("RAW(DATA) - ошибка чтения:"), line, fileName, n + 1);
-            if (answer == 1)
-                continue;
-            if (answer == 2)
-                break;
-            return false;
+            return TRowRead::Bad;
         }
         int pos = end + 1;
         const auto next = [&](int width) {
@@ -194,8 +197,15 @@ bool TUAQevraMessage::ReadSourceData(const QString& fileName)
         row.temperature = next(6);
         row.humidity = SourceField(line.mid(pos - 1));
         rows.push_back(row);
-    }
+        return TRowRead::Next;
+    };
+    return ReadRows(lines, first, fileName, QStringLiteral("RAW(DATA) - ошибка чтения:"), false,
+                    readRow);
+}
 
+void TUAQevraMessage::TieSourceRows(std::vector<TSourceRow>& rows)
+{
+    const double f = systemNumber == 0 || systemNumber == 7 ? 1 : 0.1;
     // The surface is never matched, nor the standard surfaces extrapolated below it.
     int surface = 0;
     while (surface + 1 < levelCount && !(levels[surface].flags & LevelFlags::Surface))
@@ -208,12 +218,12 @@ bool TUAQevraMessage::ReadSourceData(const QString& fileName)
         if (IsMissing(level.height))
             continue;
         const long h = RoundInt(f * level.height);
-        const auto sameHeight = [&](const SourceRow& row) {
+        const auto sameHeight = [&](const TSourceRow& row) {
             return !IsMissing(row.height) && !IsMissing(row.time) && RoundInt(f * row.height) == h;
         };
         // The two writers round negative temperatures differently, so the tenths may differ
         // by one.
-        const auto full = [&](const SourceRow& row) {
+        const auto full = [&](const TSourceRow& row) {
             return !IsMissing(level.temperature) && !IsMissing(row.temperature) &&
                    std::fabs(level.temperature - row.temperature) <= 0.1 + 1e-4 &&
                    (IsMissing(level.humidity) || IsMissing(row.humidity) ||
@@ -233,26 +243,21 @@ bool TUAQevraMessage::ReadSourceData(const QString& fileName)
                 if (full(rows[q]) && distance(q) < distance(r))
                     r = q;
             }
-            const SourceRow& row = rows[r];
+            const TSourceRow& row = rows[r];
             j = r;
             level.time = float(row.time);
-            if (!IsMissing(row.range) && !IsMissing(row.elevation) && !IsMissing(row.azimuth)) {
-                double lat = 0, lon = 0;
-                DestinationPoint(stationLat, stationLon,
-                                 row.range / 1000 * std::cos(row.elevation * DegToRad), row.azimuth,
-                                 lat, lon);
-                level.dLat = lat - stationLat;
-                level.dLon = lon - stationLon;
-            }
+            if (!IsMissing(row.range) && !IsMissing(row.elevation) && !IsMissing(row.azimuth))
+                PlaceLevel(level, row.range, row.elevation, row.azimuth);
             if (systemNumber == 0 && IsMissing(level.dewPoint) && row.temperature > -40 &&
                 row.humidity > 99.999)
                 level.dewPoint = level.temperature;
             break;
         }
     }
+}
 
-    if (systemNumber == 0 || systemNumber == 7)
-        return true;
+bool TUAQevraMessage::MarkWindSpecialPoints(const std::vector<TSourceRow>& rows)
+{
     const QString sp = CompanionFile(QStringLiteral(".SP"));
     if (!QFileInfo::exists(sp))
         return Ask(QStringLiteral("Нет файла особых точек SP!\rОсобые точки ветра могут быть "
@@ -271,7 +276,7 @@ bool TUAQevraMessage::ReadSourceData(const QString& fileName)
         const QString rest = line.mid(end);
         if (time <= 0 || !(rest.contains(QLatin1Char('D')) || rest.contains(QLatin1Char('V'))))
             continue;
-        for (const SourceRow& row : rows)
+        for (const TSourceRow& row : rows)
             if (row.level >= 0 && !IsMissing(row.time) && RoundInt(row.time) == RoundInt(time))
                 levels[row.level].flags |=
                     LevelFlags::SignificantWind1 | LevelFlags::SignificantWind2;

@@ -2,7 +2,6 @@
 // level (time, slant range, height, pressure, radar angles, wind, temperature, humidity,
 // dew-point depression and the level's marks).
 
-#include "GreatCircle.h"
 #include "MiscLib.h"
 #include "base/UAuxUtils.h"
 #include "readers/QevraText.h"
@@ -95,7 +94,57 @@ uint32_t MarkFlags(QString marks, bool hasDewPoint)
     return flags;
 }
 
+// A PROF error at line index of file.
+StationError ProfError(const QString& file, int index, const QString& what)
+{
+    return StationError(
+        QStringLiteral("PROF -ошибка:%1, строка %2: %3").arg(file).arg(index + 1).arg(what));
+}
+
+// Width of the time column beyond four characters: a '.' at character 3, 4 or 5 in the radar
+// software's tables; tables with whole seconds widen the column from 10000 s on. Once a line
+// has no such '.', the width is taken from the first field of each line.
+void FindTimeColumn(const QString& file, int n, const QString& line, bool& detect, int& s)
+{
+    if (detect) {
+        int pos = 3;
+        while (pos <= 5 && At(line, pos) != QLatin1Char('.')) {
+            if (line.size() < pos)
+                throw ProfError(file, n, QStringLiteral("строка слишком коротка"));
+            ++pos;
+        }
+        if (pos <= 5)
+            s = pos - 3;
+        else
+            detect = false;
+    }
+    if (!detect) {
+        int end = 0;
+        while (end < line.size() && line[end] == QLatin1Char(' '))
+            ++end;
+        while (end < line.size() && line[end] != QLatin1Char(' '))
+            ++end;
+        s = std::clamp(end - 4, 0, 2);
+    }
+}
+
 } // namespace
+
+// The values of one data line and the widths that shift its later columns: s of the time
+// column, v of a wind speed of 100 or more, u of a humidity of 100.
+struct TUAQevraMessage::TProfRow {
+    double t, d, h, p, e, a, dir, speed, temp, hum, td;
+    int s = 0, v = 0, u = 0;
+};
+
+// What reading the data lines carries from one line to the next.
+struct TUAQevraMessage::TProfReading {
+    bool detect = true; // the time column is still found by its '.'
+    int s = 0;
+    double heightMean = 0, elevationMean = 0, azimuthMean = 0; // the filters
+    int k = 0;                                                 // standard surface reached
+    bool surfaceFound = false;
+};
 
 bool TUAQevraMessage::ReadProfFile()
 {
@@ -103,156 +152,117 @@ bool TUAQevraMessage::ReadProfFile()
     if (!QFileInfo::exists(file))
         throw StationError(QStringLiteral("Нет файла prof!"));
     const QStringList lines = ReadTable(file);
-    const auto fail = [&](int index, const QString& what) {
-        return StationError(
-            QStringLiteral("PROF -ошибка:%1, строка %2: %3").arg(file).arg(index + 1).arg(what));
-    };
-    if (lines.size() < 10)
-        throw fail(lines.size() - 1, QStringLiteral("файл обрезан в заголовке"));
+    if (!ReadProfHeader(file, lines))
+        return false;
 
+    levelCount = 0;
+    TProfReading reading;
+    const auto readRow = [&](int n, const QString& line) {
+        FindTimeColumn(file, n, line, reading.detect, reading.s);
+        TProfRow row;
+        row.s = reading.s;
+        if (!ParseProfRow(file, n, line, row))
+            return TRowRead::Bad;
+        if (!IsMissing(row.p) && abMessage && row.p < 100)
+            return TRowRead::End;
+        AddProfLevel(row, line, reading);
+        return TRowRead::Next;
+    };
+    if (!ReadRows(lines, 10, file, QStringLiteral("PROF - ошибка чтения:"), false, readRow))
+        return false;
+    MergeSurfaceStandard();
+    return ReadGroundCompanion(QStringLiteral("GROUND"));
+}
+
+bool TUAQevraMessage::ReadProfHeader(const QString& file, const QStringList& lines)
+{
+    if (lines.size() < 10)
+        throw ProfError(file, lines.size() - 1, QStringLiteral("файл обрезан в заголовке"));
     int index = 0;
     if (!ParseInteger(HeaderValue(lines[0]).trimmed(), index))
-        throw fail(0, QStringLiteral("индекс станции не число"));
+        throw ProfError(file, 0, QStringLiteral("индекс станции не число"));
     if (index != stationIndex)
         throw StationError(QStringLiteral("Станция?"));
     cloudGroup = ToCp1251(HeaderValue(lines[4]).left(5));
     CheckCloudGroup();
-    if (!lines[9].contains(QLatin1String("SP")))
-        return false;
+    return lines[9].contains(QLatin1String("SP"));
+}
 
-    levelCount = 0;
-    int s = 0;
-    bool detect = true;
-    double heightMean = 0, elevationMean = 0, azimuthMean = 0;
-    int k = 0;
-    bool surfaceFound = false;
-    for (int n = 10; n < lines.size(); ++n) {
-        const QString& line = lines[n];
-        // Width of the time column: a '.' at character 3, 4 or 5 in the radar software's
-        // tables; tables with whole seconds widen the column from 10000 s on.
-        if (detect) {
-            int pos = 3;
-            while (pos <= 5 && At(line, pos) != QLatin1Char('.')) {
-                if (line.size() < pos)
-                    throw fail(n, QStringLiteral("строка слишком коротка"));
-                ++pos;
-            }
-            if (pos <= 5)
-                s = pos - 3;
-            else
-                detect = false;
-        }
-        if (!detect) {
-            int end = 0;
-            while (end < line.size() && line[end] == QLatin1Char(' '))
-                ++end;
-            while (end < line.size() && line[end] != QLatin1Char(' '))
-                ++end;
-            s = std::clamp(end - 4, 0, 2);
-        }
-
-        double t, d, h, p, e, a, dir, speed, temp, hum, td;
-        bool ok = ProfField(Cols(line, 1, 4 + s), false, t) &&
-                  ProfField(Cols(line, 5 + s, 11 + s), true, d) &&
-                  ProfField(Cols(line, 12 + s, 17 + s), true, h) &&
-                  ProfField(Cols(line, 18 + s, 25 + s), false, p) &&
-                  ProfField(Cols(line, 26 + s, 32 + s), false, e) &&
-                  ProfField(Cols(line, 33 + s, 39 + s), false, a) &&
-                  ProfField(Cols(line, 40 + s, 46 + s), false, dir) &&
-                  ProfField(Cols(line, 47 + s, 52 + s), false, speed);
-        int v = 0, u = 0;
-        if (ok) {
-            if (IsMissing(dir) || IsMissing(speed) || dir < 0 || speed < 0)
-                dir = speed = MissingValue;
-            else if (speed >= 100)
-                v = 1;
-            if (line.size() < 63 + s + v)
-                throw fail(n, QStringLiteral("строка слишком коротка"));
-            u = At(line, 63 + s + v) == QLatin1Char('0') ? 1 : 0;
-            ok = ProfField(Cols(line, 53 + s + v, 59 + s + v), false, temp) &&
-                 ProfField(Cols(line, 60 + s + v + u, 62 + s + v + u), false, hum) &&
-                 ProfField(Cols(line, 63 + s + v + u, 68 + s + v + u), false, td);
-        }
-        // A pressure of 0 or less is no level of a sounding (only a real pressure below
-        // 100 hPa ends the AB message's data).
-        if (ok && !IsMissing(p) && p <= 0)
-            ok = false;
-        if (!ok) {
-            const int answer =
-                AskReadError(QStringLiteral("PROF - ошибка чтения:"), line, file, n + 1);
-            if (answer == 1)
-                continue;
-            if (answer == 2)
-                break;
-            return false;
-        }
-        if (!IsMissing(p) && abMessage && p < 100)
-            break;
-
-        tMsgLevel& level = NextLevel();
-        level = tMsgLevel{};
-        level.time = float(t);
-        level.height = float(h);
-        level.pressure = float(p);
-        if (filterOn && !IsMissing(h) && Rejected(heightMean, h, 2000))
-            level.reject |= LevelReject::Height;
-        if (filterOn && !IsMissing(e) && Rejected(elevationMean, e, 20))
-            level.reject |= LevelReject::Position;
-        if (filterOn && !IsMissing(a) && AzimuthRejected(azimuthMean, a))
-            level.reject |= LevelReject::Position;
-        level.dLat = level.dLon = MissingValue;
-        if (!IsMissing(d) && !IsMissing(e) && !IsMissing(a)) {
-            double lat = 0, lon = 0;
-            DestinationPoint(stationLat, stationLon, d / 1000 * std::cos(e * DegToRad), a, lat,
-                             lon);
-            level.dLat = lat - stationLat;
-            level.dLon = lon - stationLon;
-        }
-        if (!IsMissing(speed) && speed < 100) {
-            if (Round1(speed) == 0)
-                dir = 0;
-            else if (RoundInt(dir) == 0)
-                dir = 360;
-            if (dir == 0 && speed == 0)
-                dir = speed = MissingValue;
-        }
-        if (td < 0.1 && hum < 90 && temp < -40)
-            td = MissingValue;
-        level.temperature = float(temp);
-        level.humidity = float(hum);
-        level.dewPoint = IsMissing(temp) || IsMissing(td) ? float(MissingValue) : float(temp - td);
-
-        if (t == 0) {
-            // The surface is the first row at launch with temperature and humidity: a row
-            // extrapolated to a standard surface below the ground comes first and has neither.
-            if (!surfaceFound && !IsMissing(temp) && !IsMissing(hum)) {
-                level.flags = LevelFlags::Surface;
-                surfaceFound = true;
-            }
-            if (IsMissing(dir) && !IsMissing(surfacePressure) &&
-                std::fabs(p - surfacePressure) < 0.11) {
-                dir = surfaceWindDir;
-                speed = surfaceWindSpeed;
-            }
-        }
-        level.windDir = float(dir);
-        level.windSpeed = float(speed);
-        if (line.size() > 68 + s + v + u)
-            level.flags |= MarkFlags(line.mid(68 + s + v + u), !IsMissing(level.dewPoint));
-        MarkStandardSurface(level, k);
-        ++levelCount;
+bool TUAQevraMessage::ParseProfRow(const QString& file, int n, const QString& line, TProfRow& r)
+{
+    const int s = r.s;
+    bool ok = ProfField(Cols(line, 1, 4 + s), false, r.t) &&
+              ProfField(Cols(line, 5 + s, 11 + s), true, r.d) &&
+              ProfField(Cols(line, 12 + s, 17 + s), true, r.h) &&
+              ProfField(Cols(line, 18 + s, 25 + s), false, r.p) &&
+              ProfField(Cols(line, 26 + s, 32 + s), false, r.e) &&
+              ProfField(Cols(line, 33 + s, 39 + s), false, r.a) &&
+              ProfField(Cols(line, 40 + s, 46 + s), false, r.dir) &&
+              ProfField(Cols(line, 47 + s, 52 + s), false, r.speed);
+    if (ok) {
+        if (IsMissing(r.dir) || IsMissing(r.speed) || r.dir < 0 || r.speed < 0)
+            r.dir = r.speed = MissingValue;
+        else if (r.speed >= 100)
+            r.v = 1;
+        const int v = r.v;
+        if (line.size() < 63 + s + v)
+            throw ProfError(file, n, QStringLiteral("строка слишком коротка"));
+        r.u = At(line, 63 + s + v) == QLatin1Char('0') ? 1 : 0;
+        const int u = r.u;
+        ok = ProfField(Cols(line, 53 + s + v, 59 + s + v), false, r.temp) &&
+             ProfField(Cols(line, 60 + s + v + u, 62 + s + v + u), false, r.hum) &&
+             ProfField(Cols(line, 63 + s + v + u, 68 + s + v + u), false, r.td);
     }
-    MergeSurfaceStandard();
+    // A pressure of 0 or less is no level of a sounding (only a real pressure below 100 hPa
+    // ends the AB message's data).
+    return ok && !(!IsMissing(r.p) && r.p <= 0);
+}
 
-    const QString ground = CompanionFile(QStringLiteral(".GROUND"));
-    if (!QFileInfo::exists(ground)) {
-        if (Ask(QStringLiteral(
-                    "Нет файла ПРИЗЕМНЫЙ СЛОЙ GROUND!\rПродолжить формирование BUFR без данных "
-                    "ПРИЗЕМНЫЙ СЛОЙ?"),
-                {QStringLiteral("Продолжить"), QStringLiteral("Отменить")}, 1, 0) != 1)
-            return false;
-    } else if (!ReadGroundLayer(ground)) {
-        throw StationError(QStringLiteral("Ошибка чтения GROUND!"));
+void TUAQevraMessage::AddProfLevel(TProfRow& r, const QString& line, TProfReading& reading)
+{
+    tMsgLevel& level = NextLevel();
+    level = tMsgLevel{};
+    level.time = float(r.t);
+    level.height = float(r.h);
+    level.pressure = float(r.p);
+    if (filterOn && !IsMissing(r.h) && Rejected(reading.heightMean, r.h, 2000))
+        level.reject |= LevelReject::Height;
+    if (filterOn && !IsMissing(r.e) && Rejected(reading.elevationMean, r.e, 20))
+        level.reject |= LevelReject::Position;
+    if (filterOn && !IsMissing(r.a) && AzimuthRejected(reading.azimuthMean, r.a))
+        level.reject |= LevelReject::Position;
+    level.dLat = level.dLon = MissingValue;
+    if (!IsMissing(r.d) && !IsMissing(r.e) && !IsMissing(r.a))
+        PlaceLevel(level, r.d, r.e, r.a);
+    if (!IsMissing(r.speed) && r.speed < 100) {
+        if (Round1(r.speed) == 0)
+            r.dir = 0;
+        else if (RoundInt(r.dir) == 0)
+            r.dir = 360;
+        if (r.dir == 0 && r.speed == 0)
+            r.dir = r.speed = MissingValue;
     }
-    return true;
+    if (r.td < 0.1 && r.hum < 90 && r.temp < -40)
+        r.td = MissingValue;
+    level.temperature = float(r.temp);
+    level.humidity = float(r.hum);
+    level.dewPoint =
+        IsMissing(r.temp) || IsMissing(r.td) ? float(MissingValue) : float(r.temp - r.td);
+
+    if (r.t == 0) {
+        // The surface is the first row at launch with temperature and humidity: a row
+        // extrapolated to a standard surface below the ground comes first and has neither.
+        if (!reading.surfaceFound && !IsMissing(r.temp) && !IsMissing(r.hum)) {
+            level.flags = LevelFlags::Surface;
+            reading.surfaceFound = true;
+        }
+        TakeSurfaceWind(r.p, r.dir, r.speed);
+    }
+    level.windDir = float(r.dir);
+    level.windSpeed = float(r.speed);
+    const int marks = 68 + r.s + r.v + r.u;
+    if (line.size() > marks)
+        level.flags |= MarkFlags(line.mid(marks), !IsMissing(level.dewPoint));
+    MarkStandardSurface(level, reading.k);
+    ++levelCount;
 }

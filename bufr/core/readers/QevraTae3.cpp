@@ -80,6 +80,72 @@ uint32_t FixedHeightFlag(double height)
 // One special-points block: heights of the points, in metres.
 using PointHeights = std::vector<double>;
 
+// A row's columns after its first from characters (at most length of them), without the
+// blanks at its end.
+QString Remainder(const QString& line, int from, int length = -1)
+{
+    QString r = line.mid(from, length);
+    while (r.endsWith(QLatin1Char(' ')))
+        r.chop(1);
+    return r;
+}
+
+// A row too short for its columns ends the data when it is the file's last (the file was cut
+// short); anywhere else it is an error.
+void RefuseCutRow(const QString& file, const QStringList& lines, int n)
+{
+    if (n + 1 != lines.size())
+        throw StationError(
+            QStringLiteral("!ТАЭ-3 - неизвестная ошибка! %1, строка %2").arg(file).arg(n + 1));
+}
+
+// Humidity, wind and dew-point depression after the temperature, first layout. The generator
+// writes a humidity of 100 one column left of the others, so the humidity is taken from the
+// first five characters of the remainder.
+bool ParseGeneratorRemainder(const QString& r, double& u, double& dir, double& speed, double& td)
+{
+    const int b = At(r, 4).isDigit() ? 1 : 0;
+    return TaeField(Cols(r, 1, 5), true, u) && TaeField(Cols(r, 5 + b, 9 + b), true, dir) &&
+           TaeField(Cols(r, 10 + b, 14 + b), true, speed) &&
+           TaeField(Cols(r, 15 + b, 21 + b), true, td);
+}
+
+// Humidity, wind and dew-point depression after the temperature, second layout: a humidity of
+// 100 shifts the later columns by one.
+bool ParseRadarRemainder(const QString& r, double& u, double& dir, double& speed, double& td)
+{
+    const int b = At(r, 4) == QLatin1Char('0') ? 1 : 0;
+    return TaeField(b ? Cols(r, 2, 5).trimmed().left(3) : Cols(r, 1, 3), false, u) &&
+           TaeField(Cols(r, 4 + b, 7 + b), false, dir) &&
+           TaeField(Cols(r, 8 + b, 12 + b), false, speed) &&
+           TaeField(Cols(r, 13 + b, 17 + b), false, td);
+}
+
+// The marks the generator writes in the first seven columns: tropopause, standard level and
+// the wind special points (W both, V speed, D direction).
+uint32_t GeneratorMarks(const QString& marks)
+{
+    uint32_t flags = 0;
+    if (marks.contains(QStringLiteral("НГ")))
+        flags |= LevelFlags::Tropopause;
+    if (marks.contains(QStringLiteral("ИП")))
+        flags |= LevelFlags::StandardLevel;
+    if (marks.contains(QLatin1Char('W')) || marks.contains(QLatin1Char('D')))
+        flags |= LevelFlags::SignificantWind1;
+    if (marks.contains(QLatin1Char('W')) || marks.contains(QLatin1Char('V')))
+        flags |= LevelFlags::SignificantWind2;
+    return flags;
+}
+
+// True when a special point of the list lies at the whole height hr; the cursor j walks the
+// list up as the levels rise.
+bool AtPoint(long hr, const PointHeights& points, size_t& j)
+{
+    while (j + 1 < points.size() && hr > RoundInt(points[j]))
+        ++j;
+    return hr == RoundInt(points[j]);
+}
+
 } // namespace
 
 namespace {
@@ -129,16 +195,8 @@ bool TUAQevraMessage::ReadTae3Release()
         return false;
 
     const bool longKinds = !secondLayout;
-    const QString groundKind = longKinds ? QStringLiteral("GROUND") : QStringLiteral("GLAYER");
-    const QString ground = CompanionFile(QLatin1Char('.') + groundKind);
-    if (!QFileInfo::exists(ground)) {
-        if (Ask(QStringLiteral("Нет файла ПРИЗЕМНЫЙ СЛОЙ ") + groundKind +
-                    QStringLiteral("!\rПродолжить формирование BUFR без данных ПРИЗЕМНЫЙ СЛОЙ?"),
-                {QStringLiteral("Продолжить"), QStringLiteral("Отменить")}, 1, 0) != 1)
-            return false;
-    } else if (!ReadGroundLayer(ground)) {
-        throw StationError(QStringLiteral("Ошибка чтения ") + groundKind + QLatin1Char('!'));
-    }
+    if (!ReadGroundCompanion(longKinds ? QStringLiteral("GROUND") : QStringLiteral("GLAYER")))
+        return false;
     if (levelCount == 0)
         return false;
 
@@ -175,8 +233,7 @@ bool TUAQevraMessage::ReadTae3Table(const QString& file, const QStringList& line
                        QStringLiteral(":ТАЭ3 - Ошибка заголовка[4]!"), stationIndex, cloudGroup);
     CheckCloudGroup();
     bool surfaceFound = false;
-    for (int n = first; n < lines.size(); ++n) {
-        const QString& line = lines[n];
+    const auto readRow = [&](int n, const QString& line) {
         double h, p, t, u = MissingValue, dir = MissingValue, speed = MissingValue,
                         td = MissingValue;
         bool ok = TaeField(Cols(line, 8, 13), false, h) && TaeField(Cols(line, 14, 21), false, p) &&
@@ -184,83 +241,45 @@ bool TUAQevraMessage::ReadTae3Table(const QString& file, const QStringList& line
         if (ok && !IsMissing(h))
             h *= 1000;
         if (ok && p < 0 && h < -500)
-            continue;
+            return TRowRead::Next;
         // A pressure of 0 or less is no level of a sounding.
-        if (!ok || (!IsMissing(p) && p <= 0)) {
-            const int answer = AskReadError(RowErrorHead, line.simplified(), file, n + 1);
-            if (answer == 1)
-                continue;
-            if (answer == 2)
-                break;
-            return false;
-        }
+        if (!ok || (!IsMissing(p) && p <= 0))
+            return TRowRead::Bad;
         if (abMessage && !IsMissing(p) && p < 100)
-            break;
+            return TRowRead::End;
         if (p == 1000 && h > 500)
             h = 500 - h;
 
         tMsgLevel level{};
-        QString r = line.mid(28, 127);
-        while (r.endsWith(QLatin1Char(' ')))
-            r.chop(1);
+        const QString r = Remainder(line, 28, 127);
         if (r.isEmpty()) {
             if (p < 0 || h < -500)
-                continue;
+                return TRowRead::Next;
         } else if (r.size() < 5) {
-            if (n + 1 == lines.size())
-                break;
-            throw StationError(
-                QStringLiteral("!ТАЭ-3 - неизвестная ошибка! %1, строка %2").arg(file).arg(n + 1));
+            RefuseCutRow(file, lines, n);
+            return TRowRead::End;
         } else {
-            // The generator writes a humidity of 100 one column left of the others, so the
-            // humidity is taken from the first five characters of the remainder.
-            const int b = At(r, 4).isDigit() ? 1 : 0;
-            if (!TaeField(Cols(r, 1, 5), true, u) || !TaeField(Cols(r, 5 + b, 9 + b), true, dir) ||
-                !TaeField(Cols(r, 10 + b, 14 + b), true, speed) ||
-                !TaeField(Cols(r, 15 + b, 21 + b), true, td)) {
-                const int answer = AskReadError(RowErrorHead, line.simplified(), file, n + 1);
-                if (answer == 1)
-                    continue;
-                if (answer == 2)
-                    break;
-                return false;
-            }
+            if (!ParseGeneratorRemainder(r, u, dir, speed, td))
+                return TRowRead::Bad;
             if ((r.size() > 22 && At(r, 23).isDigit()) || speed > 300)
                 speed = MissingValue;
             CheckWind(dir, speed, false);
             if (!surfaceFound && t > -99) {
                 surfaceFound = true;
                 level.flags = 0x1E1;
-                if (IsMissing(dir) && !IsMissing(surfacePressure) &&
-                    std::fabs(p - surfacePressure) < 0.11) {
-                    dir = surfaceWindDir;
-                    speed = surfaceWindSpeed;
-                }
+                TakeSurfaceWind(p, dir, speed);
                 if (IsMissing(dir) || IsMissing(speed))
                     dir = speed = 0;
             }
         }
         FillLevel(level, h, p, t, u, dir, speed, td);
-
         const QString marks = Cols(line, 1, 7).trimmed();
-        level.flags |= TempHumMarks(marks, level);
-        if (marks.contains(QStringLiteral("НГ")))
-            level.flags |= LevelFlags::Tropopause;
-        if (marks.contains(QStringLiteral("ИП")))
-            level.flags |= LevelFlags::StandardLevel;
-        // The generator marks wind special points: W both, V speed, D direction.
-        if (marks.contains(QLatin1Char('W')) || marks.contains(QLatin1Char('D')))
-            level.flags |= LevelFlags::SignificantWind1;
-        if (marks.contains(QLatin1Char('W')) || marks.contains(QLatin1Char('V')))
-            level.flags |= LevelFlags::SignificantWind2;
-        level.flags |= FixedHeightFlag(h);
-        if (level.flags == 0)
-            level.flags = LevelFlags::SignificantWind1 | LevelFlags::SignificantWind2;
-
-        levels[levelCount] = level;
-        if (++levelCount == MaxMsgLevels)
-            throw StationError(QStringLiteral("ТАЭ-3 -ошибка:Слишком много уровней...?!"));
-    }
+        level.flags |= TempHumMarks(marks, level) | GeneratorMarks(marks) | FixedHeightFlag(h);
+        AddTae3Level(level);
+        return TRowRead::Next;
+    };
+    if (!ReadRows(lines, first, file, RowErrorHead, true, readRow))
+        return false;
     MergeSurfaceStandard();
     return true;
 }
@@ -268,63 +287,8 @@ bool TUAQevraMessage::ReadTae3Table(const QString& file, const QStringList& line
 bool TUAQevraMessage::ReadTae3TableSP(const QString& file, const QStringList& lines)
 {
     PointHeights directionPoints, speedPoints;
-    const QString spoints = CompanionFile(QStringLiteral(".SPoints"));
-    if (!QFileInfo::exists(spoints)) {
-        if (Ask(QStringLiteral("Нет файла особых точек SPoints!\rОсобые точки ветра могут быть "
-                               "учтены не полностью"),
-                {QStringLiteral("Продолжить"), QStringLiteral("Отменить формирование BUFR")}, 2,
-                0) != 1)
-            return false;
-    } else {
-        const QStringList pointLines = ReadTable(spoints);
-        int n = 0;
-        // The first numbers of the next line that holds any; false at the end of the file.
-        const auto next = [&](QStringList& tokens) {
-            while (n < pointLines.size()) {
-                tokens = pointLines[n++].split(QLatin1Char(' '), Qt::SkipEmptyParts);
-                if (!tokens.isEmpty())
-                    return true;
-            }
-            return false;
-        };
-        const QString names[2] = {QStringLiteral("направления ветра"),
-                                  QStringLiteral("скорости ветра")};
-        PointHeights* blocks[2] = {&directionPoints, &speedPoints};
-        for (int block = 0; block < 2; ++block) {
-            QStringList tokens;
-            if (!next(tokens))
-                break; // the special points end with the file
-            int count = 0, point = 0;
-            bool ok = ParseInteger(tokens[0], count) && count >= 0;
-            while (ok && point < count && next(tokens)) {
-                double height = 0, value = 0;
-                ok = tokens.size() >= 2 && ParseNumber(tokens[0], height) &&
-                     ParseNumber(tokens[1], value);
-                if (ok) {
-                    blocks[block]->push_back(height);
-                    ++point;
-                }
-            }
-            if (!ok) {
-                const QString error = QStringLiteral("SPoints - ошибка особых точек %1(%2)")
-                                          .arg(names[block])
-                                          .arg(point + 1);
-                // Going on would lose the wind special points: without an observer the load
-                // fails.
-                if (Unattended())
-                    throw StationError(error + QStringLiteral(": ") + spoints);
-                if (Ask(error + QStringLiteral("\rПерейти к вводу ТАЭ-3?"),
-                        {QStringLiteral("Перейти к ТАЭ-3"),
-                         QStringLiteral("Отменить формирование BUFR")},
-                        1, 2) != 1)
-                    return false;
-                directionPoints.clear();
-                speedPoints.clear();
-                break;
-            }
-        }
-    }
-
+    if (!ReadSpecialPoints(directionPoints, speedPoints))
+        return false;
     const int first =
         ReadTae3Header(lines, 30, QStringLiteral("H      P     T"), file,
                        QStringLiteral(":ТАЭ-3 - Ошибка заголовка[1]!"),
@@ -334,45 +298,29 @@ bool TUAQevraMessage::ReadTae3TableSP(const QString& file, const QStringList& li
     size_t jSpeed = 0, jDirection = 0;
     int k = 0;
     bool surfaceFound = false;
-    for (int n = first; n < lines.size(); ++n) {
-        const QString& line = lines[n];
+    const auto readRow = [&](int n, const QString& line) {
         double h, p, t, u = MissingValue, dir = MissingValue, speed = MissingValue,
                         td = MissingValue;
-        QString r = line.mid(22);
-        while (r.endsWith(QLatin1Char(' ')))
-            r.chop(1);
+        const QString r = Remainder(line, 22);
         bool ok = TaeField(Cols(line, 4, 9), false, h) && TaeField(Cols(line, 10, 16), false, p);
         if (ok && !IsMissing(h))
             h *= 1000;
         // Rows without a pressure are skipped, as are fillers without pressure and height; a
         // pressure of 0 or less with a height is no level of a sounding.
         if (ok && (IsMissing(p) || (p < 0 && h < -500)))
-            continue;
+            return TRowRead::Next;
         ok = ok && p > 0;
         if (ok && abMessage && p < 100)
-            break;
+            return TRowRead::End;
         ok = ok && TaeField(Cols(line, 17, 22), false, t);
         if (ok && !r.isEmpty() && r.size() < 4) {
-            if (n + 1 == lines.size())
-                break;
-            throw StationError(
-                QStringLiteral("!ТАЭ-3 - неизвестная ошибка! %1, строка %2").arg(file).arg(n + 1));
+            RefuseCutRow(file, lines, n);
+            return TRowRead::End;
         }
-        if (ok && !r.isEmpty()) {
-            const int b = At(r, 4) == QLatin1Char('0') ? 1 : 0;
-            ok = TaeField(b ? Cols(r, 2, 5).trimmed().left(3) : Cols(r, 1, 3), false, u) &&
-                 TaeField(Cols(r, 4 + b, 7 + b), false, dir) &&
-                 TaeField(Cols(r, 8 + b, 12 + b), false, speed) &&
-                 TaeField(Cols(r, 13 + b, 17 + b), false, td);
-        }
-        if (!ok) {
-            const int answer = AskReadError(RowErrorHead, line.simplified(), file, n + 1);
-            if (answer == 1)
-                continue;
-            if (answer == 2)
-                break;
-            return false;
-        }
+        if (ok && !r.isEmpty())
+            ok = ParseRadarRemainder(r, u, dir, speed, td);
+        if (!ok)
+            return TRowRead::Bad;
         CheckWind(dir, speed, true);
 
         tMsgLevel level{};
@@ -383,11 +331,7 @@ bool TUAQevraMessage::ReadTae3TableSP(const QString& file, const QStringList& li
                           (t > -99 && u > -99);
             if (surface) {
                 surfaceFound = true;
-                if (IsMissing(dir) && !IsMissing(surfacePressure) &&
-                    std::fabs(p - surfacePressure) < 0.11) {
-                    dir = surfaceWindDir;
-                    speed = surfaceWindSpeed;
-                }
+                TakeSurfaceWind(p, dir, speed);
                 level.flags = 0x1E1;
             }
         }
@@ -401,23 +345,83 @@ bool TUAQevraMessage::ReadTae3TableSP(const QString& file, const QStringList& li
         MarkStandardSurface(level, k);
         if (points && !IsMissing(h)) {
             const long hr = RoundInt(h);
-            while (jSpeed + 1 < speedPoints.size() && hr > RoundInt(speedPoints[jSpeed]))
-                ++jSpeed;
-            if (hr == RoundInt(speedPoints[jSpeed]))
+            if (AtPoint(hr, speedPoints, jSpeed))
                 level.flags |= LevelFlags::SignificantWind2;
-            while (jDirection + 1 < directionPoints.size() &&
-                   hr > RoundInt(directionPoints[jDirection]))
-                ++jDirection;
-            if (hr == RoundInt(directionPoints[jDirection]))
+            if (AtPoint(hr, directionPoints, jDirection))
                 level.flags |= LevelFlags::SignificantWind1;
         }
-        if (level.flags == 0)
-            level.flags = LevelFlags::SignificantWind1 | LevelFlags::SignificantWind2;
-
-        levels[levelCount] = level;
-        if (++levelCount == MaxMsgLevels)
-            throw StationError(QStringLiteral("ТАЭ-3 -ошибка:Слишком много уровней...?!"));
-    }
+        AddTae3Level(level);
+        return TRowRead::Next;
+    };
+    if (!ReadRows(lines, first, file, RowErrorHead, true, readRow))
+        return false;
     MergeSurfaceStandard();
     return true;
+}
+
+bool TUAQevraMessage::ReadSpecialPoints(std::vector<double>& directionPoints,
+                                        std::vector<double>& speedPoints)
+{
+    const QString spoints = CompanionFile(QStringLiteral(".SPoints"));
+    if (!QFileInfo::exists(spoints))
+        return Ask(QStringLiteral("Нет файла особых точек SPoints!\rОсобые точки ветра могут быть "
+                                  "учтены не полностью"),
+                   {QStringLiteral("Продолжить"), QStringLiteral("Отменить формирование BUFR")}, 2,
+                   0) == 1;
+    const QStringList pointLines = ReadTable(spoints);
+    int n = 0;
+    // The first numbers of the next line that holds any; false at the end of the file.
+    const auto next = [&](QStringList& tokens) {
+        while (n < pointLines.size()) {
+            tokens = pointLines[n++].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (!tokens.isEmpty())
+                return true;
+        }
+        return false;
+    };
+    const QString names[2] = {QStringLiteral("направления ветра"),
+                              QStringLiteral("скорости ветра")};
+    PointHeights* blocks[2] = {&directionPoints, &speedPoints};
+    for (int block = 0; block < 2; ++block) {
+        QStringList tokens;
+        if (!next(tokens))
+            break; // the special points end with the file
+        int count = 0, point = 0;
+        bool ok = ParseInteger(tokens[0], count) && count >= 0;
+        while (ok && point < count && next(tokens)) {
+            double height = 0, value = 0;
+            ok = tokens.size() >= 2 && ParseNumber(tokens[0], height) &&
+                 ParseNumber(tokens[1], value);
+            if (ok) {
+                blocks[block]->push_back(height);
+                ++point;
+            }
+        }
+        if (!ok) {
+            const QString error = QStringLiteral("SPoints - ошибка особых точек %1(%2)")
+                                      .arg(names[block])
+                                      .arg(point + 1);
+            // Going on would lose the wind special points: without an observer the load fails.
+            if (Unattended())
+                throw StationError(error + QStringLiteral(": ") + spoints);
+            if (Ask(error + QStringLiteral("\rПерейти к вводу ТАЭ-3?"),
+                    {QStringLiteral("Перейти к ТАЭ-3"),
+                     QStringLiteral("Отменить формирование BUFR")},
+                    1, 2) != 1)
+                return false;
+            directionPoints.clear();
+            speedPoints.clear();
+            break;
+        }
+    }
+    return true;
+}
+
+void TUAQevraMessage::AddTae3Level(tMsgLevel level)
+{
+    if (level.flags == 0)
+        level.flags = LevelFlags::SignificantWind1 | LevelFlags::SignificantWind2;
+    levels[levelCount] = level;
+    if (++levelCount == MaxMsgLevels)
+        throw StationError(QStringLiteral("ТАЭ-3 -ошибка:Слишком много уровней...?!"));
 }

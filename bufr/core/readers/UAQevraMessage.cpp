@@ -1,5 +1,6 @@
 #include "readers/UAQevraMessage.h"
 
+#include "GreatCircle.h"
 #include "MiscLib.h"
 #include "base/UAuxUtils.h"
 #include "readers/QevraText.h"
@@ -375,6 +376,57 @@ int TUAQevraMessage::AskReadError(const QString& head, const QString& body, cons
         head + QLatin1Char('\r') + body + QStringLiteral("\rПродолжить ввод?"),
         {QStringLiteral("Продолжить"), QStringLiteral("Прервать"), QStringLiteral("Отменить")}, 1,
         3);
+}
+
+bool TUAQevraMessage::ReadRows(const QStringList& lines, int first, const QString& file,
+                               const QString& head, bool simplify, const TRowReader& read)
+{
+    for (int n = first; n < lines.size(); ++n) {
+        const TRowRead row = read(n, lines[n]);
+        if (row == TRowRead::End)
+            break;
+        if (row == TRowRead::Next)
+            continue;
+        const int answer =
+            AskReadError(head, simplify ? lines[n].simplified() : lines[n], file, n + 1);
+        if (answer == 1)
+            continue;
+        if (answer == 2)
+            break;
+        return false;
+    }
+    return true;
+}
+
+void TUAQevraMessage::TakeSurfaceWind(double p, double& dir, double& speed) const
+{
+    if (IsMissing(dir) && !IsMissing(surfacePressure) && std::fabs(p - surfacePressure) < 0.11) {
+        dir = surfaceWindDir;
+        speed = surfaceWindSpeed;
+    }
+}
+
+void TUAQevraMessage::PlaceLevel(tMsgLevel& level, double range, double elevation,
+                                 double azimuth) const
+{
+    constexpr double degToRad = M_PI / 180;
+    double lat = 0, lon = 0;
+    DestinationPoint(stationLat, stationLon, range / 1000 * std::cos(elevation * degToRad), azimuth,
+                     lat, lon);
+    level.dLat = lat - stationLat;
+    level.dLon = lon - stationLon;
+}
+
+bool TUAQevraMessage::ReadGroundCompanion(const QString& kind)
+{
+    const QString ground = CompanionFile(QLatin1Char('.') + kind);
+    if (!QFileInfo::exists(ground))
+        return Ask(QStringLiteral("Нет файла ПРИЗЕМНЫЙ СЛОЙ ") + kind +
+                       QStringLiteral("!\rПродолжить формирование BUFR без данных ПРИЗЕМНЫЙ СЛОЙ?"),
+                   {QStringLiteral("Продолжить"), QStringLiteral("Отменить")}, 1, 0) == 1;
+    if (!ReadGroundLayer(ground))
+        throw StationError(QStringLiteral("Ошибка чтения ") + kind + QLatin1Char('!'));
+    return true;
 }
 
 tMsgLevel& TUAQevraMessage::NextLevel()

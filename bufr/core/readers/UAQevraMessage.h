@@ -14,6 +14,9 @@
 
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 class TUAQevraMessage : public TUAMessage {
 public:
     TUAQevraMessage();
@@ -90,6 +93,48 @@ private:
     void MergeSurfaceStandard();
     // The level a maximum-wind group of the TEMP text at pressure belongs to, -1 when none.
     int MaxWindLevel(double pressure) const;
+
+    // What a row reader made of one line of a data table.
+    enum class TRowRead {
+        Next, // taken, or passed over: on to the next line
+        Bad,  // it does not read: the observer chooses (AskReadError)
+        End,  // the data end before it
+    };
+    using TRowReader = std::function<TRowRead(int n, const QString& line)>;
+    // Runs read over the lines from first on. After a Bad line the observer drops it and goes
+    // on, ends the data there, or cancels the message (false). The question shows head and the
+    // line, simplified when simplify.
+    bool ReadRows(const QStringList& lines, int first, const QString& file, const QString& head,
+                  bool simplify, const TRowReader& read);
+    // A level at the ground observation's pressure p without a wind of its own takes the
+    // observed surface wind.
+    void TakeSurfaceWind(double p, double& dir, double& speed) const;
+    // The displacement from the station of a level the radar saw at slant range (m),
+    // elevation and azimuth (degrees).
+    void PlaceLevel(tMsgLevel& level, double range, double elevation, double azimuth) const;
+    // The ground-layer companion of kind (GROUND or GLAYER), read when it exists; without it
+    // the observer may go on without the layer. False when the observer cancels.
+    bool ReadGroundCompanion(const QString& kind);
+
+    // Steps of the profile reader: the header lines, and per data line its columns and its
+    // level.
+    struct TProfRow;
+    struct TProfReading;
+    bool ReadProfHeader(const QString& file, const QStringList& lines);
+    static bool ParseProfRow(const QString& file, int n, const QString& line, TProfRow& row);
+    void AddProfLevel(TProfRow& row, const QString& line, TProfReading& reading);
+    // Steps of the ТАЭ-3 readers: the special points of the wind beside the second layout
+    // (false when the observer cancels), and a table row's level added.
+    bool ReadSpecialPoints(std::vector<double>& directionPoints, std::vector<double>& speedPoints);
+    void AddTae3Level(tMsgLevel level);
+    // Steps of the source-data reader: the rows of the table, each tied to the level it was
+    // measured at (time and position), and the wind special points of the ".SP" list marked on
+    // those levels (false when the observer cancels).
+    struct TSourceRow;
+    bool ReadSourceRows(const QString& fileName, const QStringList& lines, int first,
+                        std::vector<TSourceRow>& rows);
+    void TieSourceRows(std::vector<TSourceRow>& rows);
+    bool MarkWindSpecialPoints(const std::vector<TSourceRow>& rows);
 
     TReleaseQuestions* questions = nullptr;
 };
