@@ -70,18 +70,142 @@ bool sameStandardPressure(double pressure, double standard)
     return RoundHalfEven(pressure * 10) == RoundHalfEven(standard * 10);
 }
 
-// The indices kept in the header move with the records they point at.
-struct IndexTracker {
+// The records being completed with the standard surfaces. The header's last-wind and 100-hPa
+// indices move with the records they point at as records go in.
+struct StandardInsertion {
+    TZemrakEdtData& list;
     int lastWind;
     int index100;
-    void inserted(int at)
+
+    void insert(int at, const tEdtRecord& r)
     {
+        list.Insert(at, r);
         if (lastWind >= 0 && at <= lastWind)
             ++lastWind;
         if (index100 >= 1 && at <= index100)
             ++index100;
     }
+    // Record at lies on a standard surface.
+    void mark(int at)
+    {
+        tEdtRecord r = list.Record(at);
+        markStandard(r);
+        list.Replace(at, r);
+        if (r.pressure == 100.0f && index100 < 1)
+            index100 = at;
+    }
 };
+
+// The height of the standard surface pk below the surface record s, by the hypsometric formula;
+// not finite when the formula gives nothing.
+double heightBelowSurface(const tEdtRecord& s, double pk)
+{
+    const double e = SatVapourPressure(s.temperature);
+    return s.height + RdOverG *
+                          ((1 + 0.00378 * e * s.humidity / s.pressure) * (s.temperature + 273.15) +
+                           0.00325 * s.height) *
+                          std::log(s.pressure / pk);
+}
+
+// Surface part: the standard surfaces at or below the ground, marked on the surface record or
+// inserted below it (surfaces passed counted in k). Returns where the surface record is now.
+int addSurfaceStandards(StandardInsertion& in, int& k)
+{
+    int surface = 0;
+    const tEdtRecord s = in.list.Record(0);
+    if (!hasPressure(s))
+        return surface;
+    while (k + 1 < StandardPressureCount && StandardPressures[k + 1] >= s.pressure) {
+        ++k;
+        const double pk = StandardPressures[k];
+        if (pk == s.pressure) {
+            in.mark(surface);
+        } else if (s.pressure > 900 && s.pressure < 1000 && EdtPresent(s.height) &&
+                   s.height < 1000 && EdtPresent(s.temperature) && EdtPresent(s.humidity)) {
+            const double h = heightBelowSurface(s, pk);
+            if (std::isfinite(h) && RoundHalfEven(h) > -499) {
+                tEdtRecord n = standardRecord(pk);
+                n.height = float(h);
+                in.insert(surface, n);
+                ++surface;
+            }
+        }
+    }
+    return surface;
+}
+
+// The standard surface pk between records a and b, t of the way in ln p; no wind.
+tEdtRecord standardBetween(const tEdtRecord& a, const tEdtRecord& b, double pk, double t)
+{
+    tEdtRecord n = standardRecord(pk);
+    n.time = between(a.time, b.time, t);
+    n.temperature = between(a.temperature, b.temperature, t);
+    n.height = between(a.height, b.height, t);
+    n.humidity = between(a.humidity, b.humidity, t);
+    n.x = between(a.x, b.x, t);
+    n.y = between(a.y, b.y, t);
+    n.reserved = between(a.reserved, b.reserved, t);
+    return n;
+}
+
+// Upper part: each standard surface after the k passed, between two records with pressures
+// above the surface record, is interpolated in ln p; records without pressure are passed over.
+void addUpperStandards(StandardInsertion& in, int k, int surface, bool abMessage)
+{
+    TZemrakEdtData& list = in.list;
+    int previous = hasPressure(list.Record(surface)) ? surface : -1;
+    for (int i = surface + 1; i < list.Count() && k + 1 < StandardPressureCount; ++i) {
+        const tEdtRecord b = list.Record(i);
+        if (!hasPressure(b))
+            continue;
+        if (StandardPressures[k + 1] < b.pressure) {
+            // The AB message ends at the first record at or above the 100-hPa surface once
+            // every surface below it is in.
+            if (abMessage && b.pressure <= 100)
+                break;
+            previous = i;
+            continue;
+        }
+        ++k;
+        const double pk = StandardPressures[k];
+        if (pk == b.pressure) {
+            in.mark(i);
+            previous = i;
+        } else if (previous < 0) {
+            // Nothing below to interpolate from: the surface is passed, B looked at again.
+            --i;
+            continue;
+        } else {
+            const tEdtRecord a = list.Record(previous);
+            const double t = std::log(pk / a.pressure) / std::log(b.pressure / a.pressure);
+            tEdtRecord n = standardBetween(a, b, pk, t);
+            bool windFromA = false;
+            if (i <= in.lastWind) {
+                if (hasWind(a) && hasWind(b))
+                    InterpolateWind(n.windDir, n.windSpeed, a.windDir, a.windSpeed, b.windDir,
+                                    b.windSpeed, float(t));
+            } else if (previous <= in.lastWind && hasWind(a) &&
+                       sameStandardPressure(a.pressure, pk)) {
+                n.windDir = a.windDir;
+                n.windSpeed = a.windSpeed;
+                windFromA = true;
+            }
+            in.insert(i, n);
+            if (windFromA)
+                in.lastWind = i;
+            if (pk == 100)
+                in.index100 = i;
+            // The next surface may lie between the new record and B too: the loop's next step
+            // looks at B again.
+            previous = i;
+            if (pk == 10)
+                break;
+            continue;
+        }
+        if (pk == 10 || (abMessage && b.pressure <= 100))
+            break;
+    }
+}
 
 QString term(const QDateTime& t)
 {
@@ -367,108 +491,10 @@ void TuaKRVMessage::AddStandardLevels(TZemrakEdtData& list) const
 {
     if (list.Count() == 0)
         return;
-    IndexTracker idx{list.LastWindIndex(), list.Index100()};
-    auto insert = [&](int at, const tEdtRecord& r) {
-        list.Insert(at, r);
-        idx.inserted(at);
-    };
-    auto mark = [&](int at) {
-        tEdtRecord r = list.Record(at);
-        markStandard(r);
-        list.Replace(at, r);
-        if (r.pressure == 100.0f && idx.index100 < 1)
-            idx.index100 = at;
-    };
-
+    StandardInsertion in{list, list.LastWindIndex(), list.Index100()};
     int k = -1;
-    // Surface part: standard surfaces at or below the ground.
-    int surface = 0;
-    const tEdtRecord s = list.Record(0);
-    if (hasPressure(s)) {
-        while (k + 1 < StandardPressureCount && StandardPressures[k + 1] >= s.pressure) {
-            ++k;
-            const double pk = StandardPressures[k];
-            if (pk == s.pressure) {
-                mark(surface);
-            } else if (s.pressure > 900 && s.pressure < 1000 && EdtPresent(s.height) &&
-                       s.height < 1000 && EdtPresent(s.temperature) && EdtPresent(s.humidity)) {
-                const double e = SatVapourPressure(s.temperature);
-                const double h = s.height + RdOverG *
-                                                ((1 + 0.00378 * e * s.humidity / s.pressure) *
-                                                     (s.temperature + 273.15) +
-                                                 0.00325 * s.height) *
-                                                std::log(s.pressure / pk);
-                if (std::isfinite(h) && RoundHalfEven(h) > -499) {
-                    tEdtRecord n = standardRecord(pk);
-                    n.height = float(h);
-                    insert(surface, n);
-                    ++surface;
-                }
-            }
-        }
-    }
-
-    // Upper part: each standard surface between two records with pressures is interpolated in
-    // ln p; records without pressure are passed over.
-    int previous = hasPressure(list.Record(surface)) ? surface : -1;
-    for (int i = surface + 1; i < list.Count() && k + 1 < StandardPressureCount; ++i) {
-        const tEdtRecord b = list.Record(i);
-        if (!hasPressure(b))
-            continue;
-        if (StandardPressures[k + 1] < b.pressure) {
-            // The AB message ends at the first record at or above the 100-hPa surface once
-            // every surface below it is in.
-            if (abMessage && b.pressure <= 100)
-                break;
-            previous = i;
-            continue;
-        }
-        ++k;
-        const double pk = StandardPressures[k];
-        if (pk == b.pressure) {
-            mark(i);
-            previous = i;
-        } else if (previous < 0) {
-            // Nothing below to interpolate from: the surface is passed, B looked at again.
-            --i;
-            continue;
-        } else {
-            const tEdtRecord a = list.Record(previous);
-            const double t = std::log(pk / a.pressure) / std::log(b.pressure / a.pressure);
-            tEdtRecord n = standardRecord(pk);
-            n.time = between(a.time, b.time, t);
-            n.temperature = between(a.temperature, b.temperature, t);
-            n.height = between(a.height, b.height, t);
-            n.humidity = between(a.humidity, b.humidity, t);
-            n.x = between(a.x, b.x, t);
-            n.y = between(a.y, b.y, t);
-            n.reserved = between(a.reserved, b.reserved, t);
-            bool windFromA = false;
-            if (i <= idx.lastWind) {
-                if (hasWind(a) && hasWind(b))
-                    InterpolateWind(n.windDir, n.windSpeed, a.windDir, a.windSpeed, b.windDir,
-                                    b.windSpeed, float(t));
-            } else if (previous <= idx.lastWind && hasWind(a) &&
-                       sameStandardPressure(a.pressure, pk)) {
-                n.windDir = a.windDir;
-                n.windSpeed = a.windSpeed;
-                windFromA = true;
-            }
-            insert(i, n);
-            if (windFromA)
-                idx.lastWind = i;
-            if (pk == 100)
-                idx.index100 = i;
-            // The next surface may lie between the new record and B too: the loop's next step
-            // looks at B again.
-            previous = i;
-            if (pk == 10)
-                break;
-            continue;
-        }
-        if (pk == 10 || (abMessage && b.pressure <= 100))
-            break;
-    }
-    list.SetLastWindIndex(idx.lastWind);
-    list.SetIndex100(idx.index100);
+    const int surface = addSurfaceStandards(in, k);
+    addUpperStandards(in, k, surface, abMessage);
+    list.SetLastWindIndex(in.lastWind);
+    list.SetIndex100(in.index100);
 }
