@@ -68,7 +68,17 @@ private:
             throw Failure{kCancelled, true, SendOutcome::Cancelled};
     }
 
+    // The steps of an upload, in order; each throws Failure when it fails.
     void setup();
+    void connect();
+    void clearLeftovers();
+    void checkNames();
+    void store();
+    void checkStoredSize();
+    void renameToFinal();
+    // A request that must succeed (logging in, changing into the folder): Failure with
+    // failure and the request's error unless the transfer was cancelled.
+    void require(const QString& url, const QString& failure);
     QString folderUrl() const { return m_root + m_folder; }
     QString fileUrl(const QString& name) const
     {
@@ -263,124 +273,143 @@ void FtpSession::setup()
     }
 }
 
+void FtpSession::require(const QString& url, const QString& failure)
+{
+    if (const CURLcode code = perform(url, false)) {
+        checkCancel();
+        m_detail = requestError(code);
+        fail(failure);
+    }
+    checkCancel();
+}
+
+void FtpSession::connect()
+{
+    phase(QStringLiteral("Подключение к серверу"));
+    require(m_root, QStringLiteral("Ошибка подключения к серверу"));
+    if (!m_folder.isEmpty()) {
+        phase(QStringLiteral("Переход к папке загрузки"));
+        require(folderUrl(), QStringLiteral("Ошибка перехода в папку назначения"));
+    }
+}
+
+void FtpSession::clearLeftovers()
+{
+    // What earlier attempts left goes first, whatever its name.
+    QStringList left;
+    for (const QString& name : qAsConst(m_task.Leftovers)) {
+        if (name == m_task.TempName || !IsSafeRemoteName(name))
+            continue;
+        qint64 size = 0;
+        remove(name);
+        if (lookUp(name, size) != 0)
+            left << name;
+    }
+    m_task.Leftovers = left;
+    checkCancel();
+}
+
+void FtpSession::checkNames()
+{
+    qint64 size = 0;
+    int found = lookUp(m_task.TempName, size);
+    if (found == 1) {
+        status(QStringLiteral("Временный файл уже существует, отправлена команда на удаление: ") +
+               m_task.TempName);
+        remove(m_task.TempName);
+        found = lookUp(m_task.TempName, size);
+        if (found != 0) {
+            m_detail = m_refusal;
+            fail(QStringLiteral("Временный файл уже существует, отправлена команда на "
+                                "удаление. Повторите загрузку.") +
+                     m_task.TempName,
+                 true);
+        }
+    }
+    if (found < 0) {
+        m_detail = m_refusal;
+        fail(QStringLiteral("Ошибка загрузки"), true);
+    }
+    found = lookUp(m_task.FinalName, size);
+    if (found < 0)
+        m_detail = m_refusal;
+    if (found != 0)
+        fail(found > 0 ? QStringLiteral("Файл уже существует ") + m_task.FinalName +
+                             QStringLiteral("! Попробуйте повторить загрузку")
+                       : QStringLiteral("Ошибка загрузки"),
+             true);
+    checkCancel();
+}
+
+void FtpSession::store()
+{
+    phase(QStringLiteral("Загрузка бюллетеня"));
+    progress(0);
+    if (!m_task.Leftovers.contains(m_task.TempName))
+        m_task.Leftovers << m_task.TempName;
+    m_offset = 0;
+    m_uploading = true;
+    const CURLcode stored = perform(fileUrl(m_task.TempName), true);
+    curl_off_t uploaded = 0;
+    curl_easy_getinfo(m_curl, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    checkCancel();
+    if (stored != CURLE_OK)
+        m_detail = requestError(stored);
+    if (stored == CURLE_UPLOAD_FAILED && m_offset == 0 && m_task.Data.size() > 0)
+        fail(QStringLiteral("Не могу создать файл ") + m_task.TempName, true);
+    if (stored != CURLE_OK) {
+        fail(QStringLiteral("Ошибка загрузки бюллетеня ") + libraryError(stored), true);
+    }
+    if (uploaded != m_task.Data.size())
+        fail(QStringLiteral("Ошибка загрузки бюллетеня: передано %1 из %2")
+                 .arg(uploaded)
+                 .arg(m_task.Data.size()),
+             true);
+    m_uploading = false;
+}
+
+void FtpSession::checkStoredSize()
+{
+    qint64 size = 0;
+    const int found = lookUp(m_task.TempName, size);
+    if (found != 1) {
+        m_detail = m_refusal;
+        fail(QStringLiteral("Файл не найден ") + m_task.TempName, true);
+    }
+    checkCancel();
+    if (size != m_task.Data.size()) {
+        m_detail =
+            QStringLiteral("на сервере %1 байт, отправлено %2").arg(size).arg(m_task.Data.size());
+        fail(QStringLiteral("Неверный размер файла ") + m_task.TempName, true);
+    }
+}
+
+void FtpSession::renameToFinal()
+{
+    phase(QStringLiteral("Переименование ") + m_task.TempName);
+    if (const CURLcode code = perform(folderUrl(), false,
+                                      {QStringLiteral("RNFR ") + m_task.TempName,
+                                       QStringLiteral("RNTO ") + m_task.FinalName})) {
+        m_detail = requestError(code);
+        fail(QStringLiteral("Файл не переименован ") + m_task.TempName, true);
+    }
+    // The file is in place; what could not be deleted before stays to be tried again.
+    m_task.Leftovers.removeAll(m_task.TempName);
+}
+
 SendResult FtpSession::run()
 {
     SendResult result;
     try {
         setup();
-
-        phase(QStringLiteral("Подключение к серверу"));
-        if (const CURLcode code = perform(m_root, false)) {
-            checkCancel();
-            m_detail = requestError(code);
-            fail(QStringLiteral("Ошибка подключения к серверу"));
-        }
-        checkCancel();
-
-        if (!m_folder.isEmpty()) {
-            phase(QStringLiteral("Переход к папке загрузки"));
-            if (const CURLcode code = perform(folderUrl(), false)) {
-                checkCancel();
-                m_detail = requestError(code);
-                fail(QStringLiteral("Ошибка перехода в папку назначения"));
-            }
-            checkCancel();
-        }
-
-        // What earlier attempts left goes first, whatever its name.
-        QStringList left;
-        for (const QString& name : qAsConst(m_task.Leftovers)) {
-            if (name == m_task.TempName || !IsSafeRemoteName(name))
-                continue;
-            qint64 size = 0;
-            remove(name);
-            if (lookUp(name, size) != 0)
-                left << name;
-        }
-        m_task.Leftovers = left;
-        checkCancel();
-
-        qint64 size = 0;
-        if (m_task.CheckExisting) {
-            int found = lookUp(m_task.TempName, size);
-            if (found == 1) {
-                status(QStringLiteral(
-                           "Временный файл уже существует, отправлена команда на удаление: ") +
-                       m_task.TempName);
-                remove(m_task.TempName);
-                found = lookUp(m_task.TempName, size);
-                if (found != 0) {
-                    m_detail = m_refusal;
-                    fail(QStringLiteral("Временный файл уже существует, отправлена команда на "
-                                        "удаление. Повторите загрузку.") +
-                             m_task.TempName,
-                         true);
-                }
-            }
-            if (found < 0) {
-                m_detail = m_refusal;
-                fail(QStringLiteral("Ошибка загрузки"), true);
-            }
-            found = lookUp(m_task.FinalName, size);
-            if (found < 0)
-                m_detail = m_refusal;
-            if (found != 0)
-                fail(found > 0 ? QStringLiteral("Файл уже существует ") + m_task.FinalName +
-                                     QStringLiteral("! Попробуйте повторить загрузку")
-                               : QStringLiteral("Ошибка загрузки"),
-                     true);
-            checkCancel();
-        }
-
-        phase(QStringLiteral("Загрузка бюллетеня"));
-        progress(0);
-        if (!m_task.Leftovers.contains(m_task.TempName))
-            m_task.Leftovers << m_task.TempName;
-        m_offset = 0;
-        m_uploading = true;
-        const CURLcode stored = perform(fileUrl(m_task.TempName), true);
-        curl_off_t uploaded = 0;
-        curl_easy_getinfo(m_curl, CURLINFO_SIZE_UPLOAD_T, &uploaded);
-        checkCancel();
-        if (stored != CURLE_OK)
-            m_detail = requestError(stored);
-        if (stored == CURLE_UPLOAD_FAILED && m_offset == 0 && m_task.Data.size() > 0)
-            fail(QStringLiteral("Не могу создать файл ") + m_task.TempName, true);
-        if (stored != CURLE_OK) {
-            fail(QStringLiteral("Ошибка загрузки бюллетеня ") + libraryError(stored), true);
-        }
-        if (uploaded != m_task.Data.size())
-            fail(QStringLiteral("Ошибка загрузки бюллетеня: передано %1 из %2")
-                     .arg(uploaded)
-                     .arg(m_task.Data.size()),
-                 true);
-        m_uploading = false;
-
-        if (m_task.CheckSize) {
-            const int found = lookUp(m_task.TempName, size);
-            if (found != 1) {
-                m_detail = m_refusal;
-                fail(QStringLiteral("Файл не найден ") + m_task.TempName, true);
-            }
-            checkCancel();
-            if (size != m_task.Data.size()) {
-                m_detail = QStringLiteral("на сервере %1 байт, отправлено %2")
-                               .arg(size)
-                               .arg(m_task.Data.size());
-                fail(QStringLiteral("Неверный размер файла ") + m_task.TempName, true);
-            }
-        }
-
-        phase(QStringLiteral("Переименование ") + m_task.TempName);
-        if (const CURLcode code = perform(folderUrl(), false,
-                                          {QStringLiteral("RNFR ") + m_task.TempName,
-                                           QStringLiteral("RNTO ") + m_task.FinalName})) {
-            m_detail = requestError(code);
-            fail(QStringLiteral("Файл не переименован ") + m_task.TempName, true);
-        }
-
-        // The file is in place; what could not be deleted before stays to be tried again.
-        m_task.Leftovers.removeAll(m_task.TempName);
+        connect();
+        clearLeftovers();
+        if (m_task.CheckExisting)
+            checkNames();
+        store();
+        if (m_task.CheckSize)
+            checkStoredSize();
+        renameToFinal();
         phase(QStringLiteral("Загрузка завершена успешно"));
         result.Outcome = SendOutcome::Sent;
     } catch (const Failure& f) {

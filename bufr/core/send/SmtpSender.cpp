@@ -49,6 +49,15 @@ private:
     }
     bool cancelled() const { return m_cancel.load(); }
 
+    // The steps of a send: the message built and its addresses checked (the envelope's
+    // recipients and sender); the connection set up; the mail sent, true when it went, else
+    // Detail says what went wrong. The first two throw StationError.
+    void prepare(QStringList& recipients, QString& from);
+    void setup(const QStringList& recipients, const QString& from);
+    bool transfer(QString& detail);
+    // The outcome's phase text, told as the last phase.
+    void report(SendResult& result, const QString& detail);
+
     static int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self);
     static size_t onRead(char* buffer, size_t size, size_t count, void* self);
     static size_t onDiscard(char*, size_t size, size_t count, void*) { return size * count; }
@@ -117,93 +126,93 @@ size_t SmtpSession::onRead(char* buffer, size_t size, size_t count, void* self)
     return static_cast<size_t>(n);
 }
 
-SendResult SmtpSession::run()
+void SmtpSession::prepare(QStringList& recipients, QString& from)
 {
-    SendResult result;
-    QString detail;
-    try {
-        phase(QStringLiteral("Подготовка сообщения.."));
-        m_message = BuildMimeMessage(MimePartsOf(m_task));
-        QStringList recipients;
-        if (!EnvelopeRecipients(m_task.ToList, m_task.CCList, m_task.BCCList, recipients))
-            throw StationError(QStringLiteral("Нет адреса получателя"));
-        const QString from = AddressPart(m_task.From);
-        for (const QString& a : recipients + QStringList{from, m_task.Host, m_task.Login})
-            if (!IsSafeHeaderValue(a) || a.contains(QLatin1Char('<')) ||
-                a.contains(QLatin1Char('>')))
-                throw StationError(QStringLiteral("Недопустимый адрес: ") + a);
+    phase(QStringLiteral("Подготовка сообщения.."));
+    m_message = BuildMimeMessage(MimePartsOf(m_task));
+    if (!EnvelopeRecipients(m_task.ToList, m_task.CCList, m_task.BCCList, recipients))
+        throw StationError(QStringLiteral("Нет адреса получателя"));
+    from = AddressPart(m_task.From);
+    for (const QString& a : recipients + QStringList{from, m_task.Host, m_task.Login})
+        if (!IsSafeHeaderValue(a) || a.contains(QLatin1Char('<')) || a.contains(QLatin1Char('>')))
+            throw StationError(QStringLiteral("Недопустимый адрес: ") + a);
+}
 
-        InitNetworkLibrary();
-        m_curl = curl_easy_init();
-        if (!m_curl)
-            throw StationError(QStringLiteral("Недоступна библиотека libcurl"));
-        QString host;
-        int port = 0;
-        SplitSmtpHost(m_task.Host, m_task.SSL ? 465 : 25, host, port);
-        QString ehlo = QSysInfo::machineHostName();
-        if (ehlo.isEmpty() || !IsSafeRemoteName(ehlo))
-            ehlo = QStringLiteral("localhost");
-        const QByteArray url = QStringLiteral("%1://%2:%3/%4")
-                                   .arg(m_task.SSL ? "smtps" : "smtp", host)
-                                   .arg(port)
-                                   .arg(ehlo)
-                                   .toUtf8();
-        m_password =
-            (m_task.Cipher ? UnscramblePassword(m_task.Password, m_task.Key) : m_task.Password)
-                .toUtf8();
-        const QByteArray login = m_task.Login.toUtf8();
-        const QByteArray mailFrom = "<" + from.toUtf8() + ">";
-        for (const QString& r : recipients)
-            m_rcpt = curl_slist_append(m_rcpt, ("<" + r.toUtf8() + ">").constData());
+void SmtpSession::setup(const QStringList& recipients, const QString& from)
+{
+    InitNetworkLibrary();
+    m_curl = curl_easy_init();
+    if (!m_curl)
+        throw StationError(QStringLiteral("Недоступна библиотека libcurl"));
+    QString host;
+    int port = 0;
+    SplitSmtpHost(m_task.Host, m_task.SSL ? 465 : 25, host, port);
+    QString ehlo = QSysInfo::machineHostName();
+    if (ehlo.isEmpty() || !IsSafeRemoteName(ehlo))
+        ehlo = QStringLiteral("localhost");
+    const QByteArray url = QStringLiteral("%1://%2:%3/%4")
+                               .arg(m_task.SSL ? "smtps" : "smtp", host)
+                               .arg(port)
+                               .arg(ehlo)
+                               .toUtf8();
+    m_password = (m_task.Cipher ? UnscramblePassword(m_task.Password, m_task.Key) : m_task.Password)
+                     .toUtf8();
+    const QByteArray login = m_task.Login.toUtf8();
+    const QByteArray mailFrom = "<" + from.toUtf8() + ">";
+    for (const QString& r : recipients)
+        m_rcpt = curl_slist_append(m_rcpt, ("<" + r.toUtf8() + ">").constData());
 
-        curl_easy_setopt(m_curl, CURLOPT_URL, url.constData());
-        curl_easy_setopt(m_curl, CURLOPT_USERNAME, login.constData());
-        curl_easy_setopt(m_curl, CURLOPT_PASSWORD, m_password.constData());
-        curl_easy_setopt(m_curl, CURLOPT_MAIL_FROM, mailFrom.constData());
-        curl_easy_setopt(m_curl, CURLOPT_MAIL_RCPT, m_rcpt);
-        curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE,
-                         static_cast<curl_off_t>(m_message.size()));
-        curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &SmtpSession::onRead);
-        curl_easy_setopt(m_curl, CURLOPT_READDATA, this);
-        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &SmtpSession::onDiscard);
-        curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_error);
-        curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_VERBOSE, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_DEBUGFUNCTION, &SmtpSession::onDebug);
-        curl_easy_setopt(m_curl, CURLOPT_DEBUGDATA, this);
-        curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &SmtpSession::onProgress);
-        curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
-        curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_task.Timeout));
-        curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT,
-                         static_cast<long>((m_task.Timeout + 999) / 1000));
-        if (m_task.TLS && !m_task.SSL)
-            curl_easy_setopt(m_curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-        if (!m_task.CAFile.isEmpty())
-            curl_easy_setopt(m_curl, CURLOPT_CAINFO, QFile::encodeName(m_task.CAFile).constData());
-        if (m_task.Insecure) {
-            WriteLog(
-                QStringLiteral("SMTP %1: Insecure, сертификат сервера не проверяется").arg(host));
-            curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 0L);
-            curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 0L);
-        }
-
-        phase(QStringLiteral("Подключение к серверу.."));
-        const CURLcode code = curl_easy_perform(m_curl);
-        if (code == CURLE_OK && m_offset == m_message.size() && m_authenticated) {
-            result.Outcome = SendOutcome::Sent;
-        } else if (m_refusedUnauthenticated) {
-            detail = QStringLiteral("Сервер не выполнил аутентификацию");
-        } else {
-            detail = m_error[0] ? QString::fromUtf8(m_error).trimmed()
-                                : QString::fromUtf8(curl_easy_strerror(code));
-            if (!m_lastAnswer.isEmpty())
-                detail += QStringLiteral("\n") + m_lastAnswer;
-        }
-    } catch (const StationError& e) {
-        detail = e.message();
+    curl_easy_setopt(m_curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(m_curl, CURLOPT_USERNAME, login.constData());
+    curl_easy_setopt(m_curl, CURLOPT_PASSWORD, m_password.constData());
+    curl_easy_setopt(m_curl, CURLOPT_MAIL_FROM, mailFrom.constData());
+    curl_easy_setopt(m_curl, CURLOPT_MAIL_RCPT, m_rcpt);
+    curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(m_message.size()));
+    curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &SmtpSession::onRead);
+    curl_easy_setopt(m_curl, CURLOPT_READDATA, this);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &SmtpSession::onDiscard);
+    curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_error);
+    curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_DEBUGFUNCTION, &SmtpSession::onDebug);
+    curl_easy_setopt(m_curl, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &SmtpSession::onProgress);
+    curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_task.Timeout));
+    curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+                     static_cast<long>((m_task.Timeout + 999) / 1000));
+    if (m_task.TLS && !m_task.SSL)
+        curl_easy_setopt(m_curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    if (!m_task.CAFile.isEmpty())
+        curl_easy_setopt(m_curl, CURLOPT_CAINFO, QFile::encodeName(m_task.CAFile).constData());
+    if (m_task.Insecure) {
+        WriteLog(QStringLiteral("SMTP %1: Insecure, сертификат сервера не проверяется").arg(host));
+        curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 0L);
     }
+}
+
+bool SmtpSession::transfer(QString& detail)
+{
+    phase(QStringLiteral("Подключение к серверу.."));
+    const CURLcode code = curl_easy_perform(m_curl);
+    if (code == CURLE_OK && m_offset == m_message.size() && m_authenticated)
+        return true;
+    if (m_refusedUnauthenticated) {
+        detail = QStringLiteral("Сервер не выполнил аутентификацию");
+    } else {
+        detail = m_error[0] ? QString::fromUtf8(m_error).trimmed()
+                            : QString::fromUtf8(curl_easy_strerror(code));
+        if (!m_lastAnswer.isEmpty())
+            detail += QStringLiteral("\n") + m_lastAnswer;
+    }
+    return false;
+}
+
+void SmtpSession::report(SendResult& result, const QString& detail)
+{
     if (result.Outcome != SendOutcome::Sent && cancelled())
         result.Outcome = SendOutcome::Cancelled;
     if (!detail.isEmpty() && m_events.Status)
@@ -221,6 +230,23 @@ SendResult SmtpSession::run()
         break;
     }
     phase(result.Phase, !result.sent());
+}
+
+SendResult SmtpSession::run()
+{
+    SendResult result;
+    QString detail;
+    try {
+        QStringList recipients;
+        QString from;
+        prepare(recipients, from);
+        setup(recipients, from);
+        if (transfer(detail))
+            result.Outcome = SendOutcome::Sent;
+    } catch (const StationError& e) {
+        detail = e.message();
+    }
+    report(result, detail);
     return result;
 }
 
