@@ -216,11 +216,28 @@ private:
     // Sending (PelagorMF_send.cpp).
     void btnSendClick();
     void resetSendButton(QPushButton* Button, bool Enabled);
+    // A text part: the file asked about or the bulletin built (and shown, and saved), then
+    // sent through the text channel.
     bool sendText(int Tag);
     bool buildText(int Tag, QString& Text);
     void saveTextFile(const QString& Path, const QString& Text);
+    bool transferText(int Tag, const QString& Text, const QString& Path, bool Existing);
+    // A BUFR part: the message's metadata and names set, the file asked about or the release's
+    // data loaded (and checked), the file written with the numbers taken under the state
+    // file's lock, then sent through the BUFR channel.
     bool sendBUFR(int Tag);
+    void prepareBUFRMessage(bool AB);
+    bool loadReleaseData();
     bool viewReleaseData(bool ReadOnly);
+    bool writeBUFR(bool Existing, const QString& File, QStringList& Claimed);
+    bool copyToSpool(const QString& File);
+    bool transferBUFR(const QString& File, const QString& Subject, const QStringList& Claimed);
+    // Channel 1 sends by the copy into the spool folder: without the folder nothing goes out
+    // (told for Part; false). Found tells whether the folder exists.
+    bool spoolReady(bool Text, const QString& Part, bool& Found);
+    // The question about a file that exists: 1 build anew, 2 take the file, else cancel. A
+    // batch builds anew.
+    int askExistingFile(const QString& Shown, const QString& CancelCaption);
     bool transferFtp(tFTPTaskRecord& Task);
     bool transferSmtp(const tSMTPTaskRecord& Task);
     int sendSystemMail(const TMailLayout& Mail, const QString& Subject, const QString& Note,
