@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the suite needs to build and test on Debian 12 (run as root), and takes the
-# exprtk header out of Debian's libvtk9-dev package without installing that package.
+# exprtk header out of Debian's libvtk9-dev package without installing that package. Xvfb with
+# Mesa's software OpenGL lets the tests draw Vestrel's 3D page without a display.
 # A second run only checks: packages already present are not touched.
 set -euo pipefail
 
@@ -16,6 +17,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libeccodes-tools python3 python3-pyftpdlib python3-openssl python3-aiosmtpd openssl
   poppler-utils libxml2-utils xdg-utils fonts-liberation2 fonts-dejavu-core chromium
+  xvfb libgl1-mesa-dri libglx-mesa0
 )
 
 missing=()

@@ -11,9 +11,7 @@
 #include <QStandardPaths>
 #include <QTextCodec>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -162,17 +160,17 @@ QString ProgramSettingsPath(const QString &Extension)
 void SaveFileAtomic(const QString &Path, const QByteArray &Content)
 {
     QSaveFile file(Path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw InOutError(QStringLiteral("Ошибка записи файла %1: %2").arg(Path, file.errorString()));
-    // The explicit flush: commit() does not see a write error that shows only when the buffer is
-    // flushed (a full disk) and would put the cut file in place of the old one. Such an error
-    // leaves the device's text at "Unknown error": the system's reason is in errno.
-    errno = 0;
-    if (file.write(Content) != Content.size() || !file.flush()) {
-        const QString reason = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
-        throw InOutError(QStringLiteral("Ошибка записи файла %1: %2").arg(Path, reason));
+    // Unbuffered, every write reaches the system at once, so commit() cannot miss an error that a
+    // later flush would show (a full disk) and put the cut file in place of the old one. A write
+    // cut short is continued: the system gives its reason ("No space left on device") only for a
+    // write that stores nothing at all.
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    for (qint64 done = 0; written && done < Content.size();) {
+        const qint64 n = file.write(Content.constData() + done, Content.size() - done);
+        written = n > 0;
+        done += n;
     }
-    if (!file.commit())
+    if (!written || !file.commit())
         throw InOutError(QStringLiteral("Ошибка записи файла %1: %2").arg(Path, file.errorString()));
 }
 

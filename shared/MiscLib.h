@@ -51,7 +51,8 @@ QString ResolvePathNoCase(const QString &Path);
 QString ProgramSettingsPath(const QString &Extension);
 
 // Replaces the file atomically (temporary file in the same folder, then rename).
-// InOutError when it cannot be written.
+// InOutError naming the file and the system's reason when it cannot be written; the old file
+// then stays as it was.
 void SaveFileAtomic(const QString &Path, const QByteArray &Content);
 
 // Local date-times as day numbers: days since 30.12.1899 00:00 with the time of day as the

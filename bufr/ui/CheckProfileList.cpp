@@ -1,9 +1,9 @@
 #include "CheckProfileList.h"
 
-#include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "FixedPitchFont.h"
 #include "check/CheckRejects.h"
 
 namespace {
@@ -119,7 +119,7 @@ TProfileListView::TProfileListView(QWidget* parent) : QListView(parent)
     setUniformItemSizes(true);
     setLayoutMode(QListView::SinglePass);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setFont(FixedPitchFont());
     setItemDelegate(new TProfileLineDelegate(this));
 }
 
@@ -136,7 +136,7 @@ QItemSelectionModel::SelectionFlags TProfileListView::selectionCommand(const QMo
 
 TProfileHeader::TProfileHeader(QWidget* parent) : QWidget(parent)
 {
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setFont(FixedPitchFont());
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
 

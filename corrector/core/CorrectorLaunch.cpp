@@ -13,11 +13,17 @@ namespace {
 
 const QString kInvalid = QString::fromUtf8("Недопустимое значение!");
 
-TSaveResult failedEdit(const QString& Edit)
+TSaveResult failure(const QString& Message)
 {
     TSaveResult r;
     r.Ok = false;
-    r.Message = kInvalid;
+    r.Message = Message;
+    return r;
+}
+
+TSaveResult failedEdit(const QString& Edit)
+{
+    TSaveResult r = failure(kInvalid);
     r.FailedEdit = Edit;
     r.EditFailed = true;
     return r;
@@ -27,18 +33,7 @@ TSaveResult failedEdit(const QString& Edit)
 // the system's reason.
 TSaveResult saveError(const StationError& Error)
 {
-    TSaveResult r;
-    r.Ok = false;
-    r.Message = QString::fromUtf8("Ошибка сохранения\r") + Error.message();
-    return r;
-}
-
-TSaveResult failure(const QString& Message)
-{
-    TSaveResult r;
-    r.Ok = false;
-    r.Message = Message;
-    return r;
+    return failure(QString::fromUtf8("Ошибка сохранения\r") + Error.message());
 }
 
 // A launch that was not read whole is never written.
@@ -261,6 +256,13 @@ bool TCorrectorLaunch::keepUnedited(const QString& Extension, TSaveResult& Resul
     }
 }
 
+bool TCorrectorLaunch::mayWrite(const QString& Extension, const QString& Target, bool KeepUnedited,
+                                TCorrectorPrompts& Prompts, TSaveResult& Result) const
+{
+    return mayWriteOver(Extension, Target, Prompts, Result) &&
+           (!KeepUnedited || keepUnedited(Extension, Result));
+}
+
 bool TCorrectorLaunch::isOwnFile(const QString& Extension, const QString& Target) const
 {
     return samePath(Target, FilePath(Extension));
@@ -379,9 +381,7 @@ TSaveResult TCorrectorLaunch::WriteInfoFile(const QString& Target, bool KeepUned
     // keeps their order and every line the corrector does not know.
     const QString existing = ResolvePathNoCase(Target);
     const QString target = QFileInfo::exists(existing) ? existing : Target;
-    if (!mayWriteOver(".info", target, Prompts, result))
-        return result;
-    if (KeepUnedited && !keepUnedited(".info", result))
+    if (!mayWrite(".info", target, KeepUnedited, Prompts, result))
         return result;
     QStringList lines;
     try {
@@ -403,9 +403,7 @@ TSaveResult TCorrectorLaunch::WriteTUFile(const QString& Target, bool KeepUnedit
     if (!CanSave())
         return notSaved(ReadError);
     TSaveResult result = CheckSurfaceEdits(Edits, CurInfo, TU.Rows);
-    if (!result.Ok || !mayWriteOver(".tu", Target, Prompts, result))
-        return result;
-    if (KeepUnedited && !keepUnedited(".tu", result))
+    if (!result.Ok || !mayWrite(".tu", Target, KeepUnedited, Prompts, result))
         return result;
     if (!TU.Rows.empty())
         TU.Rows[0].TRejected = TU.Rows[0].URejected = 0;
@@ -419,9 +417,7 @@ TSaveResult TCorrectorLaunch::WriteCRDFile(const QString& Target, bool KeepUnedi
     if (!CanSave())
         return notSaved(ReadError);
     TSaveResult result = CheckLaunchPointEdits(Edits, CurInfo, CRD.Rows);
-    if (!result.Ok || !mayWriteOver(".crd", Target, Prompts, result))
-        return result;
-    if (KeepUnedited && !keepUnedited(".crd", result))
+    if (!result.Ok || !mayWrite(".crd", Target, KeepUnedited, Prompts, result))
         return result;
     if (!CRD.Rows.empty())
         CRD.Rows[0].Rejected = 0;
@@ -447,16 +443,25 @@ TSaveResult TCorrectorLaunch::SaveUniversalTime(int DifferenceHours, const TInfo
 {
     if (CanSave() && !ConfirmInfoFaults(Prompts))
         return failure(QString::fromUtf8("Выпуск не сохранён"));
-    const QString base = UniversalTimeBase(DifferenceHours);
-    TSaveResult r = WriteInfoFile(base + ".info", true, Info, Prompts, {DifferenceHours, true});
+    return WriteFilesAs(UniversalTimeBase(DifferenceHours), true, Info, Surface, Point, Prompts,
+                        {DifferenceHours, true});
+}
+
+TSaveResult TCorrectorLaunch::WriteFilesAs(const QString& Base, bool KeepUnedited,
+                                           const TInfoEdits& Info, const TSurfaceEdits& Surface,
+                                           const TLaunchPointEdits& Point,
+                                           TCorrectorPrompts& Prompts,
+                                           const TInfoWriteOptions& Options)
+{
+    TSaveResult r = WriteInfoFile(Base + ".info", KeepUnedited, Info, Prompts, Options);
     if (!r.Ok)
         return r;
     Prompts.ShowMessage(QString::fromUtf8("Данные INFO скопированы"));
-    r = WriteTUFile(base + ".tu", true, Surface, Prompts);
+    r = WriteTUFile(Base + ".tu", KeepUnedited, Surface, Prompts);
     if (!r.Ok)
         return r;
     Prompts.ShowMessage(QString::fromUtf8("Данные TU скопированы"));
-    r = WriteCRDFile(base + ".crd", true, Point, Prompts);
+    r = WriteCRDFile(Base + ".crd", KeepUnedited, Point, Prompts);
     if (!r.Ok)
         return r;
     Prompts.ShowMessage(QString::fromUtf8("Данные CRD скопированы"));

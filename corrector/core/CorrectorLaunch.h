@@ -104,6 +104,11 @@ public:
                             TCorrectorPrompts& Prompts);
     TSaveResult WriteCRDFile(const QString& Target, bool KeepUnedited,
                              const TLaunchPointEdits& Edits, TCorrectorPrompts& Prompts);
+    // The three writers in turn on Base + ".info", ".tu" and ".crd", up to the first that fails;
+    // Prompts get "Данные INFO/TU/CRD скопированы" after each file written.
+    TSaveResult WriteFilesAs(const QString& Base, bool KeepUnedited, const TInfoEdits& Info,
+                             const TSurfaceEdits& Surface, const TLaunchPointEdits& Point,
+                             TCorrectorPrompts& Prompts, const TInfoWriteOptions& Options = {});
 
     // The launch's own files and their unedited copies.
     QString FilePath(const QString& Extension) const; // ".info", ".tu", ".crd"
@@ -131,6 +136,10 @@ private:
     // it since the opening, asks whether to write over it and keeps that version as ".bak".
     bool mayWriteOver(const QString& Extension, const QString& Target, TCorrectorPrompts& Prompts,
                       TSaveResult& Result) const;
+    // The steps before every write of Target: mayWriteOver, then the unedited copy kept when
+    // KeepUnedited. False with Result set when the write must not go on.
+    bool mayWrite(const QString& Extension, const QString& Target, bool KeepUnedited,
+                  TCorrectorPrompts& Prompts, TSaveResult& Result) const;
     bool isOwnFile(const QString& Extension, const QString& Target) const;
     // Writes Content to Target; a write over the launch's own file renews its stamp.
     TSaveResult write(const QString& Extension, const QString& Target, const QByteArray& Content);

@@ -38,18 +38,9 @@ TSaveResult SaveAndHandOver(TCorrectorLaunch& Launch, const QString& Program,
     // Handed over into its own folder, the launch's own files are written over: keep the
     // unedited copies first, as every save in place does.
     const bool own = HandsOverInPlace(Launch, folder);
-    TSaveResult r = Launch.WriteInfoFile(base + ".info", own, Info, Prompts);
+    const TSaveResult r = Launch.WriteFilesAs(base, own, Info, Surface, Point, Prompts);
     if (!r.Ok)
         return notDone(r, 0);
-    Prompts.ShowMessage(QString::fromUtf8("Данные INFO скопированы"));
-    r = Launch.WriteTUFile(base + ".tu", own, Surface, Prompts);
-    if (!r.Ok)
-        return notDone(r, 0);
-    Prompts.ShowMessage(QString::fromUtf8("Данные TU скопированы"));
-    r = Launch.WriteCRDFile(base + ".crd", own, Point, Prompts);
-    if (!r.Ok)
-        return notDone(r, 0);
-    Prompts.ShowMessage(QString::fromUtf8("Данные CRD скопированы"));
     if (!QProcess::startDetached(Program, {base + ".*"}, folder, Pid))
         return notDone(TSaveResult{true, Program, {}, false}, 2);
     return r;

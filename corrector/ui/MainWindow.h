@@ -15,9 +15,13 @@
 
 class QAction;
 class QCheckBox;
+class QGroupBox;
+class QKeySequence;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListView;
+class QMenu;
 class QTabWidget;
 class TCorrectorCharts;
 class TRowListModel;
@@ -76,36 +80,77 @@ private:
         Written,
         Failed
     };
+    // The change flags of the three files, with their check boxes.
+    void setFlag(Flag Which, bool On);
+    void clearFlags();
+    void setEditColour(QLineEdit* Edit, const QColor& Colour);
+
+    // Building the window (MainWindow_build.cpp): the pages on the left, the row lists on the
+    // right, the menus.
     void buildLayout();
+    void buildPages();
+    void buildLists();
     QWidget* buildInitialDataPage();
-    void buildMenu();
+    QGroupBox* buildSondeGroup();
+    QGroupBox* buildStationGroup();
+    QGroupBox* buildSurfaceGroup();
+    QGroupBox* buildPreflightCheckGroup();
+    QGroupBox* buildDateGroup();
+    QGroupBox* buildLaunchPlaceGroup();
+    QLayout* buildChangeFlags();
+    // An initial-data edit with its key filter; typing into it sets the change flag Changes.
     QLineEdit* addEdit(const QString& Name, TKeyFilter Filter, Flag Changes, bool Editable,
                        const QString& Hint = QString(), int MaxLength = 0);
-    void setFlag(Flag Which, bool On);
+    void buildMenu();
+    void buildLaunchMenu();
+    void buildEditMenu();
+    void buildServiceMenu();
+    // A menu command named Name (its key in Action) that calls Slot.
+    QAction* addCommand(QMenu* Menu, const QString& Name, const QString& Caption,
+                        const QKeySequence& Keys, void (TfmMainFrm::*Slot)());
+
+    // Opening (MainWindow_open.cpp): the form emptied before, then filled from the launch.
     void resetForm();
-    void markChangedInfo();
     void fillInfoEdits();
+    void markChangedInfo();
+    // The surface and launch-point edits from the first rows of the telemetry and coordinates.
+    void fillFirstRowEdits();
+    // The times of the faults found on opening, with their corrections enabled.
+    void showTimeFaults();
+    // The commands the opened launch allows; those of the rows only when it has rows.
+    void enableCommands(bool HasRows);
+
+    // The lists and their selection (MainWindow_lists.cpp).
     void listSelectionChanged(QListView* List);
     void seriesClicked(QListView* List, int Row);
+
+    // The row edits (MainWindow_rows.cpp).
     void refreshCharts();
     // After rows of a list were rejected, restored or shifted: charts, change flag, the list shown.
     void rowsEdited(QListView* List, Flag Changes);
-    bool askSaveAll();
-    // Before the first write of a save command: true when the launch holds no value beyond the
-    // telegram generator's limits, or the observer says to save it (asked once per command).
-    bool confirmSave(bool& Confirmed);
-    // Writes the launch's own file of a flag, keeping its unedited copy.
-    TSaveResult writeOwnFile(Flag Which);
-    // The save command of one file: written when changed, with its message either way.
-    Saved saveOwnFile(Flag Which, bool& Confirmed);
-    bool handle(const TSaveResult& Result);
-    TInfoEdits infoEdits() const;
-    TSurfaceEdits surfaceEdits() const;
-    TLaunchPointEdits pointEdits() const;
+    template <typename Item>
+    void toggleSelectedRejects(std::vector<Item>& Rows, const TTimeSelection& Selection,
+                               QListView* List, Flag Changes);
     template <typename Item>
     bool correctTimeFault(std::vector<Item>& Rows, const TTimeSelection& Selection,
                           const QString& Caption);
-    void setEditColour(QLineEdit* Edit, const QColor& Colour);
+    // After a time fault of a list was corrected: its time and its command gone, the list's
+    // selection taken again, the rows edited.
+    void timeFaultCorrected(QListView* List, QLabel* FaultTime, const char* Action, Flag Changes);
+
+    // Saving (MainWindow_save.cpp).
+    TInfoEdits infoEdits() const;
+    TSurfaceEdits surfaceEdits() const;
+    TLaunchPointEdits pointEdits() const;
+    bool handle(const TSaveResult& Result);
+    // Writes the launch's own file of a flag, keeping its unedited copy.
+    TSaveResult writeOwnFile(Flag Which);
+    // Before the first write of a save command: true when the launch holds no value beyond the
+    // telegram generator's limits, or the observer says to save it (asked once per command).
+    bool confirmSave(bool& Confirmed);
+    // The save command of one file: written when changed, with its message either way.
+    Saved saveOwnFile(Flag Which, bool& Confirmed);
+    bool askSaveAll();
 
     TKorvaneSettings m_settings;
     QString m_settingsFile;

@@ -6,10 +6,10 @@
 // does; the viewer's loader decodes the messages the server received. Each test checks one
 // hand-over, in the order of the chain, so a failure names the program that broke it.
 
-#include "Archive.h"
 #include "HandOver.h"
 #include "MiscLib.h"
 #include "flight_generator.h"
+#include "loaders/Archive.h"
 #include "readers/ReleaseReaders.h"
 #include "support/bufr_dump.h"
 #include "support/decoded_message.h"

@@ -108,7 +108,8 @@ const FormulaRow formulaRows[] = {
 static_assert(sizeof formulaRows / sizeof formulaRows[0] == 18, "one row per formula");
 
 // Formulas are expressions, evaluated many times per launch: no loops, no early return and no
-// variable or vector definitions, which could run forever or allocate without bound.
+// variable or vector definitions, which could run forever or allocate without bound, and no
+// assignment, which would change the formula's inputs or values kept for the next evaluation.
 Parser::settings_t expressionsOnly()
 {
     using Settings = Parser::settings_t;
@@ -117,24 +118,51 @@ Parser::settings_t expressionsOnly()
                          Settings::e_ctrl_repeat_loop, Settings::e_ctrl_return})
         settings.disable_control_structure(control);
     settings.disable_local_vardef();
+    settings.disable_all_assignment_ops();
     return settings;
+}
+
+// Whether the text exchanges two values (the swap statement or the <=> operator), which the
+// parser's settings cannot switch off: like an assignment, it changes the formula's inputs.
+bool swapsValues(const std::string& text)
+{
+    using Token = exprtk::lexer::token;
+    exprtk::lexer::generator tokens;
+    if (!tokens.process(text))
+        return false; // the parser reports what is wrong with it
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (t.type == Token::e_swap ||
+            (t.type == Token::e_symbol && exprtk::details::imatch(t.value, "swap")))
+            return true;
+    }
+    return false;
 }
 
 bool namesAStatement(const std::string& text)
 {
-    static const std::regex statement(R"(\b(for|while|repeat|return|var)\b)");
-    return std::regex_search(text, statement);
+    static const std::regex statement(R"(\b(for|while|repeat|return|var)\b|:=|[-+*/%]=)");
+    return std::regex_search(text, statement) || swapsValues(text);
 }
+
+const char* const statementRefused =
+    "Формула должна быть выражением: циклы (for, while, repeat), return, объявления переменных "
+    "(var) и присваивания (:=, +=, -=, *=, /=, %=, swap, <=>) не допускаются";
 
 std::string firstError(const Parser& parser, const std::string& text)
 {
     if (namesAStatement(text))
-        return "Формула должна быть выражением: циклы (for, while, repeat), return и объявления "
-               "переменных (var) не допускаются";
+        return statementRefused;
     if (parser.error_count() == 0)
         return "unknown error";
     const auto error = parser.get_error(0);
     return error.diagnostic + " (at character " + std::to_string(error.token.position) + ")";
+}
+
+// Compiles a text into an expression unless it exchanges values.
+bool compileExpression(Parser& parser, const std::string& text, Expression& expression)
+{
+    return !swapsValues(text) && parser.compile(text, expression);
 }
 
 } // namespace
@@ -144,6 +172,7 @@ struct EquationSet::Compiled {
     std::array<SymbolTable, FormulaCount> tables;
     std::array<Expression, FormulaCount> expressions;
     std::array<std::string, FormulaCount> inForce; // the text each expression was compiled from
+    std::array<bool, FormulaCount> given{};        // compiled from a text given after construction
 };
 
 EquationSet* EquationSet::instance()
@@ -198,6 +227,7 @@ EquationSet::EquationSet() : m_compiled(new Compiled)
     emi_refract = 8.0 / 7.0;
     heightEquation = defaultHeightEquation;
     setHeightEquation();
+    m_compiled->given.fill(false); // the built-in defaults
 }
 
 EquationSet::~EquationSet() = default;
@@ -209,9 +239,10 @@ bool EquationSet::set(Formula formula)
 
     Expression fresh;
     fresh.register_symbol_table(m_compiled->tables[formula]);
-    if (m_compiled->parser.compile(text, fresh)) {
+    if (compileExpression(m_compiled->parser, text, fresh)) {
         m_compiled->expressions[formula] = fresh;
         m_compiled->inForce[formula] = text;
+        m_compiled->given[formula] = true;
         m_lastError.clear();
         return true;
     }
@@ -225,13 +256,32 @@ bool EquationSet::set(Formula formula)
     return false;
 }
 
-const std::string& EquationSet::textInForce(std::string EquationSet::*member) const
+int EquationSet::formulaOf(std::string EquationSet::*member)
 {
     for (int f = 0; f < FormulaCount; ++f)
         if (formulaRows[f].text == member)
-            return m_compiled->inForce[f];
+            return f;
+    return -1;
+}
+
+const std::string& EquationSet::textInForce(std::string EquationSet::*member) const
+{
     static const std::string none;
-    return none;
+    const int f = formulaOf(member);
+    return f < 0 ? none : m_compiled->inForce[f];
+}
+
+bool EquationSet::given(std::string EquationSet::*member) const
+{
+    const int f = formulaOf(member);
+    return f >= 0 && m_compiled->given[f];
+}
+
+void EquationSet::setGiven(std::string EquationSet::*member, bool given)
+{
+    const int f = formulaOf(member);
+    if (f >= 0)
+        m_compiled->given[f] = given;
 }
 
 double EquationSet::value(Formula formula) const
@@ -434,7 +484,7 @@ double EquationSet::evaluateText(const QString& text)
     Expression expression;
     expression.register_symbol_table(m_compiled->tables[Rad]);
     const std::string source = text.toUtf8().toStdString();
-    if (!m_compiled->parser.compile(source, expression)) {
+    if (!compileExpression(m_compiled->parser, source, expression)) {
         const std::string error = firstError(m_compiled->parser, source);
         m_lastError = QString::fromStdString(error);
         Logger::instance()->log("Drosmin: expression does not compile: %s", error.c_str());

@@ -13,6 +13,7 @@
 //
 // A text that does not compile leaves the formula compiled before in force; the setter logs the
 // compiler's message with both texts, returns false and keeps the message in lastError().
+// Formulas are expressions: loops, definitions and assignments are refused.
 class EquationSet {
 public:
     // The process-wide formula set, created on first use and never destroyed.
@@ -24,12 +25,12 @@ public:
     EquationSet& operator=(const EquationSet&) = delete;
 
     // Inputs (bound by name into the formulas) and the last result of each evaluator.
-    double h = 0;            // current height, m
-    double dist = 0;         // slant range, m
-    double az = 0;           // azimuth, rad
-    double el = 0;           // elevation, rad
-    double st_height = 0;    // station height, m
-    double vx = 0;           // horizontal velocity components, m/s
+    double h = 0;         // current height, m
+    double dist = 0;      // slant range, m
+    double az = 0;        // azimuth, rad
+    double el = 0;        // elevation, rad
+    double st_height = 0; // station height, m
+    double vx = 0;        // horizontal velocity components, m/s
     double vz = 0;
     double sunAlt = 0;       // altitude of the Sun, degrees
     double radValue = 0;     // additive radiation correction, deg C
@@ -120,10 +121,17 @@ public:
     // compiled from, which is the formula in force.
     const std::string& textInForce(std::string EquationSet::*member) const;
 
+    // Whether the formula in force was given by a settings profile or by the observer (a setter
+    // that succeeded) rather than being the built-in default; the settings writer writes only
+    // those. setGiven puts back what a saved state had.
+    bool given(std::string EquationSet::*member) const;
+    void setGiven(std::string EquationSet::*member, bool given);
+
 private:
     struct Compiled;
     enum Formula : int;
     bool set(Formula formula);
+    static int formulaOf(std::string EquationSet::*member);
     double value(Formula formula) const;
 
     std::unique_ptr<Compiled> m_compiled;

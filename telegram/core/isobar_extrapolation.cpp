@@ -22,7 +22,7 @@ std::vector<extrapolated_isobar> missing_standard_isobars(const launch_info& lau
     std::vector<extrapolated_isobar> result;
     if (launch.levels.empty())
         return result;
-    const profile_level& ground = *launch.levels.front();
+    const profile_level& ground = launch.levels.front();
     if (!(ground.pressure < 1000.0f))
         return result;
     for (int i = 0; i < standard_isobar_count && standard_isobars[i] >= ground.pressure; ++i) {

@@ -2,6 +2,7 @@
 
 #include "logger.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -56,22 +57,21 @@ bool marks_of(profile_level& l, int type, kind_marks& m)
 // neighbours. The first level is never an earlier neighbour except for the second level,
 // which has no other. Equal neighbour times give the earlier neighbour's value.
 template <typename Field, typename Valid>
-float interpolate(const std::vector<std::unique_ptr<profile_level>>& levels, int k, Field field,
-                  Valid valid)
+float interpolate(const std::vector<profile_level>& levels, int k, Field field, Valid valid)
 {
     const int n = static_cast<int>(levels.size());
     if (k < 0 || k >= n)
         return launch_info::not_found;
     if (k == 0)
-        return field(*levels.front());
+        return field(levels.front());
     if (k == n - 1)
-        return field(*levels.back());
+        return field(levels.back());
 
     int earlier = 0;
     if (k > 1) {
         earlier = 1;
         for (int i = k - 1; i >= 1; --i) {
-            if (valid(*levels[i])) {
+            if (valid(levels[i])) {
                 earlier = i;
                 break;
             }
@@ -79,18 +79,18 @@ float interpolate(const std::vector<std::unique_ptr<profile_level>>& levels, int
     }
     int later = n - 1;
     for (int i = k + 1; i < n; ++i) {
-        if (valid(*levels[i])) {
+        if (valid(levels[i])) {
             later = i;
             break;
         }
     }
 
-    const profile_level& a = *levels[earlier];
-    const profile_level& b = *levels[later];
+    const profile_level& a = levels[earlier];
+    const profile_level& b = levels[later];
     const float span = b.time - a.time;
     if (span == 0.0f)
         return field(a);
-    return field(a) + (field(b) - field(a)) / span * (levels[k]->time - a.time);
+    return field(a) + (field(b) - field(a)) / span * (levels[k].time - a.time);
 }
 
 } // namespace
@@ -114,32 +114,23 @@ namespace {
 
 // Shared rule of the two coordinate lists: samples only in non-decreasing time order, and a
 // zero range at the start stored as 1 m (the ground position).
-void append_crd(std::vector<std::unique_ptr<crd_point>>& list, float& last_time, float time,
-                float range, float azimuth, float elevation)
+void append_crd(std::vector<crd_point>& list, float& last_time, float time, float range,
+                float azimuth, float elevation)
 {
     if (!finite(time, range, azimuth) || !std::isfinite(elevation) || time < last_time)
         return;
     last_time = time;
-    auto p = std::make_unique<crd_point>();
-    p->time = time;
-    p->range = (time < 0.1f && range < 0.1f) ? 1.0f : range;
-    p->azimuth = azimuth;
-    p->elevation = elevation;
-    list.push_back(std::move(p));
+    const float stored_range = (time < 0.1f && range < 0.1f) ? 1.0f : range;
+    list.push_back({time, stored_range, azimuth, elevation, 0});
 }
 
-void append_tu(std::vector<std::unique_ptr<tu_point>>& list, float time, float temperature,
-               float humidity)
+void append_tu(std::vector<tu_point>& list, float time, float temperature, float humidity)
 {
     if (!finite(time, temperature, humidity))
         return;
     if (temperature > 70.0f || temperature < -200.0f || humidity > 100.0f || humidity < 0.0f)
         return;
-    auto p = std::make_unique<tu_point>();
-    p->time = time;
-    p->temperature = temperature;
-    p->humidity = humidity;
-    list.push_back(std::move(p));
+    list.push_back({time, temperature, humidity});
 }
 
 } // namespace
@@ -166,9 +157,9 @@ void launch_info::add_raw_tu_point(float time, float temperature, float humidity
 
 void launch_info::clear_special_points(int type)
 {
-    for (const auto& l : levels) {
+    for (auto& l : levels) {
         kind_marks m;
-        if (!marks_of(*l, type, m))
+        if (!marks_of(l, type, m))
             return;
         if (*m.special || *m.added) {
             *m.special = 0;
@@ -178,13 +169,13 @@ void launch_info::clear_special_points(int type)
     }
 }
 
-profile_level* launch_info::level_at_time(float time) const
+profile_level* launch_info::level_at_time(float time)
 {
     profile_level* nearest = nullptr;
-    for (const auto& l : levels)
-        if (std::fabs(l->time - time) < 1.0f &&
-            (!nearest || std::fabs(l->time - time) < std::fabs(nearest->time - time)))
-            nearest = l.get();
+    for (auto& l : levels)
+        if (std::fabs(l.time - time) < 1.0f &&
+            (!nearest || std::fabs(l.time - time) < std::fabs(nearest->time - time)))
+            nearest = &l;
     return nearest;
 }
 
@@ -196,7 +187,7 @@ void launch_info::add_special_point(float time, int type)
     if (target)
         Logger::instance()->log("%f\n", time);
     else
-        target = levels.front().get();
+        target = &levels.front();
     kind_marks m;
     if (!marks_of(*target, type, m))
         return;
@@ -217,10 +208,23 @@ void launch_info::delete_special_point(float time, int type)
     *m.special = 0;
 }
 
-bool launch_info::level_time_less(const std::unique_ptr<profile_level>& a,
-                                  const std::unique_ptr<profile_level>& b)
+bool launch_info::level_time_less(const profile_level& a, const profile_level& b)
 {
-    return a->time < b->time;
+    return a.time < b.time;
+}
+
+void launch_info::sort_levels_by_time()
+{
+    // The profile is nearly always in order already, or in two ordered runs (levels appended
+    // after the coordinate levels): those are merged, which keeps equal times in their order as
+    // a stable sort does.
+    const auto run = std::is_sorted_until(levels.begin(), levels.end(), level_time_less);
+    if (run == levels.end())
+        return;
+    if (std::is_sorted(run, levels.end(), level_time_less))
+        std::inplace_merge(levels.begin(), run, levels.end(), level_time_less);
+    else
+        std::stable_sort(levels.begin(), levels.end(), level_time_less);
 }
 
 float launch_info::slant_range_at(int k) const
@@ -280,40 +284,40 @@ float launch_info::humidity_at(int k) const
 float launch_info::height_at_pressure(float p) const
 {
     for (const auto& l : levels)
-        if (l->pressure < p)
-            return l->height;
+        if (l.pressure < p)
+            return l.height;
     return not_found;
 }
 
 float launch_info::pressure_at_height(float h) const
 {
     for (const auto& l : levels)
-        if (l->height > h)
-            return l->pressure;
+        if (l.height > h)
+            return l.pressure;
     return not_found;
 }
 
-profile_level* launch_info::level_at_height(float h) const
+profile_level* launch_info::level_at_height(float h)
 {
-    for (const auto& l : levels)
-        if (l->height >= h)
-            return l.get();
+    for (auto& l : levels)
+        if (l.height >= h)
+            return &l;
     return nullptr;
 }
 
 float launch_info::wind_direction_at_height(float h) const
 {
     for (const auto& l : levels)
-        if (l->height > h && l->wind_direction > -1.0f)
-            return l->wind_direction;
+        if (l.height > h && l.wind_direction > -1.0f)
+            return l.wind_direction;
     return not_found;
 }
 
 float launch_info::wind_speed_at_height(float h) const
 {
     for (const auto& l : levels)
-        if (l->height > h && l->wind_speed > -1.0f)
-            return l->wind_speed;
+        if (l.height > h && l.wind_speed > -1.0f)
+            return l.wind_speed;
     return not_found;
 }
 
@@ -321,13 +325,13 @@ float launch_info::height_at_time(float t) const
 {
     if (levels.empty())
         return not_found;
-    if (t <= levels.front()->time)
-        return levels.front()->height;
-    if (t >= levels.back()->time)
-        return levels.back()->height;
+    if (t <= levels.front().time)
+        return levels.front().height;
+    if (t >= levels.back().time)
+        return levels.back().height;
     for (const auto& l : levels)
-        if (l->std_isobar == 0 && l->time >= t)
-            return l->height;
+        if (l.std_isobar == 0 && l.time >= t)
+            return l.height;
     return not_found;
 }
 
@@ -335,8 +339,8 @@ std::vector<float> launch_info::wind_heights() const
 {
     std::vector<float> heights;
     for (const auto& l : levels)
-        if (l->wind_speed > -1.0f)
-            heights.push_back(l->height);
+        if (l.wind_speed > -1.0f)
+            heights.push_back(l.height);
     return heights;
 }
 
@@ -344,8 +348,8 @@ std::vector<float> launch_info::wind_speeds() const
 {
     std::vector<float> speeds;
     for (const auto& l : levels)
-        if (l->wind_speed > -1.0f)
-            speeds.push_back(l->wind_speed);
+        if (l.wind_speed > -1.0f)
+            speeds.push_back(l.wind_speed);
     return speeds;
 }
 
@@ -354,8 +358,8 @@ float launch_info::mean_ascent_rate() const
     float sum = 0;
     int count = 0;
     for (const auto& l : levels) {
-        if (l->ascent_rate > -20.0f && l->ascent_rate < 50.0f) {
-            sum += l->ascent_rate;
+        if (l.ascent_rate > -20.0f && l.ascent_rate < 50.0f) {
+            sum += l.ascent_rate;
             ++count;
         }
     }
@@ -365,8 +369,8 @@ float launch_info::mean_ascent_rate() const
 float launch_info::top_height() const
 {
     for (auto it = levels.rbegin(); it != levels.rend(); ++it)
-        if ((*it)->height > 0)
-            return (*it)->height;
+        if (it->height > 0)
+            return it->height;
     return 0;
 }
 
@@ -379,18 +383,18 @@ void launch_info::mark_end_special_points()
         if (!deleted)
             special = 1;
     };
-    profile_level& first = *levels.front();
+    profile_level& first = levels.front();
     mark(first.sp_t, first.deleted_t);
     mark(first.sp_u, first.deleted_u);
     mark(first.sp_d, first.deleted_d);
     mark(first.sp_v, first.deleted_v);
-    mark(levels.back()->sp_t, levels.back()->deleted_t);
-    mark(levels.back()->sp_u, levels.back()->deleted_u);
+    mark(levels.back().sp_t, levels.back().deleted_t);
+    mark(levels.back().sp_u, levels.back().deleted_u);
 
     bool direction_done = false;
     bool speed_done = false;
     for (std::size_t i = levels.size() - 1; i >= 1 && !(direction_done && speed_done); --i) {
-        profile_level& l = *levels[i];
+        profile_level& l = levels[i];
         if (!direction_done && l.wind_direction > -1.0f) {
             mark(l.sp_d, l.deleted_d);
             direction_done = true;
@@ -404,7 +408,7 @@ void launch_info::mark_end_special_points()
 
 void launch_info::interpolate_position(int k, bool with_height)
 {
-    profile_level& l = *levels[k];
+    profile_level& l = levels[k];
     if (l.range == 0) {
         if (with_height)
             l.height = height_at(k);

@@ -5,13 +5,14 @@
 #include <QString>
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 class UserPrompts;
 
 // Drosmin's model of one radiosonde release: the .info description, the raw coordinate and
-// telemetry samples, and the vertical profile the pipeline builds from them.
+// telemetry samples, and the vertical profile the pipeline builds from them. Samples and levels
+// are held by value, each list in one block: a pointer or reference to one of them holds only
+// until its list gains or loses an element or is sorted.
 // Missing lookups give -9999; wind-shear fields start at -999.
 class launch_info {
 public:
@@ -52,13 +53,13 @@ public:
     char l616_code[8] = {};
     int termcode = 1;
 
-    std::vector<std::unique_ptr<profile_level>> levels;
-    std::vector<std::unique_ptr<crd_point>> crd_points;
-    std::vector<std::unique_ptr<crd_point>> raw_crd_points;
-    std::vector<std::unique_ptr<tu_point>> tu_points;
-    std::vector<std::unique_ptr<tu_point>> raw_tu_points;
-    std::vector<std::unique_ptr<rejected_point>> rejected_t;
-    std::vector<std::unique_ptr<rejected_point>> rejected_u;
+    std::vector<profile_level> levels;
+    std::vector<crd_point> crd_points;
+    std::vector<crd_point> raw_crd_points;
+    std::vector<tu_point> tu_points;
+    std::vector<tu_point> raw_tu_points;
+    std::vector<rejected_point> rejected_t;
+    std::vector<rejected_point> rejected_u;
 
     unsigned char t_point_below_100hpa = 0;
     unsigned char wind_point_below_100hpa = 0;
@@ -81,11 +82,12 @@ public:
     // the first level).
     void add_special_point(float time, int type);
     void delete_special_point(float time, int type);
-    profile_level* level_at_time(float time) const;
+    profile_level* level_at_time(float time);
     // Deletes every special point of one kind, as the observer's edit (saved and reapplied).
     void clear_special_points(int type);
-    static bool level_time_less(const std::unique_ptr<profile_level>& a,
-                                const std::unique_ptr<profile_level>& b);
+    static bool level_time_less(const profile_level& a, const profile_level& b);
+    // Sorts the levels by time; levels of equal time keep their order.
+    void sort_levels_by_time();
 
     float slant_range_at(int k) const;
     float azimuth_at(int k) const;
@@ -99,7 +101,7 @@ public:
 
     float height_at_pressure(float p) const;
     float pressure_at_height(float h) const;
-    profile_level* level_at_height(float h) const;
+    profile_level* level_at_height(float h);
     float wind_direction_at_height(float h) const;
     float wind_speed_at_height(float h) const;
     float height_at_time(float t) const;
@@ -125,6 +127,9 @@ public:
     void report_problem(const QString& title, const QString& text);
     void show_problems();
     std::vector<std::pair<QString, QString>> problems;
+    // What the observer should know of the processing that is no fault, for the status bar
+    // (why the profile ends early); empty when there is nothing to tell.
+    QString notice;
 
     // --- temperature and humidity merge, radiation correction (meteo_merge.cpp) ---
     void insert_meteo_points();
@@ -159,7 +164,9 @@ public:
     // --- standard heights, ground level, gaps, duplicates (standard_heights.cpp) ---
     void insert_zero_level();
     void calculate_standard_heights();
-    void insert_standard_height(float h, std::unique_ptr<profile_level> level);
+    // Inserts `level` at standard height h, filled from its neighbours, unless h has no data
+    // level above it or a marked level within 5 m takes the height instead.
+    void insert_standard_height(float h, profile_level level);
     void mark_meteo_gaps();
     void merge_duplicate_levels();
 };

@@ -4,6 +4,11 @@
 
 // Drosmin's diagnostic log: one process-wide logger that appends time-stamped single lines to
 // "log.txt" in the working folder. It never reports errors and never stops the program.
+//
+// A line is in the file as soon as log returns, except while a Logger::Buffered object exists:
+// a launch pass logs thousands of lines, which are then kept in memory and written at once when
+// the pass ends, or earlier through flush (before any message box, so the log tells what led to
+// it while the box is open).
 class Logger {
 public:
     static Logger* instance();
@@ -14,6 +19,18 @@ public:
 
     // printf-style; the text becomes one line (inner line ends removed, at most 254 characters).
     void log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // Writes out the lines kept in memory.
+    void flush();
+
+    // Keeps the lines in memory from construction to destruction (nested ones to the outermost).
+    class Buffered {
+    public:
+        Buffered();
+        ~Buffered();
+        Buffered(const Buffered&) = delete;
+        Buffered& operator=(const Buffered&) = delete;
+    };
 
     void setEnabled(unsigned char enabled);
     bool enabled() const;
@@ -26,5 +43,4 @@ public:
 
 private:
     Logger();
-    void writeLine(const char* mode, const std::string& text);
 };

@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr float max_wind_min_speed = 30.5f;  // m/s
-constexpr float window = 2000.0f;            // m, the search window on each side of a maximum
-constexpr float drop = 10.0f;                // m/s, how much slower a wind in the window must be
-constexpr float shear_layer = 1000.0f;       // m
+constexpr float max_wind_min_speed = 30.5f; // m/s
+constexpr float window = 2000.0f;           // m, the search window on each side of a maximum
+constexpr float drop = 10.0f;               // m/s, how much slower a wind in the window must be
+constexpr float shear_layer = 1000.0f;      // m
 
 // Tests one side of a maximum: no faster wind, and at least one much slower.
 bool side_holds(const std::vector<float>& S, int from, int to, float v)
@@ -25,12 +25,15 @@ bool side_holds(const std::vector<float>& S, int from, int to, float v)
     return slower;
 }
 
-}  // namespace
+} // namespace
 
 bool is_wind_maximum(const std::vector<float>& W, const std::vector<float>& S, int m)
 {
     const int n = static_cast<int>(std::min(W.size(), S.size()));
     if (m <= 0 || m >= n)
+        return false;
+    // A faster wind next to m fails it at once: each neighbour lies in its side's window.
+    if (S[m - 1] > S[m] || (m < n - 1 && S[m + 1] > S[m]))
         return false;
     int a = m - 1;
     while (a > 0 && W[m] - W[a] < window)
@@ -45,8 +48,8 @@ bool is_wind_maximum(const std::vector<float>& W, const std::vector<float>& S, i
     return side_holds(S, m + 1, b, S[m]);
 }
 
-void select_max_winds(const std::vector<float>& W, const std::vector<float>& S, int i, int j, int& fastest,
-                      std::vector<int>& maxima)
+void select_max_winds(const std::vector<float>& W, const std::vector<float>& S, int i, int j,
+                      int& fastest, std::vector<int>& maxima)
 {
     const int n = static_cast<int>(std::min(W.size(), S.size()));
     i = std::max(i, 0);
@@ -82,7 +85,8 @@ void select_max_winds(const std::vector<float>& W, const std::vector<float>& S, 
 float wind_shear(float speed_a, float direction_a, float speed_b, float direction_b)
 {
     const double d = (direction_b - direction_a) * M_PI / 180.0;
-    const double sq = double(speed_a) * speed_a + double(speed_b) * speed_b - 2.0 * speed_a * speed_b * std::cos(d);
+    const double sq = double(speed_a) * speed_a + double(speed_b) * speed_b -
+                      2.0 * speed_a * speed_b * std::cos(d);
     return static_cast<float>(std::sqrt(std::max(sq, 0.0)));
 }
 
@@ -92,11 +96,11 @@ void max_wind_search(launch_info& launch, float p_low, float p_high)
     // very level whose speed is examined.
     std::vector<profile_level*> wind_levels;
     std::vector<float> W, S;
-    for (const auto& l : launch.levels) {
-        if (l->wind_speed > -1.0f) {
-            wind_levels.push_back(l.get());
-            W.push_back(l->height);
-            S.push_back(l->wind_speed);
+    for (auto& l : launch.levels) {
+        if (l.wind_speed > -1.0f) {
+            wind_levels.push_back(&l);
+            W.push_back(l.height);
+            S.push_back(l.wind_speed);
         }
     }
     const int n = static_cast<int>(W.size());
@@ -149,6 +153,7 @@ void max_wind_search(launch_info& launch, float p_low, float p_high)
         };
         l.shear_below = shear_at(h - shear_layer);
         l.shear_above = shear_at(h + shear_layer);
-        Logger::instance()->log("Drosmin: max wind %f %f shear %f %f\n", h, v, l.shear_below, l.shear_above);
+        Logger::instance()->log("Drosmin: max wind %f %f shear %f %f\n", h, v, l.shear_below,
+                                l.shear_above);
     }
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -20,7 +21,7 @@ bool within_temperature_range(const tu_point& s)
 // moves the cursor past itself and ends the pass.
 class telemetry_cursor {
 public:
-    explicit telemetry_cursor(std::vector<std::unique_ptr<tu_point>>& samples)
+    explicit telemetry_cursor(std::vector<tu_point>& samples)
         : samples_(samples), inert_from_(samples.size())
     {
         reset();
@@ -30,7 +31,7 @@ public:
     void reset()
     {
         position_ = 1;
-        carried_ = samples_.empty() ? 0.0f : samples_.front()->humidity;
+        carried_ = samples_.empty() ? 0.0f : samples_.front().humidity;
     }
 
     void clean()
@@ -39,10 +40,10 @@ public:
         for (size_t i = position_; i < n; ++i) {
             if (i >= inert_from_) {
                 // No pass changes these samples; each leaves its own humidity as the carried value.
-                carried_ = samples_[n - 1]->humidity;
+                carried_ = samples_[n - 1].humidity;
                 break;
             }
-            tu_point& s = *samples_[i];
+            tu_point& s = samples_[i];
             if (s.humidity > 100.0f || s.humidity <= 4.0f)
                 s.humidity = carried_;
             carried_ = s.humidity;
@@ -68,11 +69,11 @@ private:
     }
     void shrink_inert_suffix()
     {
-        while (inert_from_ > 0 && inert(*samples_[inert_from_ - 1]))
+        while (inert_from_ > 0 && inert(samples_[inert_from_ - 1]))
             --inert_from_;
     }
 
-    std::vector<std::unique_ptr<tu_point>>& samples_;
+    std::vector<tu_point>& samples_;
     size_t inert_from_;
     size_t position_ = 1;
     float carried_ = 0;
@@ -83,8 +84,8 @@ float on_line(float t, float t0, float v0, float t1, float v1)
     return v0 + (v1 - v0) * (t - t0) / (t1 - t0);
 }
 
-using level_list = std::vector<std::unique_ptr<profile_level>>;
-using telemetry = std::vector<std::unique_ptr<tu_point>>;
+using level_list = std::vector<profile_level>;
+using telemetry = std::vector<tu_point>;
 
 // Temperature and humidity of every level from the telemetry at its time.
 void fill_levels_from_telemetry(level_list& levels, const telemetry& tu_points,
@@ -93,21 +94,21 @@ void fill_levels_from_telemetry(level_list& levels, const telemetry& tu_points,
     const size_t m = tu_points.size();
     const size_t coordinate_levels = levels.size();
     for (size_t k = 1; k < coordinate_levels; ++k) {
-        profile_level& l = *levels[k];
+        profile_level& l = levels[k];
         if (l.time < 0)
             continue;
         cursor.clean();
         for (size_t i = cursor.position(); i < m; ++i) {
-            const tu_point& s = *tu_points[i];
+            const tu_point& s = tu_points[i];
             bool matched = false;
             if (s.time == l.time) {
                 l.temperature = s.temperature;
                 l.humidity = s.humidity;
                 matched = true;
-            } else if (i > 0 && i + 1 < m && tu_points[i - 1]->time < l.time &&
-                       l.time < tu_points[i + 1]->time) {
-                const tu_point& a = *tu_points[i - 1];
-                const tu_point& b = *tu_points[i + 1];
+            } else if (i > 0 && i + 1 < m && tu_points[i - 1].time < l.time &&
+                       l.time < tu_points[i + 1].time) {
+                const tu_point& a = tu_points[i - 1];
+                const tu_point& b = tu_points[i + 1];
                 l.temperature = on_line(l.time, a.time, a.temperature, b.time, b.temperature);
                 l.humidity = on_line(l.time, a.time, a.humidity, b.time, b.humidity);
                 matched = true;
@@ -126,8 +127,8 @@ void fill_levels_from_telemetry(level_list& levels, const telemetry& tu_points,
 // A meteo-only level for every telemetry sample in a second without a coordinate sample, up to
 // the time of the last level.
 void add_meteo_only_levels(level_list& levels, const telemetry& tu_points,
-                           const std::vector<std::unique_ptr<crd_point>>& crd_points,
-                           float last_level_time, telemetry_cursor& cursor)
+                           const std::vector<crd_point>& crd_points, float last_level_time,
+                           telemetry_cursor& cursor)
 {
     Logger* log = Logger::instance();
     cursor.reset();
@@ -137,24 +138,34 @@ void add_meteo_only_levels(level_list& levels, const telemetry& tu_points,
     std::vector<long long> crd_seconds;
     crd_seconds.reserve(crd_points.size());
     for (const auto& c : crd_points)
-        crd_seconds.push_back(static_cast<long long>(std::trunc(c->time)));
-    std::sort(crd_seconds.begin(), crd_seconds.end());
+        crd_seconds.push_back(static_cast<long long>(std::trunc(c.time)));
+    if (!std::is_sorted(crd_seconds.begin(), crd_seconds.end()))
+        std::sort(crd_seconds.begin(), crd_seconds.end());
+    // The samples come in time order, nearly always: the search for a sample's second goes on
+    // from the one before, and is made afresh only when the time goes back.
+    auto at = crd_seconds.begin();
+    long long previous = std::numeric_limits<long long>::min();
     for (size_t i = cursor.position(); i < tu_points.size(); ++i) {
-        const tu_point& s = *tu_points[i];
-        if (std::binary_search(crd_seconds.begin(), crd_seconds.end(),
-                               static_cast<long long>(std::trunc(s.time))))
+        const tu_point& s = tu_points[i];
+        const auto second = static_cast<long long>(std::trunc(s.time));
+        if (second < previous)
+            at = std::lower_bound(crd_seconds.begin(), crd_seconds.end(), second);
+        previous = second;
+        while (at != crd_seconds.end() && *at < second)
+            ++at;
+        if (at != crd_seconds.end() && *at == second)
             continue;
         if (s.time >= last_level_time)
             break;
-        auto l = std::make_unique<profile_level>();
-        l->time = s.time;
-        l->temperature = s.temperature;
-        l->humidity = s.humidity;
-        l->wind_speed = -1;
-        l->wind_direction = -1;
-        l->has_meteo = 1;
-        l->meteo_only = 1;
-        levels.push_back(std::move(l));
+        profile_level l;
+        l.time = s.time;
+        l.temperature = s.temperature;
+        l.humidity = s.humidity;
+        l.wind_speed = -1;
+        l.wind_direction = -1;
+        l.has_meteo = 1;
+        l.meteo_only = 1;
+        levels.push_back(l);
     }
 }
 
@@ -175,7 +186,7 @@ radiation_failures correct_radiation(level_list& levels, std::int64_t launch_tim
     sun_altitude_track sun(longitude, latitude);
     radiation_failures failed;
     for (size_t k = 1; k < levels.size(); ++k) {
-        profile_level& l = *levels[k];
+        profile_level& l = levels[k];
         const std::int64_t moment = launch_time + static_cast<std::int64_t>(std::trunc(l.time));
         const float sun_alt = static_cast<float>(sun.altitude(moment));
         const double start_h = formulas.evaluateStartH(sun_alt);
@@ -226,11 +237,11 @@ void launch_info::insert_meteo_points()
         add_meteo_only_levels(levels, tu_points, crd_points, last_level_time, cursor);
     log->log("Drosmin: Insert extra TU points to profile completed(zero data).\n");
 
-    std::stable_sort(levels.begin(), levels.end(), level_time_less);
+    sort_levels_by_time();
 
     // Position, height and pressure of the meteo-only levels from their neighbours in time.
     for (size_t k = 1; k < levels.size(); ++k) {
-        const profile_level& l = *levels[k];
+        const profile_level& l = levels[k];
         if (l.std_isobar != 0 || l.time == 0)
             continue;
         interpolate_position(static_cast<int>(k), true);

@@ -17,7 +17,9 @@
 #include <QTime>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -31,11 +33,9 @@ QByteArray local(const QString& text)
     return text.toLocal8Bit();
 }
 
-// A launch file as lines of text. `ended` tells whether the last line has its line end:
-// a launch may be reloaded while the radar software is still writing it.
+// A launch file as lines of text (the .info description and the saved edits).
 struct text_file {
     QStringList lines;
-    bool ended = true;
 };
 
 bool read_text(const QString& path, text_file& file)
@@ -45,9 +45,8 @@ bool read_text(const QString& path, text_file& file)
         return false;
     static QTextCodec* const codec = QTextCodec::codecForName("Windows-1251");
     const QString text = codec->toUnicode(f.readAll());
-    file.ended = text.isEmpty() || text.endsWith(QLatin1Char('\n'));
     file.lines = text.split(QLatin1Char('\n'));
-    if (file.ended)
+    if (text.isEmpty() || text.endsWith(QLatin1Char('\n')))
         file.lines.removeLast();
     return true;
 }
@@ -57,12 +56,78 @@ QStringList tokens_of(const QString& line)
     return line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
+// The separators of the tokens of a line: ASCII white space and the CP1251 no-break space.
+bool is_separator(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u == ' ' || (u >= '\t' && u <= '\r') || u == 0xA0;
+}
+
+// The common number of a launch file, an optional minus and at most 15 digits with at most one
+// point, taken exactly and fast: a whole number below 2^53 divided by a power of ten below
+// 10^16, both exact as doubles, so that the one division rounds the value correctly, as
+// from_chars does. False for anything else, which from_chars reads.
+bool parse_plain_decimal(const char* p, const char* end, double& value)
+{
+    static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = p != end && *p == '-';
+    if (negative)
+        ++p;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = -1; // digits after the point; -1 before it
+    for (; p != end; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            if (++count > 15)
+                return false;
+            digits = digits * 10 + static_cast<unsigned>(*p - '0');
+            if (decimals >= 0)
+                ++decimals;
+        } else if (*p == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0)
+        return false;
+    value = static_cast<double>(digits) / powers_of_ten[std::max(decimals, 0)];
+    if (negative)
+        value = -value;
+    return true;
+}
+
+// A number as the C locale writes it: an optional sign, digits with at most one
+// point and an optional exponent. It must be finite and fit a float; a value too small for a
+// float but not zero is no number either.
+bool parse_float(const char* begin, const char* end, float& value)
+{
+    value = 0;
+    if (begin != end && *begin == '+') {
+        ++begin;
+        if (begin != end && (*begin == '+' || *begin == '-'))
+            return false;
+    }
+    double d = 0;
+    if (!parse_plain_decimal(begin, end, d)) {
+        const std::from_chars_result r = std::from_chars(begin, end, d);
+        if (r.ec != std::errc() || r.ptr != end)
+            return false;
+    }
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+        return false;
+    const float f = static_cast<float>(d);
+    if (d != 0 && f == 0)
+        return false;
+    value = f;
+    return true;
+}
+
 bool parse_float(const QString& token, float& value)
 {
-    bool ok = false;
-    const float v = token.toFloat(&ok);
-    value = (ok && std::isfinite(v)) ? v : 0.0f;
-    return ok && std::isfinite(v);
+    const QByteArray bytes = token.toLatin1();
+    return parse_float(bytes.constData(), bytes.constData() + bytes.size(), value);
 }
 
 // Whole numbers; a value written with a fraction ("150.0") is rounded rather than lost.
@@ -126,39 +191,77 @@ const char* implausible_tu(const float* r)
     return std::fabs(r[0]) > max_sample_time ? "time out of range, sample skipped" : nullptr;
 }
 
+// The bytes of a launch file; the samples of .crd and .tu are read straight from them.
+bool read_bytes(const QString& path, QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    bytes = f.readAll();
+    return true;
+}
+
 // Parses records of `width` numbers, one or more per line. Lines that are empty, or comments
 // starting with "//" when `comments` is set, are skipped; a line whose tokens are not whole
-// records of numbers is logged and skipped; a last line without its line end is not used. A
-// record that `implausible` names a reason for is logged and skipped.
+// records of numbers is logged and skipped; a last line without its line end is not used (a
+// launch may be reloaded while the radar software is still writing it). A record that
+// `implausible` names a reason for is logged and skipped.
 template <typename Sink>
-void read_records(const char* kind, const QString& path, const text_file& file, int width,
+void read_records(const char* kind, const QString& path, const QByteArray& bytes, int width,
                   bool comments, const char* (*implausible)(const float*), Sink sink)
 {
     bad_lines bad(kind, path);
-    for (int i = 0; i < file.lines.size(); ++i) {
-        const QStringList tokens = tokens_of(file.lines[i]);
-        if (tokens.isEmpty() || (comments && tokens.front().startsWith(QLatin1String("//"))))
+    const char* const end = bytes.constData() + bytes.size();
+    const bool ended = bytes.isEmpty() || bytes.endsWith('\n');
+    std::vector<std::pair<const char*, const char*>> tokens;
+    std::vector<float> values;
+    int line = 0;
+    for (const char* start = bytes.constData();;) {
+        const auto* line_end = static_cast<const char*>(std::memchr(start, '\n', end - start));
+        if (!line_end && ended)
+            break; // nothing follows the last line end
+        ++line;
+        const char* const stop = line_end ? line_end : end;
+        tokens.clear();
+        for (const char* c = start; c < stop;) {
+            while (c < stop && is_separator(*c))
+                ++c;
+            const char* const token = c;
+            while (c < stop && !is_separator(*c))
+                ++c;
+            if (c > token)
+                tokens.emplace_back(token, c);
+        }
+        const bool skipped =
+            tokens.empty() || (comments && tokens.front().second - tokens.front().first >= 2 &&
+                               tokens.front().first[0] == '/' && tokens.front().first[1] == '/');
+        if (skipped && !line_end)
+            break;
+        if (skipped) {
+            start = line_end + 1;
             continue;
-        if (i == file.lines.size() - 1 && !file.ended) {
+        }
+        if (!line_end) {
             Logger::instance()->log("Drosmin: %s file %s line %d has no line end and is not used\n",
-                                    kind, local(path).constData(), i + 1);
+                                    kind, local(path).constData(), line);
             break;
         }
+        start = line_end + 1;
         if (tokens.size() % width != 0) {
-            bad.report(i + 1, "wrong number of values, line skipped");
+            bad.report(line, "wrong number of values, line skipped");
             continue;
         }
-        std::vector<float> values(tokens.size());
+        values.resize(tokens.size());
         bool ok = true;
-        for (int j = 0; j < tokens.size() && ok; ++j)
-            ok = parse_float(tokens[j], values[j]);
+        for (std::size_t j = 0; j < tokens.size() && ok; ++j)
+            ok = parse_float(tokens[j].first, tokens[j].second, values[j]);
         if (!ok) {
-            bad.report(i + 1, "not a number, line skipped");
+            bad.report(line, "not a number, line skipped");
             continue;
         }
         for (std::size_t j = 0; j < values.size(); j += width) {
             if (const char* reason = implausible(&values[j]))
-                bad.report(i + 1, reason);
+                bad.report(line, reason);
             else
                 sink(&values[j]);
         }
@@ -169,7 +272,10 @@ void read_records(const char* kind, const QString& path, const text_file& file, 
 // end, so a key without its value or a value with spaces cannot shift the keys that follow.
 class info_reader {
 public:
-    info_reader(launch_info& target, const QString& path) : t(target), path(local(path)) {}
+    info_reader(launch_info& target, const QString& path)
+        : t(target), path(local(path)), name(QFileInfo(path).fileName())
+    {
+    }
 
     void read(const text_file& file)
     {
@@ -221,9 +327,9 @@ private:
         if (key == QLatin1String("StationSynopticIndex:"))
             integer(key, value, t.station_index);
         else if (key == QLatin1String("StationLongitude:"))
-            angle(key, value, 360.0f, t.station_longitude);
+            angle(key, value, 360.0f, "Долгота станции", t.station_longitude);
         else if (key == QLatin1String("StationLattitude:"))
-            angle(key, value, 90.0f, t.station_latitude);
+            angle(key, value, 90.0f, "Широта станции", t.station_latitude);
         else if (key == QLatin1String("StationHeightAboveSeaLevel:"))
             integer(key, value, t.station_height);
         else if (key == QLatin1String("OnGroundPressure:"))
@@ -288,15 +394,21 @@ private:
         }
     }
 
-    // Degrees within +-limit; anything else is no station position.
-    void angle(const QString& key, const QString& value, float limit, float& field)
+    // Degrees within +-limit; anything else is no station position. The observer is told, as of
+    // other refused launch values: the position places the Sun for the radiation correction.
+    void angle(const QString& key, const QString& value, float limit, const char* what,
+               float& field)
     {
-        if (parse_float(value, field) && std::fabs(field) > limit) {
-            field = 0;
-            error(key, "is out of range, read as 0");
-        } else {
-            real(key, value, field);
-        }
+        const bool number = parse_float(value, field);
+        if (number && std::fabs(field) <= limit)
+            return;
+        field = 0;
+        error(key, number ? "is out of range, read as 0" : "is not a number, read as 0");
+        t.report_problem(QStringLiteral("! ВНИМАНИЕ !"),
+                         QString::fromUtf8("%1 в файле %2 неверна (%3) и принята равной 0°: "
+                                           "высота Солнца и радиационная поправка температуры "
+                                           "будут вычислены для неё")
+                             .arg(QString::fromUtf8(what), name, value));
     }
 
     // Without a usable ground pressure there are no pressures in the profile: the value stays 0,
@@ -336,6 +448,7 @@ private:
 
     launch_info& t;
     QByteArray path;
+    QString name;
     int line = 0;
 };
 
@@ -462,6 +575,9 @@ bool old_info_loader::load_info()
     }
     info_reader(*target, path).read(file);
     apply_sonde_settings(*target, path);
+    const QString refused = settings::instance()->takeFormulaRefusals();
+    if (!refused.isEmpty())
+        target->report_problem(QStringLiteral("! ВНИМАНИЕ !"), refused);
     set_heading_term(*target);
     return false;
 }
@@ -473,14 +589,14 @@ bool old_info_loader::load_crd()
         return true;
     target->last_crd_time = 0;
     const QString path = existing_sibling(QStringLiteral("crd"));
-    text_file file;
-    if (!read_text(path, file)) {
+    QByteArray bytes;
+    if (!read_bytes(path, bytes)) {
         warn(QStringLiteral("CRD file loading error: ") + path);
         return true;
     }
     Logger::instance()->log("Drosmin: CRD file opened ok\n");
     launch_info& t = *target;
-    read_records("CRD", path, file, 4, true, implausible_crd, [&t](const float* r) {
+    read_records("CRD", path, bytes, 4, true, implausible_crd, [&t](const float* r) {
         t.add_crd_point(r[0], r[1], r[2], r[3]);
         t.add_raw_crd_point(r[0], r[1], r[2], r[3]);
     });
@@ -494,14 +610,14 @@ bool old_info_loader::load_tu()
         return true;
     Logger::instance()->log("Drosmin: processing TU\n");
     const QString path = existing_sibling(QStringLiteral("tu"));
-    text_file file;
-    if (!read_text(path, file)) {
+    QByteArray bytes;
+    if (!read_bytes(path, bytes)) {
         warn(QStringLiteral("TU file loading error: ") + path);
         return true;
     }
     Logger::instance()->log("Drosmin: TU open ok\n");
     launch_info& t = *target;
-    read_records("TU", path, file, 3, false, implausible_tu, [&t](const float* r) {
+    read_records("TU", path, bytes, 3, false, implausible_tu, [&t](const float* r) {
         t.add_tu_point(r[0], r[1], r[2]);
         t.add_raw_tu_point(r[0], r[1], r[2]);
     });

@@ -47,7 +47,7 @@ bool finite3(float a, float b, float c)
 
 void log_first_level(const launch_info& li)
 {
-    const profile_level& l = *li.levels.front();
+    const profile_level& l = li.levels.front();
     Logger::instance()->log("first level %f %f %f %f\n", l.time, l.height, l.azimuth, l.elevation);
 }
 
@@ -62,11 +62,11 @@ float geopotential(double z, double latitude)
 
 // Pressure of every level from the one below it, by the hypsometric equation with the
 // humidity term of the station's processing; the first level keeps the ground pressure.
-void calculate_pressure(std::vector<std::unique_ptr<profile_level>>& levels)
+void calculate_pressure(std::vector<profile_level>& levels)
 {
     for (size_t i = 1; i < levels.size(); ++i) {
-        const profile_level& a = *levels[i - 1];
-        profile_level& b = *levels[i];
+        const profile_level& a = levels[i - 1];
+        profile_level& b = levels[i];
         const double t = b.temperature;
         const double w = 0.00378 * magnus_saturation_pressure(t) * b.humidity;
         b.pressure =
@@ -137,7 +137,7 @@ void launch_info::build_profile()
     }
 
     set_progress(progress_bar, 50);
-    log->log("Drosmin: begin vel0 %f.\n", levels.front()->wind_speed);
+    log->log("Drosmin: begin vel0 %f.\n", levels.front().wind_speed);
     log_first_level(*this);
 
     filter_coordinates();
@@ -155,7 +155,7 @@ void launch_info::build_profile()
 
     set_progress(progress_bar, 55);
     log->log("Drosmin: CRD2 ascent current max time: %f\n", last_level_time);
-    log->log("Drosmin: CRD2 last distance: %f\n", levels.back()->range);
+    log->log("Drosmin: CRD2 last distance: %f\n", levels.back().range);
     log->log("Drosmin: CRD2 last time: %f\n", 0.0);
     log->log("Drosmin: CRD2 last H: %f\n", 0.0);
     log->log("Drosmin: CRD2 prof length: %d\n", static_cast<int>(levels.size()));
@@ -204,9 +204,9 @@ void launch_info::build_profile()
 
     set_progress(progress_bar, 84);
     for (auto& r : rejected_t)
-        r->height = height_at_time(r->time);
+        r.height = height_at_time(r.time);
     for (auto& r : rejected_u)
-        r->height = height_at_time(r->time);
+        r.height = height_at_time(r.time);
 
     log->log("Wind maximums.\n");
     set_progress(progress_bar, 90);
@@ -274,25 +274,22 @@ void launch_info::put_ground_data_in_profile()
 {
     Logger::instance()->log("Drosmin: insertGroundDataToProf.\n");
     for (auto& l : levels)
-        l->height += station_height;
-    levels.front()->wind_direction = ground_wind_direction;
-    levels.front()->wind_speed = ground_wind_speed;
+        l.height += station_height;
+    levels.front().wind_direction = ground_wind_direction;
+    levels.front().wind_speed = ground_wind_speed;
 
     const size_t end = std::min(levels.size(), size_t(20));
-    std::vector<std::unique_ptr<profile_level>> kept;
-    kept.reserve(levels.size());
-    kept.push_back(std::move(levels.front()));
-    float reference = kept.back()->height;
+    size_t kept = 1;
+    float reference = levels.front().height;
     for (size_t i = 1; i < levels.size(); ++i) {
-        if (i < end && levels[i]->height < reference)
+        if (i < end && levels[i].height < reference)
             continue;
         if (i < end)
-            reference = levels[i]->height;
-        kept.push_back(std::move(levels[i]));
+            reference = levels[i].height;
+        levels[kept++] = levels[i];
     }
-    levels = std::move(kept);
+    levels.resize(kept);
 }
-
 
 void launch_info::check_coordinate_points()
 {
@@ -301,12 +298,10 @@ void launch_info::check_coordinate_points()
         return;
     EquationSet& formulas = *EquationSet::instance();
     double hs = 0;
-    std::vector<std::unique_ptr<crd_point>> kept;
-    kept.reserve(crd_points.size());
-    kept.push_back(std::move(crd_points.front()));
+    size_t kept = 1; // the samples kept are moved to the front
     for (size_t i = 1; i < crd_points.size(); ++i) {
-        const crd_point& s = *crd_points[i];
-        const crd_point& p = *kept.back();
+        const crd_point s = crd_points[i];
+        const crd_point& p = crd_points[kept - 1];
         const double dt = double(s.time) - p.time;
         bool bad = false;
         if (s.range > 500.0f)
@@ -327,9 +322,9 @@ void launch_info::check_coordinate_points()
         }
         if (finite3(s.range, s.azimuth, s.elevation))
             hs += 0.9 * (formulas.evaluateHeight(s.range, s.azimuth, s.elevation, 0) - hs);
-        kept.push_back(std::move(crd_points[i]));
+        crd_points[kept++] = s;
     }
-    crd_points = std::move(kept);
+    crd_points.resize(kept);
 }
 
 void launch_info::check_telemetry_points()
@@ -338,30 +333,26 @@ void launch_info::check_telemetry_points()
     if (tu_points.empty())
         return;
     EquationSet& formulas = *EquationSet::instance();
-    const auto later_than = [](float t, const std::unique_ptr<crd_point>& c) {
-        return t < c->time;
-    };
-    std::vector<std::unique_ptr<tu_point>> kept;
-    kept.reserve(tu_points.size());
-    kept.push_back(std::move(tu_points.front()));
+    const auto later_than = [](float t, const crd_point& c) { return t < c.time; };
+    size_t kept = 1; // the samples kept are moved to the front
     for (size_t i = 1; i < tu_points.size(); ++i) {
-        const tu_point& s = *tu_points[i];
-        const tu_point& p = *kept.back();
+        const tu_point s = tu_points[i];
+        const tu_point& p = tu_points[kept - 1];
         const double dt = double(s.time) - p.time;
 
         double h = 0;
         if (crd_points.size() > 1) {
             const auto c =
                 std::upper_bound(crd_points.begin() + 1, crd_points.end(), s.time, later_than);
-            if (c != crd_points.end() && finite3((*c)->range, (*c)->azimuth, (*c)->elevation))
-                h = formulas.evaluateHeight((*c)->range, (*c)->azimuth, (*c)->elevation, 0);
+            if (c != crd_points.end() && finite3(c->range, c->azimuth, c->elevation))
+                h = formulas.evaluateHeight(c->range, c->azimuth, c->elevation, 0);
         }
         const double lt =
             std::isnan(s.temperature) ? 0.0 : formulas.evaluateTempError(h, s.temperature);
         const double lu =
             std::isnan(s.humidity) ? 0.0 : formulas.evaluateHumError(h, s.temperature);
 
-        std::vector<std::unique_ptr<rejected_point>>* rejected = nullptr;
+        std::vector<rejected_point>* rejected = nullptr;
         float value = 0;
         if (too_fast(std::fabs(double(s.temperature) - p.temperature), dt, lt)) {
             rejected = &rejected_t;
@@ -371,16 +362,13 @@ void launch_info::check_telemetry_points()
             value = s.humidity;
         }
         if (rejected) {
-            auto r = std::make_unique<rejected_point>();
-            r->time = s.time;
-            r->value = value;
-            rejected->push_back(std::move(r));
+            rejected->push_back({s.time, value, 0});
             Logger::instance()->log("Erasing bad m point: %f\n", s.time);
             continue;
         }
-        kept.push_back(std::move(tu_points[i]));
+        tu_points[kept++] = s;
     }
-    tu_points = std::move(kept);
+    tu_points.resize(kept);
 }
 
 void launch_info::filter_coordinates()
@@ -389,23 +377,36 @@ void launch_info::filter_coordinates()
     if (levels.empty() || tu_points.empty())
         return;
     EquationSet& formulas = *EquationSet::instance();
-    const float last_tu_time = tu_points.back()->time;
-    profile_level* e = levels.front().get();
+    const float last_tu_time = tu_points.back().time;
+    // Room for every level the pipeline makes: one per coordinate and telemetry sample, and the
+    // standard surfaces and heights.
+    levels.reserve(levels.size() + crd_points.size() + tu_points.size() + 64);
+    size_t e = 0; // the level the speeds are measured from: the last one inserted
     bool have_reference = false;
     float reference_h = 0, reference_t = 0;
 
     for (const auto& c : crd_points) {
-        if (!(c->time > 0))
+        if (!(c.time > 0))
             continue;
-        if (c->time > last_tu_time)
+        if (c.time > last_tu_time)
             break;
-        auto level = std::make_unique<profile_level>();
-        profile_level& l = *level;
-        l.time = c->time;
-        l.range = c->range > 0 ? c->range : -c->range;
+        const profile_level& E = levels[e];
+        profile_level l;
+        l.time = c.time;
+        l.range = c.range > 0 ? c.range : -c.range;
+        if (l.range > max_slant_range && notice.isEmpty()) {
+            // The range stays at the cap while the sonde goes on: the heights fall from here,
+            // and the coordinate levels end. The observer is told why the telegram stops early.
+            log->log("Drosmin: slant range %f m at %f s is past the %f m limit, the profile "
+                     "ends there\n",
+                     l.range, l.time, max_slant_range);
+            notice = QString::fromUtf8("Дальность превысила %1 км на %2 с: профиль обрывается")
+                         .arg(max_slant_range / 1000)
+                         .arg(std::lround(l.time));
+        }
         l.range = std::min(l.range, max_slant_range);
-        l.azimuth = c->azimuth;
-        l.elevation = c->elevation;
+        l.azimuth = c.azimuth;
+        l.elevation = c.elevation;
 
         double z = -1;
         if (!std::isnan(l.range) && !std::isnan(l.elevation))
@@ -416,13 +417,13 @@ void launch_info::filter_coordinates()
         const float hr = l.range * std::cos(l.elevation);
         l.x = hr * std::cos(l.azimuth);
         l.z = hr * std::sin(l.azimuth);
-        l.dx = l.x - e->x;
-        l.dz = l.z - e->z;
-        l.dt = l.time - e->time;
+        l.dx = l.x - E.x;
+        l.dz = l.z - E.z;
+        l.dt = l.time - E.time;
         float vh = 0, vv = 0;
         if (l.dt > 0) {
             vh = std::sqrt(l.dx * l.dx + l.dz * l.dz) / l.dt;
-            vv = (l.height - e->height) / l.dt;
+            vv = (l.height - E.height) / l.dt;
         }
         const double vh_limit = formulas.evaluateVhError(l.height, l.range);
         const double vv_limit = formulas.evaluateVvError(l.height, l.range);
@@ -441,7 +442,7 @@ void launch_info::filter_coordinates()
                      vv);
         } else if ((vh < 0 || vv < 0) && late) {
             log->log("Point %f not inserted because vh or vv are below zero\n", l.time);
-        } else if (levels.size() >= 3 && e->height >= l.height && late) {
+        } else if (levels.size() >= 3 && E.height >= l.height && late) {
             log->log("Point %f not inserted because it is falling point\n", l.time);
         } else if (l.height < reference_h) {
             log->log("Point %f not inserted because it is falling point 2\n", l.time);
@@ -452,14 +453,14 @@ void launch_info::filter_coordinates()
             l.has_meteo = 0;
             reference_h = l.height;
             reference_t = l.time;
-            e = level.get();
-            levels.push_back(std::move(level));
+            levels.push_back(l);
+            e = levels.size() - 1;
         }
     }
 
-    last_level_time = levels.back()->time;
+    last_level_time = levels.back().time;
     log->log("Drosmin: CRD ascent current max time: %f\n", last_level_time);
-    log->log("Drosmin: CRD last distance: %f\n", levels.back()->range);
+    log->log("Drosmin: CRD last distance: %f\n", levels.back().range);
     log->log("Drosmin: CRD last time: %f\n", reference_t);
     log->log("Drosmin: CRD last H: %f\n", reference_h);
     log->log("Drosmin: CRD prof length: %d\n", static_cast<int>(levels.size()));

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 class EquationSet;
 class QDateTime;
+class QDomElement;
 class QSettings;
 
 // One sonde definition of sondes.ini (section SondeN, keys named like the fields).
@@ -101,8 +105,13 @@ public:
     // well-formed XML, -3 root element is not Config. saveConfig: 0 written, -1 cannot be
     // written, -2 the existing file is not XML, -3 its root element is not Config; nothing is
     // written unless the result is 0.
+    // A formula that does not compile leaves the formula in force and its text as they were;
+    // saveConfig writes only the formulas a profile or the observer gave.
     int loadConfig(const QString& path);
     int saveConfig(const QString& path);
+    // The message about the formulas of the profiles read since the last call that did not
+    // compile, each told once in the life of the program; empty when there are none.
+    QString takeFormulaRefusals();
 
     // Main profile and sonde profiles, without one launch's sonde profile leaking into the next.
     // loadMainProfile reads DRZ_SETTINGS.XML from the application folder. applySondeProfile puts
@@ -126,11 +135,16 @@ public:
 
 private:
     void rememberMainProfile();
+    void applyFormula(const QDomElement& e, const char* attribute, const char* defaultText,
+                      std::string EquationSet::*text, bool (EquationSet::*set)());
 
     struct MainProfile;
     std::shared_ptr<const MainProfile> m_mainProfile;
     EquationSet* m_equations = nullptr;
-    int m_currentSondePosition = -1; // position of the definition writeNumBySondeDefIdx chose
+    int m_currentSondePosition = -1;      // position of the definition writeNumBySondeDefIdx chose
+    QString m_loadingPath;                // the profile loadConfig is reading
+    QStringList m_formulaRefusals;        // not yet taken by takeFormulaRefusals
+    std::set<QString> m_reportedRefusals; // element, attribute and text of each one told
 };
 
 // The same as settings::instance()->writeNumBySondeDefIdx(code).

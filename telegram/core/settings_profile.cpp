@@ -86,19 +86,46 @@ int intAttr(const QDomElement& e, const char* name, const char* defaultValue)
     return ok ? value : 0;
 }
 
-void setFormula(EquationSet* eq, std::string EquationSet::*text, bool (EquationSet::*set)(),
-                const QString& value)
+} // namespace
+
+// A formula attribute of a profile element: stored and compiled. A text that does not compile
+// leaves the formula in force, and its text, as they were, so that what the dialogs show and
+// the writer saves is the formula in force; the refusal is kept for the observer, once.
+void settings::applyFormula(const QDomElement& e, const char* attribute, const char* defaultText,
+                            std::string EquationSet::*text, bool (EquationSet::*set)())
 {
+    EquationSet* eq = equations();
+    const QString value = attr(e, attribute, defaultText);
     eq->*text = value.toStdString();
-    (eq->*set)();
+    if ((eq->*set)())
+        return;
+    eq->*text = eq->textInForce(text);
+    // An empty text is an attribute left out: the formula in force stays, as meant.
+    if (value.isEmpty())
+        return;
+    const QString where = e.tagName() + ' ' + attribute;
+    if (!m_reportedRefusals.insert(where + '\n' + value).second)
+        return;
+    m_formulaRefusals << QString::fromUtf8("%1 (%2): %3\nДействует прежняя формула: %4")
+                             .arg(where, QFileInfo(m_loadingPath).fileName(), eq->lastError(),
+                                  QString::fromStdString(eq->*text));
 }
 
-} // namespace
+QString settings::takeFormulaRefusals()
+{
+    if (m_formulaRefusals.isEmpty())
+        return QString();
+    const QString text = QString::fromUtf8("Формула профиля настроек не принята.\n\n") +
+                         m_formulaRefusals.join("\n\n");
+    m_formulaRefusals.clear();
+    return text;
+}
 
 struct settings::MainProfile {
     settings values;
     std::array<std::string, 18> texts;
     std::array<std::string, 18> inForce;
+    std::array<bool, 18> given{};
     bool loggerEnabled = true;
 };
 
@@ -133,26 +160,21 @@ int settings::loadConfig(const QString& path)
     }
     file.close();
 
-    EquationSet* eq = equations();
+    m_loadingPath = path;
     for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         const QString tag = e.tagName();
         if (tag == "RadEquation") {
-            setFormula(eq, &EquationSet::radEquation, &EquationSet::setRadEquation,
-                       attr(e, "f", ""));
-            setFormula(eq, &EquationSet::radMulEquation, &EquationSet::setRadMulEquation,
-                       attr(e, "m", "1"));
-            setFormula(eq, &EquationSet::radActEquation, &EquationSet::setRadActEquation,
-                       attr(e, "actf", "if (sunAlt>-6, 1, 0)"));
-            setFormula(eq, &EquationSet::startHEquation, &EquationSet::setStartHEquation,
-                       attr(e, "startH", "1000"));
-            setFormula(eq, &EquationSet::rad1Equation, &EquationSet::setRad1Equation,
-                       attr(e, "rad1", "0"));
-            setFormula(eq, &EquationSet::rad2Equation, &EquationSet::setRad2Equation,
-                       attr(e, "rad2", "0"));
-            setFormula(eq, &EquationSet::rad3Equation, &EquationSet::setRad3Equation,
-                       attr(e, "rad3", "0"));
-            setFormula(eq, &EquationSet::rad4Equation, &EquationSet::setRad4Equation,
-                       attr(e, "rad4", "0"));
+            applyFormula(e, "f", "", &EquationSet::radEquation, &EquationSet::setRadEquation);
+            applyFormula(e, "m", "1", &EquationSet::radMulEquation,
+                         &EquationSet::setRadMulEquation);
+            applyFormula(e, "actf", "if (sunAlt>-6, 1, 0)", &EquationSet::radActEquation,
+                         &EquationSet::setRadActEquation);
+            applyFormula(e, "startH", "1000", &EquationSet::startHEquation,
+                         &EquationSet::setStartHEquation);
+            applyFormula(e, "rad1", "0", &EquationSet::rad1Equation, &EquationSet::setRad1Equation);
+            applyFormula(e, "rad2", "0", &EquationSet::rad2Equation, &EquationSet::setRad2Equation);
+            applyFormula(e, "rad3", "0", &EquationSet::rad3Equation, &EquationSet::setRad3Equation);
+            applyFormula(e, "rad4", "0", &EquationSet::rad4Equation, &EquationSet::setRad4Equation);
         } else if (tag == "Corrector") {
             m_correctorPath = attr(e, "path", "notepad.exe");
         } else if (tag == "BUFR") {
@@ -194,31 +216,32 @@ int settings::loadConfig(const QString& path)
             m_copySloy1ToKN4 = boolAttr(e, "copySloy1ToKN4", "false");
             m_copySloy2ToKN4 = boolAttr(e, "copySloy2ToKN4", "false");
         } else if (tag == "WindEquation") {
-            setFormula(eq, &EquationSet::windZoneEquation, &EquationSet::setWindZoneEquation,
-                       attr(e, "wz", ""));
-            setFormula(eq, &EquationSet::windSpeedEquation, &EquationSet::setWindSpeedEquation,
-                       attr(e, "wv", ""));
+            applyFormula(e, "wz", "", &EquationSet::windZoneEquation,
+                         &EquationSet::setWindZoneEquation);
+            applyFormula(e, "wv", "", &EquationSet::windSpeedEquation,
+                         &EquationSet::setWindSpeedEquation);
         } else if (tag == "ErrorEquation") {
             m_errorHum = realAttr(e, "hum", "");
             m_errorTemp = realAttr(e, "temp", "");
-            setFormula(eq, &EquationSet::tempErrorEquation, &EquationSet::setTempErrorEquation,
-                       attr(e, "tempf", "0.75"));
-            setFormula(eq, &EquationSet::humErrorEquation, &EquationSet::setHumErrorEquation,
-                       attr(e, "humf", "10"));
-            setFormula(eq, &EquationSet::azErrorEquation, &EquationSet::setAzErrorEquation,
-                       attr(e, "azf", "0.02"));
-            setFormula(eq, &EquationSet::distErrorEquation, &EquationSet::setDistErrorEquation,
-                       attr(e, "distf", "100"));
-            setFormula(eq, &EquationSet::elevErrorEquation, &EquationSet::setElevErrorEquation,
-                       attr(e, "elevf", "0.05"));
-            setFormula(eq, &EquationSet::vvErrorEquation, &EquationSet::setVvErrorEquation,
-                       attr(e, "vvf", "10"));
-            setFormula(eq, &EquationSet::vhErrorEquation, &EquationSet::setVhErrorEquation,
-                       attr(e, "vhf", "100"));
+            applyFormula(e, "tempf", "0.75", &EquationSet::tempErrorEquation,
+                         &EquationSet::setTempErrorEquation);
+            applyFormula(e, "humf", "10", &EquationSet::humErrorEquation,
+                         &EquationSet::setHumErrorEquation);
+            applyFormula(e, "azf", "0.02", &EquationSet::azErrorEquation,
+                         &EquationSet::setAzErrorEquation);
+            applyFormula(e, "distf", "100", &EquationSet::distErrorEquation,
+                         &EquationSet::setDistErrorEquation);
+            applyFormula(e, "elevf", "0.05", &EquationSet::elevErrorEquation,
+                         &EquationSet::setElevErrorEquation);
+            applyFormula(e, "vvf", "10", &EquationSet::vvErrorEquation,
+                         &EquationSet::setVvErrorEquation);
+            applyFormula(e, "vhf", "100", &EquationSet::vhErrorEquation,
+                         &EquationSet::setVhErrorEquation);
         } else if (tag == "HeightEquation") {
-            const QString text = attr(e, "heightf", defaultHeightEquation);
-            log->log("height equation: %s\n", text.toUtf8().constData());
-            setFormula(eq, &EquationSet::heightEquation, &EquationSet::setHeightEquation, text);
+            log->log("height equation: %s\n",
+                     attr(e, "heightf", defaultHeightEquation).toUtf8().constData());
+            applyFormula(e, "heightf", defaultHeightEquation, &EquationSet::heightEquation,
+                         &EquationSet::setHeightEquation);
         } else if (tag == "Stylesheet") {
             log->log("Drosmin: Found stylesheet\n");
             m_stylesheet = attr(e, "data", "");
@@ -292,13 +315,21 @@ int settings::saveConfig(const QString& path)
         if (elements[i].isNull())
             elements[i] = root.appendChild(doc.createElement(names[i])).toElement();
 
-    QDomElement& rad = elements[0];
-    rad.setAttribute("f", QString::fromStdString(eq->radEquation));
-    rad.setAttribute("m", QString::fromStdString(eq->radMulEquation));
-    rad.setAttribute("actf", QString::fromStdString(eq->radActEquation));
-    QDomElement& wind = elements[3];
-    wind.setAttribute("wz", QString::fromStdString(eq->windZoneEquation));
-    wind.setAttribute("wv", QString::fromStdString(eq->windSpeedEquation));
+    // Only the formulas a profile or the observer gave: one still at its built-in default leaves
+    // its attribute as the file has it, or without it.
+    const struct {
+        QDomElement& element;
+        const char* attribute;
+        std::string EquationSet::*text;
+    } formulas[] = {{elements[0], "f", &EquationSet::radEquation},
+                    {elements[0], "m", &EquationSet::radMulEquation},
+                    {elements[0], "actf", &EquationSet::radActEquation},
+                    {elements[3], "wz", &EquationSet::windZoneEquation},
+                    {elements[3], "wv", &EquationSet::windSpeedEquation}};
+    for (const auto& formula : formulas)
+        if (eq->given(formula.text))
+            formula.element.setAttribute(formula.attribute,
+                                         QString::fromStdString(eq->*formula.text));
     elements[1].setAttribute("path", m_correctorPath);
     QDomElement& drag = elements[2];
     const struct {
@@ -327,12 +358,13 @@ int settings::saveConfig(const QString& path)
 
 void settings::rememberMainProfile()
 {
-    auto profile = std::make_shared<MainProfile>(MainProfile{*this, {}, {}, true});
+    auto profile = std::make_shared<MainProfile>(MainProfile{*this, {}, {}, {}, true});
     profile->values.m_mainProfile.reset();
     const EquationSet* eq = equations();
     for (std::size_t i = 0; i < formulaMembers.size(); ++i) {
         profile->texts[i] = eq->*formulaMembers[i].text;
         profile->inForce[i] = eq->textInForce(formulaMembers[i].text);
+        profile->given[i] = eq->given(formulaMembers[i].text);
     }
     profile->loggerEnabled = Logger::instance()->enabled();
     m_mainProfile = profile;
@@ -348,23 +380,28 @@ void settings::restoreMainProfile()
     const bool sondesParsed = m_sondesParsed;
     const int currentIndex = m_currentSondeIndex;
     const int currentPosition = m_currentSondePosition;
+    std::set<QString> reported = std::move(m_reportedRefusals);
+    QStringList refusals = std::move(m_formulaRefusals);
     EquationSet* eq = equations();
     *this = profile->values;
     m_sondeDefs = std::move(defs);
     m_sondesParsed = sondesParsed;
     m_currentSondeIndex = currentIndex;
     m_currentSondePosition = currentPosition;
+    m_reportedRefusals = std::move(reported);
+    m_formulaRefusals = std::move(refusals);
     m_equations = eq;
     m_mainProfile.reset();
 
     for (std::size_t i = 0; i < formulaMembers.size(); ++i) {
         std::string& text = eq->*formulaMembers[i].text;
-        if (text == profile->texts[i] &&
-            eq->textInForce(formulaMembers[i].text) == profile->inForce[i])
-            continue;
-        text = profile->inForce[i];
-        (eq->*formulaMembers[i].set)();
-        text = profile->texts[i];
+        if (text != profile->texts[i] ||
+            eq->textInForce(formulaMembers[i].text) != profile->inForce[i]) {
+            text = profile->inForce[i];
+            (eq->*formulaMembers[i].set)();
+            text = profile->texts[i];
+        }
+        eq->setGiven(formulaMembers[i].text, profile->given[i]);
     }
     Logger::instance()->setEnabled(profile->loggerEnabled);
 }

@@ -121,12 +121,13 @@ void take_over(profile_level& survivor, const profile_level& removed)
     }
 }
 
-}  // namespace
+} // namespace
 
 int launch_info::find_special_point(int first, int last, int kind, float thr)
 {
     const int n = static_cast<int>(levels.size());
-    if (kind < sp_kind_temperature || kind > sp_kind_wind_speed || first < 0 || last >= n || first >= last)
+    if (kind < sp_kind_temperature || kind > sp_kind_wind_speed || first < 0 || last >= n ||
+        first >= last)
         return -1;
 
     // Values along [first, last]; directions are unwrapped level by level so that a veer
@@ -135,7 +136,7 @@ int launch_info::find_special_point(int first, int last, int kind, float thr)
     float previous = 0;
     bool started = false;
     for (int k = first; k <= last; ++k) {
-        const profile_level& l = *levels[k];
+        const profile_level& l = levels[k];
         float value = value_of(l, kind);
         if (kind == sp_kind_wind_direction && eligible(l, kind)) {
             if (started) {
@@ -148,12 +149,13 @@ int launch_info::find_special_point(int first, int last, int kind, float thr)
     }
 
     float intercept = 0, slope = 0;
-    fit_line({{levels[first]->height, v.front()}, {levels[last]->height, v.back()}}, intercept, slope);
+    fit_line({{levels[first].height, v.front()}, {levels[last].height, v.back()}}, intercept,
+             slope);
 
     int best = -1;
     float best_deviation = -1;
     for (int k = first; k < last; ++k) {
-        const profile_level& l = *levels[k];
+        const profile_level& l = levels[k];
         if (!eligible(l, kind))
             continue;
         const float deviation = std::fabs(v[k - first] - (intercept + slope * l.height));
@@ -162,7 +164,7 @@ int launch_info::find_special_point(int first, int last, int kind, float thr)
             best = k;
         }
     }
-    if (best < 0 || best == first || !(best_deviation > threshold(*levels[best], kind, thr)))
+    if (best < 0 || best == first || !(best_deviation > threshold(levels[best], kind, thr)))
         return -1;
     return best;
 }
@@ -176,9 +178,9 @@ void launch_info::select_special_points(int first, int last, int kind, float thr
     if (wind) {
         // A level without wind is no end of a wind chord: the search runs between the
         // lowest and the highest level that have one.
-        while (first < last && !has_wind(*levels[first]))
+        while (first < last && !has_wind(levels[first]))
             ++first;
-        while (last > first && !has_wind(*levels[last]))
+        while (last > first && !has_wind(levels[last]))
             --last;
     }
     for (;;) {
@@ -187,8 +189,8 @@ void launch_info::select_special_points(int first, int last, int kind, float thr
             return;
         for (int q; (q = find_special_point(first, p, kind, thr)) >= 0;)
             p = q;
-        if (!wind || levels[p]->height > 100)
-            set_mark(*levels[p], kind);
+        if (!wind || levels[p].height > 100)
+            set_mark(levels[p], kind);
         first = p;
     }
 }
@@ -204,11 +206,11 @@ void launch_info::find_temperature_special_points()
     // Two temperature or humidity special points less than 0.6 hPa apart become one level;
     // the tropopause level survives when it is one of them.
     for (std::size_t a = 0; a + 2 < levels.size();) {
-        profile_level& A = *levels[a];
-        profile_level& B = *levels[a + 1];
+        profile_level& A = levels[a];
+        profile_level& B = levels[a + 1];
         if (std::fabs(B.pressure - A.pressure) < 0.6f && has_tu_mark(A) && has_tu_mark(B)) {
             const std::size_t removed = B.tropopause != 0 ? a : a + 1;
-            take_over(*levels[removed == a ? a + 1 : a], *levels[removed]);
+            take_over(levels[removed == a ? a + 1 : a], levels[removed]);
             levels.erase(levels.begin() + removed);
         } else {
             ++a;
@@ -218,7 +220,7 @@ void launch_info::find_temperature_special_points()
     t_point_below_100hpa = 0;
     wind_point_below_100hpa = 0;
     for (std::size_t k = 0; k + 1 < levels.size(); ++k) {
-        const profile_level& l = *levels[k];
+        const profile_level& l = levels[k];
         if (l.pressure > 100 && l.pressure < 110) {
             if (l.sp_t)
                 t_point_below_100hpa = 1;
@@ -227,7 +229,7 @@ void launch_info::find_temperature_special_points()
         }
     }
 
-    levels.front()->sp_t = 1;
-    levels.front()->sp_u = 1;
-    levels.back()->sp_u = 1;
+    levels.front().sp_t = 1;
+    levels.front().sp_u = 1;
+    levels.back().sp_u = 1;
 }

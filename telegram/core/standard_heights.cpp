@@ -24,10 +24,10 @@ float on_height(float h, float h0, float v0, float h1, float v1)
 }
 
 // Position of the first pair of neighbouring levels that encloses height h strictly, or -1.
-int enclosing_pair(const std::vector<std::unique_ptr<profile_level>>& levels, float h)
+int enclosing_pair(const std::vector<profile_level>& levels, float h)
 {
     for (size_t i = 1; i < levels.size(); ++i)
-        if (levels[i - 1]->height < h && h < levels[i]->height)
+        if (levels[i - 1].height < h && h < levels[i].height)
             return static_cast<int>(i);
     return -1;
 }
@@ -38,31 +38,31 @@ void launch_info::insert_zero_level()
 {
     sun_elevation = compute_sun_elevation(launch_time);
     const auto c0 = std::find_if(crd_points.begin(), crd_points.end(),
-                                 [](const auto& c) { return c->time == 0; });
+                                 [](const crd_point& c) { return c.time == 0; });
     const auto m0 = std::find_if(tu_points.begin(), tu_points.end(),
-                                 [](const auto& s) { return s->time == 0; });
+                                 [](const tu_point& s) { return s.time == 0; });
     if (c0 == crd_points.end() || m0 == tu_points.end()) {
         report_problem("! ВНИМАНИЕ !", "Не найден нулевой уровень.");
         return;
     }
-    auto g = std::make_unique<profile_level>();
-    const crd_point& c = **c0;
-    g->time = 0;
-    g->height = 0;
-    g->range = c.range;
-    g->azimuth = c.azimuth;
-    g->elevation = c.elevation;
-    g->x = c.range * std::cos(c.elevation) * std::cos(c.azimuth);
-    g->z = c.range * std::cos(c.elevation) * std::sin(c.azimuth);
-    g->wind_direction = ground_wind_direction;
-    g->wind_speed = ground_wind_speed;
-    g->pressure = ground_pressure;
-    g->temperature = (*m0)->temperature;
-    g->humidity = (*m0)->humidity;
-    ground_temperature = g->temperature;
-    ground_humidity = g->humidity;
-    set_all_marks(*g, 1);
-    levels.push_back(std::move(g));
+    profile_level g;
+    const crd_point& c = *c0;
+    g.time = 0;
+    g.height = 0;
+    g.range = c.range;
+    g.azimuth = c.azimuth;
+    g.elevation = c.elevation;
+    g.x = c.range * std::cos(c.elevation) * std::cos(c.azimuth);
+    g.z = c.range * std::cos(c.elevation) * std::sin(c.azimuth);
+    g.wind_direction = ground_wind_direction;
+    g.wind_speed = ground_wind_speed;
+    g.pressure = ground_pressure;
+    g.temperature = m0->temperature;
+    g.humidity = m0->humidity;
+    ground_temperature = g.temperature;
+    ground_humidity = g.humidity;
+    set_all_marks(g, 1);
+    levels.push_back(g);
 }
 
 void launch_info::calculate_standard_heights()
@@ -71,46 +71,46 @@ void launch_info::calculate_standard_heights()
         return;
     Logger* log = Logger::instance();
     const float top_h =
-        levels.back()->height < -9998.0f ? levels.front()->height : levels.back()->height;
+        levels.back().height < -9998.0f ? levels.front().height : levels.back().height;
     const float max_h = station_height + top_h;
 
     for (int b = 500; b <= 2500; b += 500) {
         const float h = static_cast<float>(b - station_height);
-        if (levels.front()->height <= h && enclosing_pair(levels, h) >= 0) {
+        if (levels.front().height <= h && enclosing_pair(levels, h) >= 0) {
             log->log("Drosmin: 1 Standart height: %f\n", h);
-            insert_standard_height(h, std::make_unique<profile_level>());
+            insert_standard_height(h, profile_level{});
         }
     }
-    std::stable_sort(levels.begin(), levels.end(), level_time_less);
+    sort_levels_by_time();
 
     for (int b = 3000; b < max_h; b += 1000) {
         const float h = static_cast<float>(b - station_height);
         if (enclosing_pair(levels, h) >= 0) {
             log->log("Drosmin: 2 Standart height: %f MAXH: %f \n", h, top_height());
-            insert_standard_height(h, std::make_unique<profile_level>());
+            insert_standard_height(h, profile_level{});
         }
     }
-    std::stable_sort(levels.begin(), levels.end(), level_time_less);
+    sort_levels_by_time();
 
     for (size_t k = 1; k < levels.size(); ++k) {
-        const profile_level& l = *levels[k];
+        const profile_level& l = levels[k];
         if (!l.std_height || l.time == 0)
             continue;
         interpolate_position(static_cast<int>(k), false);
     }
 }
 
-void launch_info::insert_standard_height(float h, std::unique_ptr<profile_level> level)
+void launch_info::insert_standard_height(float h, profile_level level)
 {
     Logger* log = Logger::instance();
     const int n = static_cast<int>(levels.size());
-    if (n < 2 || h > levels.back()->height)
+    if (n < 2 || h > levels.back().height)
         return;
 
     float top_wind = not_found;
     for (int i = n - 1; i >= 1; --i) {
-        if (levels[i]->wind_speed >= 0) {
-            top_wind = levels[i]->height;
+        if (levels[i].wind_speed >= 0) {
+            top_wind = levels[i].height;
             break;
         }
     }
@@ -118,7 +118,7 @@ void launch_info::insert_standard_height(float h, std::unique_ptr<profile_level>
     // Wind neighbours: the nearest levels with wind above and below h.
     int u = n - 2;
     for (int i = 0; i < n - 1; ++i) {
-        const profile_level& l = *levels[i];
+        const profile_level& l = levels[i];
         if (l.wind_direction >= 0 && l.wind_speed >= 0 && l.range != 0 && l.height > h) {
             u = i;
             break;
@@ -126,7 +126,7 @@ void launch_info::insert_standard_height(float h, std::unique_ptr<profile_level>
     }
     int lw = -1;
     for (int i = u; i >= 0; --i) {
-        const profile_level& l = *levels[i];
+        const profile_level& l = levels[i];
         if (l.wind_speed >= 0 && l.range != 0 && l.height < h) {
             lw = i;
             break;
@@ -136,7 +136,7 @@ void launch_info::insert_standard_height(float h, std::unique_ptr<profile_level>
     // Data neighbours: the nearest coordinate levels above and below h.
     int hi = -1;
     for (int i = 0; i < n - 1; ++i) {
-        if (levels[i]->range != 0 && levels[i]->height > h) {
+        if (levels[i].range != 0 && levels[i].height > h) {
             hi = i;
             break;
         }
@@ -147,15 +147,15 @@ void launch_info::insert_standard_height(float h, std::unique_ptr<profile_level>
     }
     int lo = -1;
     for (int i = hi - 1; i >= 0; --i) {
-        if (levels[i]->range != 0 && levels[i]->height < h) {
+        if (levels[i].range != 0 && levels[i].height < h) {
             lo = i;
             break;
         }
     }
     if (lo < 0)
         return;
-    profile_level& lower = *levels[lo];
-    profile_level& upper = *levels[hi];
+    profile_level& lower = levels[lo];
+    profile_level& upper = levels[hi];
     log->log("Drosmin: lot_item t:%f h:%f\n", lower.time, lower.height);
     log->log("Drosmin: hit_item t:%f h:%f\n", upper.time, upper.height);
 
@@ -172,7 +172,7 @@ void launch_info::insert_standard_height(float h, std::unique_ptr<profile_level>
         return;
     }
 
-    profile_level& l = *level;
+    profile_level& l = level;
     l.height = h;
     l.time = on_height(h, lower.height, lower.time, upper.height, upper.time);
     l.pressure = on_height(h, lower.height, lower.pressure, upper.height, upper.pressure);
@@ -185,8 +185,8 @@ void launch_info::insert_standard_height(float h, std::unique_ptr<profile_level>
     l.wind_speed = -1;
     l.wind_direction = -1;
     if (lw >= 0 && h <= top_wind) {
-        const profile_level& wl = *levels[lw];
-        const profile_level& wu = *levels[u];
+        const profile_level& wl = levels[lw];
+        const profile_level& wu = levels[u];
         if (wu.height > h) {
             if (wu.wind_speed >= 0)
                 l.wind_speed = on_height(h, wl.height, wl.wind_speed, wu.height, wu.wind_speed);
@@ -201,27 +201,27 @@ void launch_info::insert_standard_height(float h, std::unique_ptr<profile_level>
     l.std_height = 1;
     log->log("Drosmin: insert t:%f h:%f\n", l.time, l.height);
     const auto at = std::upper_bound(levels.begin(), levels.end(), level, level_time_less);
-    levels.insert(at, std::move(level));
+    levels.insert(at, level);
 }
 
 void launch_info::mark_meteo_gaps()
 {
     const auto in_gap = [](const profile_level& l) { return l.table_pressure < 0.0001f; };
     for (size_t a = 2; a < levels.size(); ++a) {
-        profile_level& top = *levels[a];
-        if (in_gap(top) || !in_gap(*levels[a - 1]))
+        profile_level& top = levels[a];
+        if (in_gap(top) || !in_gap(levels[a - 1]))
             continue;
         size_t b = a - 1;
-        while (b >= 1 && !(levels[b]->table_pressure > 0.0001f))
+        while (b >= 1 && !(levels[b].table_pressure > 0.0001f))
             --b;
         if (b < 1)
             continue;
-        if (levels[b]->table_pressure - top.table_pressure <= 20.0f)
+        if (levels[b].table_pressure - top.table_pressure <= 20.0f)
             continue;
-        set_all_marks(*levels[b - 1], 1);
+        set_all_marks(levels[b - 1], 1);
         set_all_marks(top, 1);
         for (size_t i = b; i < a; ++i) {
-            profile_level& l = *levels[i];
+            profile_level& l = levels[i];
             l.no_meteo = 1;
             if (l.tropopause == 0 && l.std_isobar == 0 && l.std_height == 0)
                 set_all_marks(l, 0);
@@ -262,7 +262,7 @@ void launch_info::merge_duplicate_levels()
     Logger* log = Logger::instance();
     const auto log_first = [&] {
         if (!levels.empty()) {
-            const profile_level& f = *levels.front();
+            const profile_level& f = levels.front();
             log->log("fffirst level isob %f %f %f %f\n", f.time, f.height, f.pressure, f.elevation);
         }
     };
@@ -270,21 +270,18 @@ void launch_info::merge_duplicate_levels()
     if (levels.size() < 2)
         return;
 
-    std::vector<std::unique_ptr<profile_level>> merged;
-    merged.reserve(levels.size());
-    std::unique_ptr<profile_level> current = std::move(levels.front());
+    // The levels kept are moved to the front; the last of them, p, is compared with the next, q.
+    size_t kept = 0;
     bool kept_earlier = false;
     for (size_t i = 1; i < levels.size(); ++i) {
-        std::unique_ptr<profile_level> next = std::move(levels[i]);
-        profile_level& p = *current;
-        profile_level& q = *next;
+        profile_level& p = levels[kept];
+        profile_level& q = levels[i];
         const bool duplicate =
             std::fabs(p.time - q.time) < 1.0f && (p.time >= 1.0f || q.time >= 1.0f);
         const bool apart =
             (p.std_isobar != 0 && q.std_isobar != 0) || (p.std_height && q.std_height);
         if (!duplicate || apart) {
-            merged.push_back(std::move(current));
-            current = std::move(next);
+            levels[++kept] = q;
             continue;
         }
         bool keep_p;
@@ -322,10 +319,9 @@ void launch_info::merge_duplicate_levels()
         if (removed.std_height)
             survivor.std_height = removed.std_height;
         if (!keep_p)
-            current = std::move(next);
+            p = q;
     }
-    merged.push_back(std::move(current));
-    levels = std::move(merged);
-    std::stable_sort(levels.begin(), levels.end(), level_time_less);
+    levels.resize(kept + 1);
+    sort_levels_by_time();
     log_first();
 }

@@ -82,7 +82,7 @@ float linear(float xa, float ya, float xb, float yb, float x)
     return xa == xb ? ya : ya + (yb - ya) / (xb - xa) * (x - xa);
 }
 
-using level_list = std::vector<std::unique_ptr<profile_level>>;
+using level_list = std::vector<profile_level>;
 
 // The level `upper`, the first with a pressure below `pressure`, and the level `lower`, the
 // nearest one under it with a pressure above; false when the profile does not cross the surface.
@@ -90,12 +90,12 @@ bool bracketing_levels(const level_list& levels, float pressure, int& lower, int
 {
     const int n = static_cast<int>(levels.size());
     int r = 0;
-    while (r < n && !(levels[r]->pressure < pressure))
+    while (r < n && !(levels[r].pressure < pressure))
         ++r;
     if (r == 0 || r >= n)
         return false;
     int q = r - 1;
-    while (q > 0 && !(levels[q]->pressure > pressure))
+    while (q > 0 && !(levels[q].pressure > pressure))
         --q;
     lower = q;
     upper = r;
@@ -104,30 +104,29 @@ bool bracketing_levels(const level_list& levels, float pressure, int& lower, int
 
 // The standard-isobar level of `pressure` between the levels `Q` under it and `R` above it: the
 // height by pressure, the measured values by height and the position by time.
-std::unique_ptr<profile_level> isobaric_level(const profile_level& Q, const profile_level& R,
-                                              float pressure)
+profile_level isobaric_level(const profile_level& Q, const profile_level& R, float pressure)
 {
-    auto N = std::make_unique<profile_level>();
-    N->pressure = pressure;
-    N->table_pressure = pressure;
-    N->height = linear(Q.pressure, Q.height, R.pressure, R.height, pressure);
-    const float h = N->height;
-    N->time = linear(Q.height, Q.time, R.height, R.time, h);
-    N->temperature = linear(Q.height, Q.temperature, R.height, R.temperature, h);
-    N->humidity = linear(Q.height, Q.humidity, R.height, R.humidity, h);
-    N->dew_point_depression =
+    profile_level N;
+    N.pressure = pressure;
+    N.table_pressure = pressure;
+    N.height = linear(Q.pressure, Q.height, R.pressure, R.height, pressure);
+    const float h = N.height;
+    N.time = linear(Q.height, Q.time, R.height, R.time, h);
+    N.temperature = linear(Q.height, Q.temperature, R.height, R.temperature, h);
+    N.humidity = linear(Q.height, Q.humidity, R.height, R.humidity, h);
+    N.dew_point_depression =
         linear(Q.height, Q.dew_point_depression, R.height, R.dew_point_depression, h);
-    N->ascent_rate = linear(Q.height, Q.ascent_rate, R.height, R.ascent_rate, h);
-    N->std_isobar = 1;
-    N->meteo_only = 0;
-    N->x = linear(Q.time, Q.x, R.time, R.x, N->time);
-    N->z = linear(Q.time, Q.z, R.time, R.z, N->time);
-    N->range = linear(Q.time, Q.range, R.time, R.range, N->time);
-    N->azimuth = std::atan2(std::sin(Q.azimuth), std::cos(Q.azimuth));
-    if (N->azimuth < 0)
-        N->azimuth += 2 * static_cast<float>(M_PI);
-    N->elevation = std::atan2((std::sin(Q.elevation) + std::sin(R.elevation)) / 2,
-                              (std::cos(Q.elevation) + std::cos(R.elevation)) / 2);
+    N.ascent_rate = linear(Q.height, Q.ascent_rate, R.height, R.ascent_rate, h);
+    N.std_isobar = 1;
+    N.meteo_only = 0;
+    N.x = linear(Q.time, Q.x, R.time, R.x, N.time);
+    N.z = linear(Q.time, Q.z, R.time, R.z, N.time);
+    N.range = linear(Q.time, Q.range, R.time, R.range, N.time);
+    N.azimuth = std::atan2(std::sin(Q.azimuth), std::cos(Q.azimuth));
+    if (N.azimuth < 0)
+        N.azimuth += 2 * static_cast<float>(M_PI);
+    N.elevation = std::atan2((std::sin(Q.elevation) + std::sin(R.elevation)) / 2,
+                             (std::cos(Q.elevation) + std::cos(R.elevation)) / 2);
     return N;
 }
 
@@ -139,13 +138,13 @@ void interpolate_surface_wind(const level_list& levels, int lower, int upper, pr
     const int n = static_cast<int>(levels.size());
     const float h = N.height;
     int wl = lower;
-    while (wl > 0 && !has_positive_wind(*levels[wl]))
+    while (wl > 0 && !has_positive_wind(levels[wl]))
         --wl;
     int wu = upper;
-    while (wu < n - 1 && !has_positive_wind(*levels[wu]))
+    while (wu < n - 1 && !has_positive_wind(levels[wu]))
         ++wu;
-    const profile_level& Wl = *levels[wl];
-    const profile_level& Wu = *levels[wu];
+    const profile_level& Wl = levels[wl];
+    const profile_level& Wu = levels[wu];
     if (has_wind(Wu) && has_wind(Wl)) {
         N.wind_direction =
             interpolate_direction(Wu.wind_direction, Wl.wind_direction, Wu.height, Wl.height, h);
@@ -174,20 +173,20 @@ void launch_info::calculate_isobars(bool no_100hpa_marks, bool override_100hpa)
     log->log("Drosmin: calculation of isobares.\n");
     if (levels.empty())
         return;
-    log->log("Drosmin: begin vel %f.\n", levels.front()->wind_speed);
+    log->log("Drosmin: begin vel %f.\n", levels.front().wind_speed);
     float minP = 1200;
     for (const auto& l : levels)
-        minP = std::min(minP, l->pressure);
+        minP = std::min(minP, l.pressure);
     log->log("Drosmin: min press %f.\n", minP);
 
     const int count = static_cast<int>(std::size(standard_isobars));
     for (int i = 0; i < count; ++i) {
         const float B = standard_isobars[i];
-        auto existing = std::find_if(levels.begin(), levels.end(), [B](const auto& l) {
-            return std::fabs(l->pressure - B) <= 0.009f;
+        auto existing = std::find_if(levels.begin(), levels.end(), [B](const profile_level& l) {
+            return std::fabs(l.pressure - B) <= 0.009f;
         });
         if (existing != levels.end()) {
-            profile_level& l = **existing;
+            profile_level& l = *existing;
             log->log("isobare %f %f %f %f ignored\n", B, l.pressure, l.height, l.time);
             l.pressure = B;
             l.table_pressure = B;
@@ -199,38 +198,38 @@ void launch_info::calculate_isobars(bool no_100hpa_marks, bool override_100hpa)
             log->log("Drosmin: isobaric surface #%d , %f break %f.\n", i, B, minP);
             break;
         }
-        if (B > levels.front()->pressure)
+        if (B > levels.front().pressure)
             continue;
 
         int q, r;
         if (!bracketing_levels(levels, B, q, r))
             continue;
-        const profile_level& R = *levels[r];
-        const profile_level& Q = *levels[q];
+        const profile_level& R = levels[r];
+        const profile_level& Q = levels[q];
         log->log("Drosmin: hi item %f %f %f %f.\n", R.time, R.range, R.azimuth, R.elevation);
         log->log("Drosmin: lo item %f %f %f %f.\n", Q.time, Q.range, Q.azimuth, Q.elevation);
 
-        std::unique_ptr<profile_level> N = isobaric_level(Q, R, B);
-        interpolate_surface_wind(levels, q, r, *N);
+        profile_level N = isobaric_level(Q, R, B);
+        interpolate_surface_wind(levels, q, r, N);
         if (B == 100 && !no_100hpa_marks) {
             if (!t_point_below_100hpa)
-                N->sp_t = 1;
+                N.sp_t = 1;
             if (!wind_point_below_100hpa) {
-                N->sp_v = 1;
-                N->sp_d = 1;
+                N.sp_v = 1;
+                N.sp_d = 1;
             }
         }
-        log->log("Insert isobar %f %f %f %f\n", N->time, N->height, N->pressure, N->elevation);
-        levels.insert(levels.begin() + r, std::move(N));
+        log->log("Insert isobar %f %f %f %f\n", N.time, N.height, N.pressure, N.elevation);
+        levels.insert(levels.begin() + r, N);
     }
 
-    std::stable_sort(levels.begin(), levels.end(), level_time_less);
+    sort_levels_by_time();
 
     mark_dew_point_depressions();
     position_isobaric_levels();
     mark_100hpa_level(override_100hpa);
 
-    const profile_level& first = *levels.front();
+    const profile_level& first = levels.front();
     log->log("ffirst level isob %f %f %f %f\n", first.time, first.height, first.pressure,
              first.elevation);
 }
@@ -242,7 +241,7 @@ void launch_info::mark_dew_point_depressions()
     bool was_saturated = false;
     profile_level* last_saturated = nullptr;
     for (std::size_t k = 0; k < levels.size(); ++k) {
-        profile_level& l = *levels[k];
+        profile_level& l = levels[k];
         if (!is_considered(l, k == 0)) {
             l.dew_point_depression = 0;
             continue;
@@ -270,7 +269,7 @@ void launch_info::mark_dew_point_depressions()
 void launch_info::position_isobaric_levels()
 {
     for (std::size_t k = 1; k < levels.size(); ++k) {
-        const profile_level& l = *levels[k];
+        const profile_level& l = levels[k];
         if (l.std_isobar == 0 || l.time == 0 || l.range != 0)
             continue;
         interpolate_position(static_cast<int>(k), true);
@@ -283,7 +282,7 @@ void launch_info::mark_100hpa_level(bool override_100hpa)
     profile_level* e100 = nullptr;
     bool t_below = false;
     for (std::size_t k = 0; k < levels.size(); ++k) {
-        profile_level& l = *levels[k];
+        profile_level& l = levels[k];
         if (std::fabs(l.pressure - 100) <= 0.001f)
             e100 = &l;
         if (k > 0 && l.pressure > 100 && l.pressure < 110 && l.sp_t)

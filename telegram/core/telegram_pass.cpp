@@ -23,7 +23,7 @@ void log_first_level(const launch_info& launch, const char* label)
 {
     if (launch.levels.empty())
         return;
-    const profile_level& l = *launch.levels.front();
+    const profile_level& l = launch.levels.front();
     Logger::instance()->log("%s %f %f %f %f\n", label, l.time, l.wind_speed, l.azimuth,
                             l.elevation);
 }
@@ -49,6 +49,7 @@ QString make(telegramm_abstract& telegram, QStringList& unwritten)
 telegram_pass_result run_telegram_pass(launch_info& launch, UserPrompts* prompts)
 {
     Logger* log = Logger::instance();
+    const Logger::Buffered logged_at_the_end;
     const settings* s = settings::instance();
     telegram_pass_result out;
     log_first_level(launch, "first level 1");

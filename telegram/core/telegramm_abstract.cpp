@@ -159,7 +159,7 @@ QString telegramm_abstract::profile_marks(const profile_level& l)
 {
     if (!launch || launch->levels.empty())
         return QString();
-    if (&l == launch->levels.front().get() && !first_row)
+    if (&l == &launch->levels.front() && !first_row)
         return QString();
     first_row = false;
     QString s = kind_letters(l.sp_t, l.sp_u, l.sp_d, l.sp_v, "");

@@ -136,11 +136,11 @@ const profile_level* telegramm_kn04::top_wind_level(bool speed_above_zero) const
 {
     const auto& levels = launch->levels;
     for (std::size_t i = levels.size(); i-- > 1;) {
-        const profile_level& l = *levels[i];
+        const profile_level& l = levels[i];
         if (speed_above_zero ? l.wind_speed > 0 : has_wind(l))
             return &l;
     }
-    return levels.front().get();
+    return &levels.front();
 }
 
 void telegramm_kn04::append_wind_indicator(float top_surface)
@@ -345,7 +345,7 @@ void telegramm_kn04::append_wind(const profile_level& l)
 
 void telegramm_kn04::append_standard_surfaces(float a, float b)
 {
-    const profile_level& ground = *launch->levels.front();
+    const profile_level& ground = launch->levels.front();
     // A surface at the ground (the same pressure to the tenth) is the ground level itself and is
     // reported with its values; only the surfaces below it are extrapolated.
     const auto at_ground = [&ground](float p) { return std::fabs(p - ground.pressure) < 0.05f; };
@@ -378,8 +378,8 @@ void telegramm_kn04::append_standard_surfaces(float a, float b)
             break;
         const profile_level* level = at_ground(p) ? &ground : nullptr;
         for (auto l = launch->levels.begin(); !level && l != launch->levels.end(); ++l)
-            if ((*l)->std_isobar && std::fabs((*l)->pressure - p) < 0.01f)
-                level = l->get();
+            if (l->std_isobar && std::fabs(l->pressure - p) < 0.01f)
+                level = &*l;
         if (!level)
             continue;
         part_text += ' ' + isobar_code(p);
@@ -401,19 +401,19 @@ void telegramm_kn04::append_tropopauses(bool part_c)
 {
     bool any = false;
     for (const auto& l : launch->levels) {
-        const float p = l->pressure;
-        if (l->tropopause <= 0 ||
+        const float p = l.pressure;
+        if (l.tropopause <= 0 ||
             (part_c ? (p >= 100.0f || p < 10.0f) : (p < 100.0f || p > 1000.0f)))
             continue;
         any = true;
         part_text += " 88" + pressure_code(p, part_c);
-        if (l->no_meteo) {
+        if (l.no_meteo) {
             part_text += " ///// /////";
             continue;
         }
-        append_temperature(*l);
-        append_dew_point(*l);
-        append_wind(*l);
+        append_temperature(l);
+        append_dew_point(l);
+        append_wind(l);
     }
     if (!any)
         part_text += " 88999";
@@ -430,11 +430,11 @@ const profile_level* telegramm_kn04::look_max_wind(float a, float b, int n, bool
     };
     float m = -FLT_MAX;
     for (const auto& l : levels)
-        if (counts(*l))
-            m = std::max(m, l->wind_speed);
+        if (counts(l))
+            m = std::max(m, l.wind_speed);
     int match = 0;
     for (std::size_t i = levels.size(); i-- > 1;) {
-        const profile_level& l = *levels[i];
+        const profile_level& l = levels[i];
         if (!counts(l) || l.wind_speed > m)
             continue;
         m = l.wind_speed;
@@ -495,7 +495,7 @@ void telegramm_kn04::append_significant_temperature(bool part_d)
     const auto& levels = launch->levels;
     int n = part_d ? 1 : 0;
     for (std::size_t i = 0; i < levels.size(); ++i) {
-        const profile_level& l = *levels[i];
+        const profile_level& l = levels[i];
         if (part_d ? l.pressure >= 100.0f : l.pressure > 1110.0f)
             continue;
         if (l.pressure < (part_d ? 2.0f : 100.0f))
@@ -520,7 +520,7 @@ void telegramm_kn04::append_significant_wind(bool part_d)
     const auto& levels = launch->levels;
     int n = 1;
     for (std::size_t i = 1; i < levels.size(); ++i) {
-        const profile_level& l = *levels[i];
+        const profile_level& l = levels[i];
         if (part_d ? l.pressure >= 100.0f : l.pressure > 1020.0f)
             continue;
         if (l.pressure < (part_d ? 2.0f : 100.0f))
@@ -551,7 +551,7 @@ void telegramm_kn04::encode_nil_part(int part)
 
 void telegramm_kn04::encode_part_a()
 {
-    const profile_level& ground = *launch->levels.front();
+    const profile_level& ground = launch->levels.front();
     start_section(0);
     append_wind_indicator(100);
     append_station();
@@ -571,7 +571,7 @@ void telegramm_kn04::encode_part_a()
 
 void telegramm_kn04::encode_part_b()
 {
-    const profile_level& ground = *launch->levels.front();
+    const profile_level& ground = launch->levels.front();
     start_section(1);
     part_text += '3';
     append_station();
@@ -604,11 +604,11 @@ void telegramm_kn04::encode_part_b()
 void telegramm_kn04::encode_part_c()
 {
     const auto& levels = launch->levels;
-    last_pressure = levels.back()->pressure;
+    last_pressure = levels.back().pressure;
     highest_isobar = FLT_MAX; // no marked surface: nothing above 100 hPa to report
     for (std::size_t i = levels.size(); i-- > 1;)
-        if (levels[i]->std_isobar) {
-            highest_isobar = levels[i]->pressure;
+        if (levels[i].std_isobar) {
+            highest_isobar = levels[i].pressure;
             break;
         }
     if (highest_isobar >= 100.0f) {

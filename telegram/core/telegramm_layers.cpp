@@ -11,7 +11,7 @@ namespace {
 constexpr float layer_tops[] = {1500, 3000, 6000, 12000, 18000, 24000, 30000};
 constexpr int layer_count = sizeof layer_tops / sizeof layer_tops[0];
 
-}  // namespace
+} // namespace
 
 telegramm_layers::telegramm_layers(launch_info* l)
 {
@@ -46,9 +46,9 @@ void telegramm_layers::write_header(QString& variant)
 {
     const QDateTime term = term_time();
     const int index = launch ? launch->station_index : 0;
-    const QString header = QString::fromUtf8("СЛОЙ ")
-        + QString::asprintf(options.kn04_header_space ? " %05d" : "%05d", index)
-        + QString::asprintf(" %02d%02d0", term.date().day(), term.time().hour());
+    const QString header = QString::fromUtf8("СЛОЙ ") +
+                           QString::asprintf(options.kn04_header_space ? " %05d" : "%05d", index) +
+                           QString::asprintf(" %02d%02d0", term.date().day(), term.time().hour());
     text += header;
     variant += header;
 }
@@ -105,9 +105,9 @@ void telegramm_layers::encode_layers(QString& variant, bool km_per_hour)
     write_header(variant);
     if (!launch || launch->levels.empty())
         return;
-    const profile_level& first = *launch->levels.front();
+    const profile_level& first = launch->levels.front();
     for (const auto& lp : launch->levels) {
-        const profile_level& l = *lp;
+        const profile_level& l = lp;
         if (l.std_height || l.height < layer_top || l.meteo_only)
             continue;
         // No time has passed since the launch (a station at or above the first layer top):

@@ -6,8 +6,7 @@
 
 #include <cmath>
 
-telegramm_pilot::telegramm_pilot(launch_info* l)
-    : hours_shift(settings::instance()->m_hoursShift)
+telegramm_pilot::telegramm_pilot(launch_info* l) : hours_shift(settings::instance()->m_hoursShift)
 {
     set_launch(l);
 }
@@ -22,7 +21,9 @@ int telegramm_pilot::top_figure(float height)
     const int k = static_cast<int>(height / 1000.0f);
     if (k <= 0)
         return 9;
-    const struct { int upto, figure; } bands[] = {{5, 1}, {7, 2}, {9, 3}, {12, 4}, {15, 5}, {18, 6}, {20, 7}, {25, 8}};
+    const struct {
+        int upto, figure;
+    } bands[] = {{5, 1}, {7, 2}, {9, 3}, {12, 4}, {15, 5}, {18, 6}, {20, 7}, {25, 8}};
     for (const auto& b : bands)
         if (k <= b.upto)
             return b.figure;
@@ -37,8 +38,20 @@ QString telegramm_pilot::surface_wind(float direction, float speed)
     if (f == 0)
         return "00";
     const int d = round_half_even(direction) % 360;
-    const int sector = d <= 45 ? 1 : d <= 90 ? 2 : d <= 135 ? 3 : d <= 180 ? 4 : d <= 225 ? 5 : d <= 270 ? 6 : d <= 315 ? 7 : 8;
-    const char speed_class = f <= 2 ? '0' : f <= 7 ? '1' : f <= 13 ? '2' : f <= 17 ? '3' : f <= 22 ? '4' : '/';
+    const int sector = d <= 45    ? 1
+                       : d <= 90  ? 2
+                       : d <= 135 ? 3
+                       : d <= 180 ? 4
+                       : d <= 225 ? 5
+                       : d <= 270 ? 6
+                       : d <= 315 ? 7
+                                  : 8;
+    const char speed_class = f <= 2    ? '0'
+                             : f <= 7  ? '1'
+                             : f <= 13 ? '2'
+                             : f <= 17 ? '3'
+                             : f <= 22 ? '4'
+                                       : '/';
     return QString::number(sector) + QLatin1Char(speed_class);
 }
 
@@ -67,14 +80,15 @@ void telegramm_pilot::encode()
     float top = 0;
     if (!levels.empty()) {
         auto it = levels.rbegin();
-        while (it != levels.rend() && !((*it)->wind_speed > -1))
+        while (it != levels.rend() && !(it->wind_speed > -1))
             ++it;
-        top = it != levels.rend() ? (*it)->height : levels.front()->height;
+        top = it != levels.rend() ? it->height : levels.front().height;
     }
     text += QString::number(top_figure(top));
     text += QString::asprintf(" %02d", date.time().hour());
     text += '8';
-    text += levels.empty() ? QString("//") : surface_wind(levels.front()->wind_direction, levels.front()->wind_speed);
+    text += levels.empty() ? QString("//")
+                           : surface_wind(levels.front().wind_direction, levels.front().wind_speed);
     append_wind_groups();
     text += '=';
     wrap_groups(text);
@@ -85,22 +99,24 @@ void telegramm_pilot::append_wind_groups()
     for (const ground_wind& w : ground_winds) {
         for (int tens : {30, 60, 90}) {
             if (std::fabs(w.height - static_cast<float>(tens)) < 0.01f)
-                text += QString::asprintf(" %d", tens / 10)
-                    + wind_code(round_half_even(w.direction / 10.0f), round_half_even(w.speed));
+                text += QString::asprintf(" %d", tens / 10) +
+                        wind_code(round_half_even(w.direction / 10.0f), round_half_even(w.speed));
         }
     }
     int n = 0;
     for (const auto& lp : launch->levels) {
-        const profile_level& l = *lp;
-        if (!l.std_height || l.height < 1000.0f || !(l.wind_speed > 0) || std::fabs(l.height - 2500.0f) < 0.001f)
+        const profile_level& l = lp;
+        if (!l.std_height || l.height < 1000.0f || !(l.wind_speed > 0) ||
+            std::fabs(l.height - 2500.0f) < 0.001f)
             continue;
         text += QString::asprintf(" %01d", n % 10);
         const float v = static_cast<float>(round_half_up(10.0f * l.wind_speed)) / 10.0f;
         if (v <= 0.5f)
             text += "0000";
         else
-            text += wind_code(round_half_even(static_cast<float>(round_half_up(l.wind_direction)) / 10.0f),
-                              round_half_even(v));
+            text += wind_code(
+                round_half_even(static_cast<float>(round_half_up(l.wind_direction)) / 10.0f),
+                round_half_even(v));
         ++n;
     }
 }

@@ -71,7 +71,7 @@ QString telegramm_prof::extrapolated_row(float height, float pressure)
 
 QString telegramm_prof::level_row(int k)
 {
-    const profile_level& lv = *launch->levels[k];
+    const profile_level& lv = launch->levels[k];
     if (lv.no_meteo && !lv.std_isobar && !lv.std_height)
         return QString();
     QString row = QString::asprintf("%4d", column_format::whole_seconds(lv.time));

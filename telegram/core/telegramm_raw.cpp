@@ -50,7 +50,7 @@ void telegramm_raw::encode_header()
 
 QString telegramm_raw::level_row(int k) const
 {
-    const profile_level& lv = *launch->levels[k];
+    const profile_level& lv = launch->levels[k];
     if (k == 0 || lv.std_isobar || lv.time == 0.0f || (lv.no_meteo && !lv.std_height))
         return QString();
     QString row = QString::asprintf("%4d", column_format::whole_seconds(lv.time));

@@ -16,7 +16,8 @@ bool telegramm_sever::save()
 
 QString telegramm_sever::row(const profile_level& l)
 {
-    QString s = QString::asprintf("%1.3f", static_cast<double>(round_half_up(1000.0f * l.height)) / 1000000.0);
+    QString s = QString::asprintf("%1.3f", static_cast<double>(round_half_up(1000.0f * l.height)) /
+                                               1000000.0);
     s += QString::asprintf(" %05d", round_half_up(10.0f * l.pressure));
     s += telegramm_kn04::temperature_group(l.temperature);
     s += QString::asprintf("%02d", round_half_up(l.humidity));
@@ -31,12 +32,12 @@ void telegramm_sever::encode()
     Logger::instance()->log("Drosmin: processing SEVER. Encoding body.\n");
     if (launch && !launch->levels.empty()) {
         const auto& levels = launch->levels;
-        text += row(*levels.front());
+        text += row(levels.front());
         for (const auto& l : levels) {
-            if (l->height > 6000.0f)
+            if (l.height > 6000.0f)
                 break;
-            if (l->std_height)
-                text += "\r\n" + row(*l);
+            if (l.std_height)
+                text += "\r\n" + row(l);
         }
     }
     text += "=\r\n" + frames.ending[telegram_frames::sever];

@@ -13,12 +13,10 @@ void telegramm_sp::encode()
     if (!launch)
         return;
     for (const auto& level : launch->levels) {
-        if (!level)
-            continue;
-        const QString marks = special_point_flags(*level);
+        const QString marks = special_point_flags(level);
         if (!marks.isEmpty())
-            text += QString::asprintf("%4d", column_format::whole_seconds(level->time)) + marks +
-                    "\r\n";
+            text +=
+                QString::asprintf("%4d", column_format::whole_seconds(level.time)) + marks + "\r\n";
     }
 }
 

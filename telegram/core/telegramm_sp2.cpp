@@ -29,13 +29,11 @@ void telegramm_sp2::encode()
     if (!launch)
         return;
     for (const auto& level : launch->levels) {
-        if (!level)
-            continue;
-        const QString time = exact_time(level->time);
-        const QString added = added_point_flags(*level);
+        const QString time = exact_time(level.time);
+        const QString added = added_point_flags(level);
         if (!added.isEmpty())
             text += "A " + time + added + "\r\n";
-        const QString deleted = deleted_point_flags(*level);
+        const QString deleted = deleted_point_flags(level);
         if (!deleted.isEmpty())
             text += "D " + time + deleted + "\r\n";
     }

@@ -36,7 +36,11 @@ QString dms_text(double x)
     const long long degrees = tenths / 36000;
     const long long minutes = tenths % 36000 / 600;
     const long long seconds = tenths % 600;
-    return QString::fromUtf8("%1° %2' %3.%4''").arg(degrees).arg(minutes).arg(seconds / 10).arg(seconds % 10);
+    return QString::fromUtf8("%1° %2' %3.%4''")
+        .arg(degrees)
+        .arg(minutes)
+        .arg(seconds / 10)
+        .arg(seconds % 10);
 }
 
 QString cell(const QString& s)
@@ -45,7 +49,7 @@ QString cell(const QString& s)
 }
 
 const QString body_indent = QString(23, QLatin1Char(' '));
-}
+} // namespace
 
 QString telegramm_tae16::latitude_text(double latitude)
 {
@@ -60,7 +64,8 @@ QString telegramm_tae16::longitude_text(double longitude)
         return "///";
     if (longitude == 0)
         return dms_text(longitude);
-    return dms_text(longitude) + (longitude > 0 ? QString::fromUtf8(" В") : QString::fromUtf8(" З"));
+    return dms_text(longitude) +
+           (longitude > 0 ? QString::fromUtf8(" В") : QString::fromUtf8(" З"));
 }
 
 void telegramm_tae16::encode_header()
@@ -68,8 +73,10 @@ void telegramm_tae16::encode_header()
     const launch_info& l = *launch;
     const QString hyphens(74, QLatin1Char('-'));
     text = QString::fromUtf8("               ТАБЛИЦА РЕЗУЛЬТАТОВ ЗОНДИРОВАНИЯ ТАЭ-16\r\n\r\n");
-    text += body_indent + QString::fromUtf8("Широта: ") + latitude_text(station.latitude()) + "\r\n";
-    text += body_indent + QString::fromUtf8("Долгота: ") + longitude_text(station.longitude()) + "\r\n";
+    text +=
+        body_indent + QString::fromUtf8("Широта: ") + latitude_text(station.latitude()) + "\r\n";
+    text +=
+        body_indent + QString::fromUtf8("Долгота: ") + longitude_text(station.longitude()) + "\r\n";
     const QDate date(l.start_year, l.start_month, l.start_day);
     const QTime time(l.start_hour, l.start_minute);
     if (date.isValid() && time.isValid()) {
@@ -78,16 +85,19 @@ void telegramm_tae16::encode_header()
     } else {
         text += "\r\n\r\n";
     }
-    text += body_indent + QString::fromUtf8("Код Облачности: ") + column_format::station_text(l.nebulosity_code) + "\r\n";
+    text += body_indent + QString::fromUtf8("Код Облачности: ") +
+            column_format::station_text(l.nebulosity_code) + "\r\n";
     const double rate = round_half_up(launch->mean_ascent_rate() * 100.0f) / 100.0 * 60.0;
-    text += body_indent + QString::fromUtf8("Средняя скорость подъема: ") + fixed(rate, 3, 2)
-        + QString::fromUtf8(" м/мин\r\n");
+    text += body_indent + QString::fromUtf8("Средняя скорость подъема: ") + fixed(rate, 3, 2) +
+            QString::fromUtf8(" м/мин\r\n");
     text += body_indent + QString::fromUtf8("Радиозонд: ") + QString::number(l.sonde_type) + "\r\n";
     text += hyphens + "\r\n";
     text += "    H      P     T   U   Td   D    V     H      P     T   U   Td   D    V \r\n";
-    text += QString::fromUtf8("    м     гПа   °C   %   °C  град м/с    м     гПа   °C   %   °C  град м/с\r\n");
+    text += QString::fromUtf8(
+        "    м     гПа   °C   %   °C  град м/с    м     гПа   °C   %   °C  град м/с\r\n");
     text += hyphens + "\r\n";
-    text += QString::fromUtf8("Стандартные изобарические поверхности           Стандартные высоты       \r\n");
+    text += QString::fromUtf8(
+        "Стандартные изобарические поверхности           Стандартные высоты       \r\n");
 }
 
 void telegramm_tae16::encode()
@@ -111,7 +121,7 @@ telegramm_tae16::level_index telegramm_tae16::end() const
 template <class Pred>
 telegramm_tae16::level_index telegramm_tae16::find_from(level_index it, Pred pred) const
 {
-    while (it < end() && !pred(*launch->levels[it]))
+    while (it < end() && !pred(launch->levels[it]))
         ++it;
     return it;
 }
@@ -122,19 +132,37 @@ void telegramm_tae16::encode_line()
     new_right_table_state = right_table_state;
     QString left;
     switch (left_table_state) {
-    case 0: left = process_ltable_isobar(); break;
-    case 1: left = process_ltable_ground(); break;
-    case 2: left = process_ltable_tsp(); break;
-    case 3: left = process_ltable_tropopause(); break;
-    default: break;
+    case 0:
+        left = process_ltable_isobar();
+        break;
+    case 1:
+        left = process_ltable_ground();
+        break;
+    case 2:
+        left = process_ltable_tsp();
+        break;
+    case 3:
+        left = process_ltable_tropopause();
+        break;
+    default:
+        break;
     }
     QString right;
     switch (right_table_state) {
-    case 0: right = process_rtable_stdh(); break;
-    case 1: right = process_rtable_windsp(); break;
-    case 2: right = process_rtable_wshear(); break;
-    case 3: right = process_rtable_maxw(); break;
-    default: break;
+    case 0:
+        right = process_rtable_stdh();
+        break;
+    case 1:
+        right = process_rtable_windsp();
+        break;
+    case 2:
+        right = process_rtable_wshear();
+        break;
+    case 3:
+        right = process_rtable_maxw();
+        break;
+    default:
+        break;
     }
     text += cell(left) + ' ' + right;
     Logger* log = Logger::instance();
@@ -155,7 +183,7 @@ QString telegramm_tae16::process_ltable_isobar()
         new_left_table_state = 1;
         return QString();
     }
-    const profile_level& found = *launch->levels[isobar_it];
+    const profile_level& found = launch->levels[isobar_it];
     if (found.pressure < 1000.0f && !missing_isobars_done) {
         const extrapolated_isobar& m = missing_isobars[next_missing_isobar];
         if (++next_missing_isobar >= static_cast<int>(missing_isobars.size()))
@@ -195,7 +223,7 @@ QString telegramm_tae16::process_ltable_tsp()
         new_left_table_state = 3;
         return QString();
     }
-    return encode_row(*launch->levels[tsp_it++]);
+    return encode_row(launch->levels[tsp_it++]);
 }
 
 QString telegramm_tae16::process_ltable_tropopause()
@@ -213,7 +241,7 @@ QString telegramm_tae16::process_ltable_tropopause()
         return QString();
     }
     Logger::instance()->log("tropo found!!!\r\n");
-    return encode_row(*launch->levels[tropo_it++]);
+    return encode_row(launch->levels[tropo_it++]);
 }
 
 QString telegramm_tae16::process_rtable_stdh()
@@ -227,7 +255,7 @@ QString telegramm_tae16::process_rtable_stdh()
     stdh_it = find_from(stdh_it, [](const profile_level& l) { return l.std_height != 0; });
     if (stdh_it >= end())
         return QString();
-    return encode_row(*launch->levels[stdh_it++]);
+    return encode_row(launch->levels[stdh_it++]);
 }
 
 QString telegramm_tae16::process_rtable_windsp()
@@ -247,7 +275,7 @@ QString telegramm_tae16::process_rtable_windsp()
     windsp_it = find_from(windsp_it, [](const profile_level& l) { return l.sp_d || l.sp_v; });
     if (windsp_it >= end())
         return QString();
-    return encode_row(*launch->levels[windsp_it++]);
+    return encode_row(launch->levels[windsp_it++]);
 }
 
 QString telegramm_tae16::process_rtable_wshear()
@@ -266,7 +294,7 @@ QString telegramm_tae16::process_rtable_wshear()
         new_right_table_state = 3;
         return QString();
     }
-    return encode_row(*launch->levels[wshear_it++]);
+    return encode_row(launch->levels[wshear_it++]);
 }
 
 QString telegramm_tae16::process_rtable_maxw()
@@ -284,22 +312,26 @@ QString telegramm_tae16::process_rtable_maxw()
         return QString();
     }
     Logger::instance()->log("encode_max_wind\n");
-    return encode_row(*launch->levels[maxw_it++]);
+    return encode_row(launch->levels[maxw_it++]);
 }
 
 QString telegramm_tae16::encode_row(const profile_level& l) const
 {
-    const bool first = &l == launch->levels.front().get();
-    QString s = QString::asprintf(" %5d", round_half_up(l.height)) + field(round_half_up(10.0f * l.pressure) / 10.0, 1, 6, 1);
+    const bool first = &l == &launch->levels.front();
+    QString s = QString::asprintf(" %5d", round_half_up(l.height)) +
+                field(round_half_up(10.0f * l.pressure) / 10.0, 1, 6, 1);
     if (l.no_meteo)
         return s + " ///// ///  /// ///  ///";
-    s += first ? field(launch->ground_temperature, 1, 5, 1) : field(round_half_up(10.0f * l.temperature) / 10.0, 1, 5, 1);
-    s += first ? field(launch->ground_humidity, 1, 3, 0) : QString::asprintf(" %3d", round_half_up(l.humidity));
+    s += first ? field(launch->ground_temperature, 1, 5, 1)
+               : field(round_half_up(10.0f * l.temperature) / 10.0, 1, 5, 1);
+    s += first ? field(launch->ground_humidity, 1, 3, 0)
+               : QString::asprintf(" %3d", round_half_up(l.humidity));
     s += field(round_half_up(10.0f * l.dew_point_depression) / 10.0, 1, 4, 1);
     // North is 360: a direction that would print as 0 prints as 360.
     const float direction = first ? launch->ground_wind_direction : l.wind_direction;
     if (direction > 0) {
-        const QString d = first ? fixed(direction, 0, 0) : QString::number(round_half_up(direction));
+        const QString d =
+            first ? fixed(direction, 0, 0) : QString::number(round_half_up(direction));
         s += QString(" %1").arg(d == "0" ? QString("360") : d, 3);
     } else {
         s += "    ";

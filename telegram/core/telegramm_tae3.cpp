@@ -40,7 +40,7 @@ QString number(float value)
     return QString::number(value, 'g', 6);
 }
 
-}  // namespace
+} // namespace
 
 telegramm_tae3::telegramm_tae3(launch_info* l)
 {
@@ -55,23 +55,35 @@ bool telegramm_tae3::save()
 void telegramm_tae3::encode_header()
 {
     const launch_info& l = *launch;
-    const QDateTime start(QDate(l.start_year, l.start_month, l.start_day), QTime(l.start_hour, l.start_minute),
-                          Qt::UTC);
-    const float last_time = l.levels.empty() ? 0.0f : l.levels.back()->time;
+    const QDateTime start(QDate(l.start_year, l.start_month, l.start_day),
+                          QTime(l.start_hour, l.start_minute), Qt::UTC);
+    const float last_time = l.levels.empty() ? 0.0f : l.levels.back().time;
     const QDateTime end = start.addSecs(static_cast<qint64>(last_time));
     text = QStringLiteral("ТАБЛИЦА РЕЗУЛЬТАТОВ ЗОНДИРОВАНИЯ ТАЭ-3") + crlf;
     if (start.isValid()) {
         text += "НАЧАЛО НАБЛЮДЕНИЙ : " + start.toString("dd.MM.yyyy hh:mm") + crlf;
         text += "КОНЕЦ НАБЛЮДЕНИЙ  : " + end.toString("dd.MM.yyyy hh:mm") + crlf;
     }
-    text += QStringLiteral("ВЫСОТА СОЛНЦА ПРИ ПУСКЕ : %1 ГРАД.").arg(static_cast<int>(l.sun_elevation)) + crlf;
+    text += QStringLiteral("ВЫСОТА СОЛНЦА ПРИ ПУСКЕ : %1 ГРАД.")
+                .arg(static_cast<int>(l.sun_elevation)) +
+            crlf;
     text += QStringLiteral("СИНОПТИЧЕСКИЙ ИНДЕКС СТАНЦИИ : %1").arg(l.station_index) + crlf;
-    text += QStringLiteral("КОД ОБЛАЧНОСТИ : %1").arg(column_format::station_text(l.nebulosity_code)) + crlf;
-    text += QStringLiteral("КОНТРОЛЬ ТЕМПЕРАТУРЫ В А-51-1 : %1 ГРАД.").arg(number(l.sonde_t_delta_setup)) + crlf;
-    text += QStringLiteral("КОНТРОЛЬ ВЛАЖНОСТИ В А-51-1   : %1 %").arg(number(l.sonde_u_delta_setup)) + crlf;
+    text +=
+        QStringLiteral("КОД ОБЛАЧНОСТИ : %1").arg(column_format::station_text(l.nebulosity_code)) +
+        crlf;
+    text += QStringLiteral("КОНТРОЛЬ ТЕМПЕРАТУРЫ В А-51-1 : %1 ГРАД.")
+                .arg(number(l.sonde_t_delta_setup)) +
+            crlf;
+    text +=
+        QStringLiteral("КОНТРОЛЬ ВЛАЖНОСТИ В А-51-1   : %1 %").arg(number(l.sonde_u_delta_setup)) +
+        crlf;
     // The station's code page has no Greek delta: a Latin D stands for it.
-    text += QStringLiteral("D ТЕМПЕРАТУРЫ ПРИ ВЫПУСКЕ     : %1 ГРАД.").arg(number(l.sonde_t_delta_launch)) + crlf;
-    text += QStringLiteral("D ВЛАЖНОСТИ ПРИ ВЫПУСКЕ       : %1 %").arg(number(l.sonde_u_delta_launch)) + crlf;
+    text += QStringLiteral("D ТЕМПЕРАТУРЫ ПРИ ВЫПУСКЕ     : %1 ГРАД.")
+                .arg(number(l.sonde_t_delta_launch)) +
+            crlf;
+    text +=
+        QStringLiteral("D ВЛАЖНОСТИ ПРИ ВЫПУСКЕ       : %1 %").arg(number(l.sonde_u_delta_launch)) +
+        crlf;
     text += QStringLiteral("         H       P       T    U   D      V   TD") + crlf;
 }
 
@@ -83,11 +95,12 @@ void telegramm_tae3::encode()
     encode_header();
 
     for (const extrapolated_isobar& isobar : missing_standard_isobars(*launch))
-        text += QStringLiteral("ИП   ") + height_km(isobar.height) + field(isobar.pressure, 2, 6, 1) + crlf;
+        text += QStringLiteral("ИП   ") + height_km(isobar.height) +
+                field(isobar.pressure, 2, 6, 1) + crlf;
 
     const auto& levels = launch->levels;
     for (int k = 0; k < static_cast<int>(levels.size()); ++k) {
-        const profile_level& l = *levels[k];
+        const profile_level& l = levels[k];
         if (k == 0)
             encode_row(k, ground_row);
         else if (l.std_isobar)
@@ -102,8 +115,8 @@ void telegramm_tae3::encode()
 
     ob_text = QStringLiteral("OB\tOBT") + crlf;
     for (const auto& l : levels)
-        if (l->std_isobar)
-            ob_text += number(l->height) + "\t" + number(l->temperature) + crlf;
+        if (l.std_isobar)
+            ob_text += number(l.height) + "\t" + number(l.temperature) + crlf;
 }
 
 void telegramm_tae3::encode_row(int k, row_kind kind)
@@ -111,7 +124,7 @@ void telegramm_tae3::encode_row(int k, row_kind kind)
     const auto& levels = launch->levels;
     if (k < 0 || k >= static_cast<int>(levels.size()))
         return;
-    const profile_level& l = *levels[k];
+    const profile_level& l = levels[k];
     if (l.no_meteo && !l.std_isobar && !l.std_height)
         return;
 
@@ -120,11 +133,21 @@ void telegramm_tae3::encode_row(int k, row_kind kind)
     marks += l.sp_u ? 'U' : ' ';
     marks += l.sp_v && l.sp_d ? 'W' : l.sp_v ? 'V' : l.sp_d ? 'D' : ' ';
     switch (kind) {
-    case ground_row: text += QStringLiteral("G    "); break;
-    case standard_height_row: text += blank5; break;
-    case standard_isobar_row: text += QStringLiteral("ИП") + (l.no_meteo ? QStringLiteral("   ") : marks); break;
-    case special_point_row: text += l.no_meteo ? blank5 : marks + "  "; break;
-    case tropopause_row: text += l.no_meteo ? blank5 : QStringLiteral("НГ") + marks; break;
+    case ground_row:
+        text += QStringLiteral("G    ");
+        break;
+    case standard_height_row:
+        text += blank5;
+        break;
+    case standard_isobar_row:
+        text += QStringLiteral("ИП") + (l.no_meteo ? QStringLiteral("   ") : marks);
+        break;
+    case special_point_row:
+        text += l.no_meteo ? blank5 : marks + "  ";
+        break;
+    case tropopause_row:
+        text += l.no_meteo ? blank5 : QStringLiteral("НГ") + marks;
+        break;
     }
     text += height_km(l.height) + field(tenths(l.pressure), 2, 6, 1);
     if (l.no_meteo) {
@@ -134,7 +157,8 @@ void telegramm_tae3::encode_row(int k, row_kind kind)
 
     const bool first = k == 0;
     if (first)
-        text += field(launch->ground_temperature, 2, 5, 1) + field(launch->ground_humidity, 1, 3, 0);
+        text +=
+            field(launch->ground_temperature, 2, 5, 1) + field(launch->ground_humidity, 1, 3, 0);
     else
         text += field(tenths(l.temperature), 2, 5, 1) + field(round_half_up(l.humidity), 1, 3, 0);
 
@@ -145,7 +169,9 @@ void telegramm_tae3::encode_row(int k, row_kind kind)
         if (l.wind_direction <= 0.0f)
             text += blank5;
         else if (first)
-            text += field(whole_direction(static_cast<int>(std::lround(launch->ground_wind_direction))), 2, 3, 0);
+            text +=
+                field(whole_direction(static_cast<int>(std::lround(launch->ground_wind_direction))),
+                      2, 3, 0);
         else
             text += field(whole_direction(round_half_up(l.wind_direction)), 2, 3, 0);
         text += field(first ? launch->ground_wind_speed : speed, 2, 4, 1);
@@ -154,7 +180,7 @@ void telegramm_tae3::encode_row(int k, row_kind kind)
     } else {
         bool wind_above = false;
         for (int j = k; j < static_cast<int>(levels.size()) && !wind_above; ++j)
-            wind_above = levels[j]->wind_speed > 0.0f;
+            wind_above = levels[j].wind_speed > 0.0f;
         text += wind_above ? QStringLiteral("  000   0.0") : blank5 + blank6;
     }
     text += field(tenths(l.dew_point_depression), 2, 5, 1) + crlf;

@@ -8,10 +8,11 @@
 
 namespace {
 
-constexpr float near_tropopause = 200.0f;  // m: temperature special points this close are cleared
+constexpr float near_tropopause = 200.0f; // m: temperature special points this close are cleared
 
 // Lapse rate between two levels in K/km, positive when the temperature falls with height.
-float lapse_rate(const std::vector<float>& H, const std::vector<float>& T, std::size_t a, std::size_t b)
+float lapse_rate(const std::vector<float>& H, const std::vector<float>& T, std::size_t a,
+                 std::size_t b)
 {
     return (T[a] - T[b]) / (H[b] - H[a]) * 1000.0f;
 }
@@ -21,7 +22,7 @@ bool has_direction(const profile_level& l)
     return l.wind_direction != -1.0f && l.wind_direction != 0.0f;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<float> find_tropopause_heights(const std::vector<float>& H, const std::vector<float>& P,
                                            const std::vector<float>& T)
@@ -60,7 +61,8 @@ std::vector<float> find_tropopause_heights(const std::vector<float>& H, const st
         if (!found)
             return result;
 
-        // Above it, a layer of more than 1 km steeper than 3 K/km opens the search for the next one.
+        // Above it, a layer of more than 1 km steeper than 3 K/km opens the search for the next
+        // one.
         std::size_t c = b;
         std::size_t k = c + 1;
         bool steep = false;
@@ -81,7 +83,7 @@ std::vector<float> find_tropopause_heights(const std::vector<float>& H, const st
                 ++k;
             }
         }
-        if (!steep || c <= b)  // c <= b only with temperatures that are not numbers
+        if (!steep || c <= b) // c <= b only with temperatures that are not numbers
             return result;
         b = c;
     }
@@ -92,18 +94,18 @@ void launch_info::clear_special_points_near(int k)
     const int n = static_cast<int>(levels.size());
     if (k < 0 || k >= n)
         return;
-    const float h = levels[k]->height;
-    for (int m = k; m >= 1 && std::fabs(levels[m]->height - h) <= near_tropopause; --m)
-        levels[m]->sp_t = 0;
-    for (int m = k + 1; m < n && std::fabs(levels[m]->height - h) <= near_tropopause; ++m)
-        levels[m]->sp_t = 0;
-    levels[k]->sp_t = 1;
+    const float h = levels[k].height;
+    for (int m = k; m >= 1 && std::fabs(levels[m].height - h) <= near_tropopause; --m)
+        levels[m].sp_t = 0;
+    for (int m = k + 1; m < n && std::fabs(levels[m].height - h) <= near_tropopause; ++m)
+        levels[m].sp_t = 0;
+    levels[k].sp_t = 1;
 }
 
 void launch_info::clear_special_points_near_tropopauses()
 {
     for (std::size_t k = 0; k < levels.size(); ++k)
-        if (levels[k]->tropopause != 0)
+        if (levels[k].tropopause != 0)
             clear_special_points_near(static_cast<int>(k));
 }
 
@@ -114,11 +116,11 @@ void launch_info::find_tropopauses()
     const int last = static_cast<int>(levels.size()) - 1;
     std::vector<float> H, P, T;
     for (int k = 0; k < last; ++k) {
-        if (!std::isfinite(levels[k]->height) || !std::isfinite(levels[k]->temperature))
+        if (!std::isfinite(levels[k].height) || !std::isfinite(levels[k].temperature))
             continue;
-        H.push_back(levels[k]->height);
-        P.push_back(levels[k]->pressure);
-        T.push_back(levels[k]->temperature);
+        H.push_back(levels[k].height);
+        P.push_back(levels[k].pressure);
+        T.push_back(levels[k].temperature);
     }
     const std::vector<float> found = find_tropopause_heights(H, P, T);
     Logger* log = Logger::instance();
@@ -127,11 +129,11 @@ void launch_info::find_tropopauses()
 
     for (float h : found) {
         int k = 0;
-        while (k < last && !(levels[k]->height >= h))
+        while (k < last && !(levels[k].height >= h))
             ++k;
         if (k >= last)
             continue;
-        profile_level& K = *levels[k];
+        profile_level& K = levels[k];
         log->log("Drosmin: Found tropopause at: %f %f %f %f\n", K.time, K.height, K.pressure, 0.0);
         clear_special_points_near(k);
         K.tropopause += 1;
@@ -141,14 +143,14 @@ void launch_info::find_tropopauses()
         // The tropopause level gets a wind between the nearest wind levels below and above it.
         log->log("Drosmin: calculate wind on low tropopause limit\n");
         int below = k - 1;
-        while (below > 0 && !has_direction(*levels[below]))
+        while (below > 0 && !has_direction(levels[below]))
             --below;
         int above = k + 1;
-        while (above <= last && !has_direction(*levels[above]))
+        while (above <= last && !has_direction(levels[above]))
             ++above;
         if (below < 0)
             continue;
-        const profile_level& Wb = *levels[below];
+        const profile_level& Wb = levels[below];
         if (above > last) {
             // Above the highest wind level: the wind of the level below, when K has none.
             if (K.wind_direction < 0 || K.wind_speed < 0) {
@@ -157,15 +159,18 @@ void launch_info::find_tropopauses()
             }
             continue;
         }
-        const profile_level& Wa = *levels[above];
-        log->log("Drosmin: ca lculate wind direction %f %f %f\n", Wa.wind_direction, Wb.wind_direction, K.height);
+        const profile_level& Wa = levels[above];
+        log->log("Drosmin: ca lculate wind direction %f %f %f\n", Wa.wind_direction,
+                 Wb.wind_direction, K.height);
         if (K.wind_direction < 0)
-            K.wind_direction = interpolate_direction(Wa.wind_direction, Wb.wind_direction, Wa.height, Wb.height, K.height);
+            K.wind_direction = interpolate_direction(Wa.wind_direction, Wb.wind_direction,
+                                                     Wa.height, Wb.height, K.height);
         log->log("Drosmin: calculate wind velocity\n");
         if (K.wind_speed < 0) {
             const float dh = Wa.height - Wb.height;
             const float s = dh == 0 ? Wb.wind_speed
-                                    : Wb.wind_speed + (Wa.wind_speed - Wb.wind_speed) / dh * (K.height - Wb.height);
+                                    : Wb.wind_speed + (Wa.wind_speed - Wb.wind_speed) / dh *
+                                                          (K.height - Wb.height);
             if (s < 0) {
                 K.wind_speed = 0;
                 K.wind_direction = 0;

@@ -226,10 +226,10 @@ void corrector::fillCoordinateTable()
                             static_cast<void*>(lbxCRD->horizontalHeaderItem(0)));
     int row = 0;
     for (const auto& p : launch->crd_points) {
-        lbxCRD->setItem(row, 0, new QTableWidgetItem(fixed(p->time, 0)));
-        lbxCRD->setItem(row, 1, new QTableWidgetItem(formatSlantRange(p->range)));
-        lbxCRD->setItem(row, 2, new QTableWidgetItem(formatAzimuth(p->azimuth)));
-        lbxCRD->setItem(row, 3, new QTableWidgetItem(formatElevation(p->elevation)));
+        lbxCRD->setItem(row, 0, new QTableWidgetItem(fixed(p.time, 0)));
+        lbxCRD->setItem(row, 1, new QTableWidgetItem(formatSlantRange(p.range)));
+        lbxCRD->setItem(row, 2, new QTableWidgetItem(formatAzimuth(p.azimuth)));
+        lbxCRD->setItem(row, 3, new QTableWidgetItem(formatElevation(p.elevation)));
         ++row;
     }
 }
@@ -241,9 +241,9 @@ void corrector::fillTelemetryTable()
     lbxTLM->setRowCount(int(launch->tu_points.size()));
     int row = 0;
     for (const auto& p : launch->tu_points) {
-        lbxTLM->setItem(row, 0, new QTableWidgetItem(fixed(p->time, 0)));
-        lbxTLM->setItem(row, 1, new QTableWidgetItem(fixed(p->temperature, 1)));
-        lbxTLM->setItem(row, 2, new QTableWidgetItem(fixed(p->humidity, 1)));
+        lbxTLM->setItem(row, 0, new QTableWidgetItem(fixed(p.time, 0)));
+        lbxTLM->setItem(row, 1, new QTableWidgetItem(fixed(p.temperature, 1)));
+        lbxTLM->setItem(row, 2, new QTableWidgetItem(fixed(p.humidity, 1)));
         ++row;
     }
 }

@@ -84,6 +84,7 @@ FormMain::FormMain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
     // named on the command line: it must be encoded exactly as the same launch chosen later.
     readMainSettings();
     init();
+    showFormulaRefusals();
 
     settings* s = settings::instance();
     if (!s->m_pilot)
@@ -172,7 +173,12 @@ void FormMain::init()
     progressBar->setTextVisible(false);
     statusBar()->addPermanentWidget(progressBar, 2);
     statusLabel = new QLabel(this);
+    // Its width comes from its stretch alone: a long text is cut rather than widening the bar.
+    statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addPermanentWidget(statusLabel, 2);
+    // The permanent widgets fill the bar and leave no room for its messages: they are shown in
+    // the free label (which the cursor read-out also uses).
+    connect(statusBar(), &QStatusBar::messageChanged, statusLabel, &QLabel::setText);
     sondeLabel = new QLabel(this);
     statusBar()->addPermanentWidget(sondeLabel, 0);
     updateSondeLabel();
@@ -416,6 +422,7 @@ void FormMain::process_data(QString mask)
     processing = true;
     progressBar->setTextVisible(false);
     progressBar->setValue(0);
+    statusBar()->clearMessage(); // what was said of the previous launch
     launch = std::make_unique<launch_info>();
     launch->progress_bar = prompts.get();
     launch_pass_options options;
@@ -432,7 +439,9 @@ void FormMain::process_data(QString mask)
     }
     ui->qualityReport->setPlainText(
         utf8("Приземное давление ") +
-        QString::asprintf("%.0f\n", double(launch->levels.front()->pressure)));
+        QString::asprintf("%.0f\n", double(launch->levels.front().pressure)));
+    if (!launch->notice.isEmpty())
+        statusBar()->showMessage(launch->notice);
     makeTelegramms(0);
     editedLaunch = launch.get();
     qualityRepaint();
@@ -601,8 +610,17 @@ void FormMain::loadSetupProfile()
 {
     const QString path = QFileDialog::getOpenFileName(nullptr, utf8("Открыть настройки"), QString(),
                                                       utf8("Файлы настройки (*.xml)"));
-    if (!path.isEmpty())
-        settings::instance()->loadObserverProfile(path);
+    if (path.isEmpty())
+        return;
+    settings::instance()->loadObserverProfile(path);
+    showFormulaRefusals();
+}
+
+void FormMain::showFormulaRefusals()
+{
+    const QString text = settings::instance()->takeFormulaRefusals();
+    if (!text.isEmpty())
+        prompts->warning(utf8("! ВНИМАНИЕ !"), text);
 }
 
 void FormMain::saveSetupProfile()

@@ -121,6 +121,8 @@ private:
     void startProgram(const QString& program, const QStringList& arguments);
     // Names the telegram files a pass could not write: status bar and one warning.
     void reportUnwrittenFiles(const QStringList& files);
+    // Warns of the formulas of settings profiles that were refused since the last warning.
+    void showFormulaRefusals();
 
 public slots:
     // --- graphs (form_main_graphs.cpp and the graph files): declared by the graph code ---

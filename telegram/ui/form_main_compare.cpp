@@ -4,8 +4,8 @@
 #include "form_select_launch.h"
 #include "heads_endings.h"
 #include "launch_info.h"
-#include "logger.h"
 #include "launch_pass.h"
+#include "logger.h"
 #include "scroll_zoomer.h"
 #include "settings.h"
 
@@ -31,11 +31,15 @@ QVector<QPointF> comparePoints(const launch_info& launch, int index)
     for (const auto& level : launch.levels) {
         if (points.size() >= maxComparePoints)
             break;
-        const profile_level& l = *level;
+        const profile_level& l = level;
         const double y = index == 6 ? double(l.time) : double(l.height / 1000.0f);
         switch (index) {
-        case 0: points << QPointF(l.temperature, y); break;
-        case 1: points << QPointF(l.humidity, y); break;
+        case 0:
+            points << QPointF(l.temperature, y);
+            break;
+        case 1:
+            points << QPointF(l.humidity, y);
+            break;
         case 2:
             if (l.wind_direction > 0)
                 points << QPointF(l.wind_direction, y);
@@ -57,7 +61,8 @@ QVector<QPointF> comparePoints(const launch_info& launch, int index)
             if (l.height > 0 && y > 0)
                 points << QPointF(l.height, y);
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return points;
@@ -76,18 +81,18 @@ QString tropopauseLine(const launch_info& launch, int n)
 {
     const auto& levels = launch.levels;
     for (std::size_t i = 0; i + 1 < levels.size(); ++i) {
-        if (levels[i]->tropopause != 0)
+        if (levels[i].tropopause != 0)
             return QString::asprintf("[%d] ", n) +
                    QString::fromUtf8("Тропопауза на высоте %1 м давление %2 мб\n")
-                       .arg(QString::number(double(levels[i]->height), 'f', 0),
-                            QString::number(double(levels[i]->pressure), 'f', 0));
+                       .arg(QString::number(double(levels[i].height), 'f', 0),
+                            QString::number(double(levels[i].pressure), 'f', 0));
     }
     return QString();
 }
 
 double topHeight(const launch_info& launch)
 {
-    return launch.levels.empty() ? 0.0 : double(launch.levels.back()->height);
+    return launch.levels.empty() ? 0.0 : double(launch.levels.back().height);
 }
 
 } // namespace
@@ -96,9 +101,10 @@ void FormMain::selectCompareLaunch()
 {
     compareLaunch = std::make_unique<launch_info>();
     if (noLaunch || !launch) {
-        QMessageBox::warning(this, QStringLiteral("Volstrand"),
-                             QString::fromUtf8("Для сравнения необходимо сначала выбрать основной файл."),
-                             QMessageBox::Ok);
+        QMessageBox::warning(
+            this, QStringLiteral("Volstrand"),
+            QString::fromUtf8("Для сравнения необходимо сначала выбрать основной файл."),
+            QMessageBox::Ok);
         return;
     }
     launchChooser->keepOpen = false;
@@ -121,6 +127,7 @@ void FormMain::selectCompareLaunch()
     // update), so its own sonde settings and heading term are put back at once.
     settings* s = settings::instance();
     s->applySondeProfile(launch->sonde_type);
+    showFormulaRefusals();
     heads_endings::instance()->set_term(launch->start_year, launch->start_month, launch->start_day,
                                         launch->start_hour, launch->start_minute, s->m_headers_sep);
     processing = false;
@@ -141,7 +148,8 @@ void FormMain::selectCompareLaunch()
     drawCompareGraph();
 
     report = QString::fromUtf8("Высота пусков\n[1] %1 м\n[2] %2 м\n")
-                 .arg(QString::number(topHeight(*launch), 'f', 0), QString::number(topHeight(*compareLaunch), 'f', 0));
+                 .arg(QString::number(topHeight(*launch), 'f', 0),
+                      QString::number(topHeight(*compareLaunch), 'f', 0));
     report += tropopauseLine(*launch, 1);
     report += tropopauseLine(*compareLaunch, 2);
     ui->compareAnalyseOut->setPlainText(ui->compareAnalyseOut->toPlainText() + report);

@@ -60,7 +60,7 @@ bool windDirectionIncluded(const launch_info& launch, int index)
 {
     if (index == 0)
         return true;
-    const profile_level& l = *launch.levels[size_t(index)];
+    const profile_level& l = launch.levels[size_t(index)];
     return !(l.range < 1e-16f || l.wind_direction <= 0 || l.height < 0);
 }
 
@@ -68,7 +68,7 @@ bool windSpeedIncluded(const launch_info& launch, int index)
 {
     if (index == 0)
         return true;
-    const profile_level& l = *launch.levels[size_t(index)];
+    const profile_level& l = launch.levels[size_t(index)];
     return !(l.range == 0 || l.wind_speed <= 0);
 }
 
@@ -78,7 +78,7 @@ Series profile(const launch_info& launch, int kind)
     for (int i = 0; i < int(launch.levels.size()); ++i) {
         if (!included(launch, i, kind))
             continue;
-        const profile_level& l = *launch.levels[size_t(i)];
+        const profile_level& l = launch.levels[size_t(i)];
         s.add(value(l, kind), km(l.height));
     }
     return s;
@@ -94,7 +94,7 @@ SpecialSeries special(const launch_info& launch, int kind, bool corridor)
                                                   : 1.0;
     int state = 0; // temperature: 1 after a tropopause level, 2 after the special point there
     for (int i = 0; i < int(launch.levels.size()); ++i) {
-        const profile_level& l = *launch.levels[size_t(i)];
+        const profile_level& l = launch.levels[size_t(i)];
         if (kind == graph_temperature && l.tropopause != 0)
             state = 1;
         if (!included(launch, i, kind))
@@ -145,8 +145,8 @@ double isobarHeightKm(const launch_info& launch, double pressure)
 {
     double h = 0;
     for (const auto& l : launch.levels)
-        if (std::fabs(l->pressure - pressure) < 0.00001)
-            h = km(l->height);
+        if (std::fabs(l.pressure - pressure) < 0.00001)
+            h = km(l.height);
     return h;
 }
 
@@ -154,8 +154,8 @@ std::vector<double> tropopauseHeightsKm(const launch_info& launch)
 {
     std::vector<double> heights;
     for (const auto& l : launch.levels) {
-        if (l->tropopause > 0)
-            heights.push_back(km(l->height));
+        if (l.tropopause > 0)
+            heights.push_back(km(l.height));
         if (heights.size() == 5)
             break;
     }
@@ -166,28 +166,27 @@ double greatestHeightKm(const launch_info& launch)
 {
     double h = 0;
     for (const auto& l : launch.levels)
-        h = std::max(h, km(l->height));
+        h = std::max(h, km(l.height));
     return h;
 }
 
-Series rejected(const std::vector<std::unique_ptr<rejected_point>>& points)
+Series rejected(const std::vector<rejected_point>& points)
 {
     Series s;
     for (const auto& p : points)
-        s.add(p->value, km(p->height));
+        s.add(p.value, km(p.height));
     return s;
 }
 
 namespace {
 
 template <class T, class Value, class Suspicious>
-QualitySeries classify(const std::vector<std::unique_ptr<T>>& list, Value value,
-                       Suspicious suspicious)
+QualitySeries classify(const std::vector<T>& list, Value value, Suspicious suspicious)
 {
     QualitySeries out;
     for (size_t i = 1; i < list.size(); ++i) {
-        const T& a = *list[i - 1];
-        const T& b = *list[i];
+        const T& a = list[i - 1];
+        const T& b = list[i];
         const float dt = b.time - a.time;
         Series& target = suspicious(a, b, dt) ? out.suspicious : out.good;
         target.add(value(b), b.time);

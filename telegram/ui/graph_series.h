@@ -11,7 +11,11 @@ struct rejected_point;
 // launch, so a flight of any length fits.
 struct Series {
     std::vector<double> x, y;
-    void add(double px, double py) { x.push_back(px); y.push_back(py); }
+    void add(double px, double py)
+    {
+        x.push_back(px);
+        y.push_back(py);
+    }
     int size() const { return int(x.size()); }
     bool empty() const { return x.empty(); }
 };
@@ -22,7 +26,13 @@ struct SpecialSeries {
 };
 
 // Graph kinds; 5 is temperature and humidity sharing the temperature plots.
-enum graph_kind { graph_temperature = 1, graph_humidity = 2, graph_wind_direction = 3, graph_wind_speed = 4, graph_merged = 5 };
+enum graph_kind {
+    graph_temperature = 1,
+    graph_humidity = 2,
+    graph_wind_direction = 3,
+    graph_wind_speed = 4,
+    graph_merged = 5
+};
 
 namespace graph_series {
 
@@ -52,7 +62,7 @@ std::vector<double> tropopauseHeightsKm(const launch_info& launch);
 double greatestHeightKm(const launch_info& launch);
 
 // Rejected telemetry points as (value, height km).
-Series rejected(const std::vector<std::unique_ptr<rejected_point>>& points);
+Series rejected(const std::vector<rejected_point>& points);
 
 // The flight-quality samples of one quantity (index as in the quantity combo box): values
 // against time, split into good samples and samples that jump too far from the one before.
@@ -61,4 +71,4 @@ struct QualitySeries {
 };
 QualitySeries quality(const launch_info& launch, int index);
 
-}  // namespace graph_series
+} // namespace graph_series

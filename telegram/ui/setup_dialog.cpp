@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
@@ -148,6 +149,9 @@ void setupDialog::loadSetupProfile()
     if (path.isEmpty())
         return;
     settings::instance()->loadObserverProfile(path);
+    const QString refused = settings::instance()->takeFormulaRefusals();
+    if (!refused.isEmpty())
+        QMessageBox::warning(this, windowTitle(), refused);
     fill();
 }
 

@@ -18,15 +18,33 @@ QString mark(bool set)
     return set ? QStringLiteral("+") : QString();
 }
 
-const char* const headers[] = {"Время", "Дальность", "Азимут", "Угол места", "Скорость ветра",
-                               "Направление ветра", "Температура", "Температура с поправкой", "Влажность",
-                               "Давление", "WV", "WD", "TM", "HU", "Высота", "СИП", "X", "Z", "dX", "dZ",
+const char* const headers[] = {"Время",
+                               "Дальность",
+                               "Азимут",
+                               "Угол места",
+                               "Скорость ветра",
+                               "Направление ветра",
+                               "Температура",
+                               "Температура с поправкой",
+                               "Влажность",
+                               "Давление",
+                               "WV",
+                               "WD",
+                               "TM",
+                               "HU",
+                               "Высота",
+                               "СИП",
+                               "X",
+                               "Z",
+                               "dX",
+                               "dZ",
                                "sunAlt"};
 constexpr int columnCount = int(sizeof headers / sizeof headers[0]);
 constexpr int widths[columnCount] = {40, 100, 100, 100, 100, 100, 70, 70, 70, 70, 35,
-                                     35, 35, 35, 100, 70, 70, 70, 70, 70, 70};
+                                     35, 35,  35,  100, 70,  70,  70, 70, 70, 70};
 
-const char* const headerStyle = "QHeaderView::section { background-color: rgb(170, 170, 170); font: bold 10px; }";
+const char* const headerStyle =
+    "QHeaderView::section { background-color: rgb(170, 170, 170); font: bold 10px; }";
 
 } // namespace
 
@@ -90,15 +108,28 @@ void RawDataForm::fill(const launch_info& launch)
 
     int row = 0;
     for (const auto& level : launch.levels) {
-        const profile_level& l = *level;
-        const QString cells[columnCount] = {
-            fixed(l.time, 0),           formatSlantRange(l.range),  formatAzimuth(l.azimuth),
-            formatElevation(l.elevation), fixed(l.wind_speed, 0),   fixed(l.wind_direction, 0),
-            fixed(l.temperature, 4),    fixed(l.rad_correction, 4), fixed(l.humidity, 1),
-            fixed(l.table_pressure, 0), mark(l.sp_v),               mark(l.sp_d),
-            mark(l.sp_t),               mark(l.sp_u),               fixed(l.height, 2),
-            mark(l.std_isobar != 0),    fixed(l.x, 0),              fixed(l.z, 0),
-            fixed(l.dx, 0),             fixed(l.dz, 0),             fixed(l.sun_altitude, 3)};
+        const profile_level& l = level;
+        const QString cells[columnCount] = {fixed(l.time, 0),
+                                            formatSlantRange(l.range),
+                                            formatAzimuth(l.azimuth),
+                                            formatElevation(l.elevation),
+                                            fixed(l.wind_speed, 0),
+                                            fixed(l.wind_direction, 0),
+                                            fixed(l.temperature, 4),
+                                            fixed(l.rad_correction, 4),
+                                            fixed(l.humidity, 1),
+                                            fixed(l.table_pressure, 0),
+                                            mark(l.sp_v),
+                                            mark(l.sp_d),
+                                            mark(l.sp_t),
+                                            mark(l.sp_u),
+                                            fixed(l.height, 2),
+                                            mark(l.std_isobar != 0),
+                                            fixed(l.x, 0),
+                                            fixed(l.z, 0),
+                                            fixed(l.dx, 0),
+                                            fixed(l.dz, 0),
+                                            fixed(l.sun_altitude, 3)};
         for (int c = 0; c < columnCount; ++c) {
             // Mark columns get an item only where the mark is set.
             if (!cells[c].isEmpty())

@@ -224,8 +224,8 @@ void SpecialPointEditor::addSpecialPoint(const QPoint& pos)
     const double y = best->sample(size_t(index)).y();
     float time = -1.0f;
     for (const auto& l : info->levels)
-        if (std::fabs(l->height / 1000.0 - y) < 0.01)
-            time = l->time;
+        if (std::fabs(l.height / 1000.0 - y) < 0.01)
+            time = l.time;
     if (time == -1.0f) {
         Logger::instance()->log("Oops... %f", y);
         return;
@@ -263,17 +263,17 @@ void SpecialPointEditor::deleteSpecialPoint()
                                      "%f is a water or termo point"};
     const profile_level* found = nullptr;
     for (const auto& l : info->levels) {
-        if (l->time == 0 || std::fabs(l->height / 1000.0 - y) >= 0.0001)
+        if (l.time == 0 || std::fabs(l.height / 1000.0 - y) >= 0.0001)
             continue;
-        const bool mark = kind == 1   ? l->sp_t
-                          : kind == 2 ? l->sp_u
-                          : kind == 3 ? l->sp_d
-                          : kind == 4 ? l->sp_v
-                                      : (l->sp_u || l->sp_t);
+        const bool mark = kind == 1   ? l.sp_t
+                          : kind == 2 ? l.sp_u
+                          : kind == 3 ? l.sp_d
+                          : kind == 4 ? l.sp_v
+                                      : (l.sp_u || l.sp_t);
         if (kind >= 1 && kind <= 5)
-            Logger::instance()->log(mark ? is[kind] : isNot[kind], l->time);
+            Logger::instance()->log(mark ? is[kind] : isNot[kind], l.time);
         if (mark) {
-            found = l.get();
+            found = &l;
             break;
         }
     }

@@ -1,13 +1,20 @@
 #include "window_prompts.h"
 
+#include "logger.h"
+
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 
-UiPrompts::UiPrompts(QWidget* parent, QProgressBar* progressBar) : parent(parent), progressBar(progressBar) {}
+UiPrompts::UiPrompts(QWidget* parent, QProgressBar* progressBar)
+    : parent(parent), progressBar(progressBar)
+{
+}
 
 bool UiPrompts::question(const QString& title, const QString& text)
 {
+    // The log tells what led to the box while it is open.
+    Logger::instance()->flush();
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
     QPushButton* yes = box.addButton(QString::fromUtf8("Да"), QMessageBox::YesRole);
     box.addButton(QString::fromUtf8("Нет"), QMessageBox::NoRole);
@@ -17,6 +24,7 @@ bool UiPrompts::question(const QString& title, const QString& text)
 
 void UiPrompts::warning(const QString& title, const QString& text)
 {
+    Logger::instance()->flush();
     QMessageBox::warning(parent, title, text, QMessageBox::Ok);
 }
 

@@ -2,13 +2,13 @@
 // A chart curve drawn from one of the viewer's point lists: null points break the line and
 // are not marked, points with a colour of their own are marked in it, and the labels stay with
 // the points (the value tracker shows them). A curve given an extra axis is drawn against it.
+// The curve keeps every point; what it draws is thinned to what the canvas pixels show (each
+// pixel column's extremes of a line, one mark per pixel), so long soundings draw quickly.
 
-#include "ChartSeries.h"
 #include "ExtraAxis.h"
+#include "series/ChartSeries.h"
 
 #include <QString>
-
-#include <vector>
 
 // How a series draws its points.
 enum class tCurveKind {
@@ -34,6 +34,8 @@ public:
                     const QRectF& CanvasRect, int From, int To) const override;
 
 protected:
+    void drawLines(QPainter* Painter, const QwtScaleMap& XMap, const QwtScaleMap& YMap,
+                   const QRectF& CanvasRect, int From, int To) const override;
     void drawSymbols(QPainter* Painter, const QwtSymbol& Symbol, const QwtScaleMap& XMap,
                      const QwtScaleMap& YMap, const QRectF& CanvasRect, int From,
                      int To) const override;
@@ -41,7 +43,6 @@ protected:
 private:
     tCurveKind m_kind;
     QColor m_colour;
-    std::vector<QString> m_labels;
-    std::vector<tChartColour> m_colours;
-    std::vector<uint8_t> m_null;
+    // The points drawn: the curve's samples are this copy's values.
+    tChartSeries m_series;
 };

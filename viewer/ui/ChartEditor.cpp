@@ -59,31 +59,57 @@ TChartEditor::TChartEditor(QWidget* Owner, TChartPlot* Chart, const tClickedPart
         setToolTip(Hint);
     m_pages = new QTabWidget(this);
     m_pages->setObjectName("pages");
+    // In the order of the Page enumeration.
+    m_pages->addTab(generalPage(), "Общие");
+    m_pages->addTab(legendPage(), "Легенда");
+    m_pages->addTab(axesPage(), "Оси");
+    m_pages->addTab(seriesPage(), "Серии");
+    m_pages->addTab(titlesPage(), "Заголовки");
+    m_pages->addTab(panelPage(), "Панель");
 
-    // General.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        Apply();
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pages);
+    layout->addWidget(buttons);
+
+    loadAxis(0);
+    openAt(Part);
+}
+
+QWidget* TChartEditor::generalPage()
+{
     auto* general = new QWidget;
     auto* generalForm = new QFormLayout(general);
     m_grid = new QCheckBox("Сетка", general);
     m_grid->setObjectName("grid");
-    m_grid->setChecked(gridOf(Chart) && gridOf(Chart)->isVisible());
+    m_grid->setChecked(gridOf(m_chart) && gridOf(m_chart)->isVisible());
     generalForm->addRow(m_grid);
-    m_pages->addTab(general, "Общие");
+    return general;
+}
 
-    // Legend.
+QWidget* TChartEditor::legendPage()
+{
     auto* legend = new QWidget;
     auto* legendForm = new QFormLayout(legend);
     m_legend = new QCheckBox("Показывать легенду", legend);
     m_legend->setObjectName("legend");
-    m_legend->setChecked(Chart->legend() != nullptr);
+    m_legend->setChecked(m_chart->legend() != nullptr);
     m_legendPosition = new QComboBox(legend);
     m_legendPosition->setObjectName("legendPosition");
     m_legendPosition->addItems({"Слева", "Справа", "Снизу", "Сверху"});
     m_legendPosition->setCurrentIndex(1);
     legendForm->addRow(m_legend);
     legendForm->addRow("Положение", m_legendPosition);
-    m_pages->addTab(legend, "Легенда");
+    return legend;
+}
 
-    // Axes.
+QWidget* TChartEditor::axesPage()
+{
     auto* axes = new QWidget;
     auto* axesForm = new QFormLayout(axes);
     m_axis = new QComboBox(axes);
@@ -100,14 +126,14 @@ TChartEditor::TChartEditor(QWidget* Owner, TChartPlot* Chart, const tClickedPart
     axesForm->addRow("Минимум", m_axisMin);
     axesForm->addRow("Максимум", m_axisMax);
     for (int axis = 0; axis < QwtPlot::axisCnt; ++axis) {
-        if (!Chart->axisEnabled(axis))
+        if (!m_chart->axisEnabled(axis))
             continue;
-        const QwtScaleDiv& div = Chart->axisScaleDiv(axis);
-        m_axes.push_back({axis, nullptr, Chart->axisTitle(axis).text(), Chart->axisAutoScale(axis),
-                          div.lowerBound(), div.upperBound()});
+        const QwtScaleDiv& div = m_chart->axisScaleDiv(axis);
+        m_axes.push_back({axis, nullptr, m_chart->axisTitle(axis).text(),
+                          m_chart->axisAutoScale(axis), div.lowerBound(), div.upperBound()});
         m_axis->addItem(AxisNames[axis]);
     }
-    for (TExtraAxis* extra : Chart->findChildren<TExtraAxis*>()) {
+    for (TExtraAxis* extra : m_chart->findChildren<TExtraAxis*>()) {
         const QString title = extra->ScaleWidget()->title().text();
         m_axes.push_back({-1, extra, title, extra->IsAutoScale(), extra->Interval().minValue(),
                           extra->Interval().maxValue()});
@@ -121,9 +147,11 @@ TChartEditor::TChartEditor(QWidget* Owner, TChartPlot* Chart, const tClickedPart
         storeAxis();
         loadAxis(Index);
     });
-    m_pages->addTab(axes, "Оси");
+    return axes;
+}
 
-    // Series.
+QWidget* TChartEditor::seriesPage()
+{
     auto* series = new QWidget;
     auto* seriesLayout = new QVBoxLayout(series);
     m_seriesList = new QListWidget(series);
@@ -137,7 +165,7 @@ TChartEditor::TChartEditor(QWidget* Owner, TChartPlot* Chart, const tClickedPart
     seriesForm->addRow("Цвет", m_seriesColour);
     seriesLayout->addWidget(m_seriesList);
     seriesLayout->addLayout(seriesForm);
-    for (TChartCurve* curve : Chart->Curves()) {
+    for (TChartCurve* curve : m_chart->Curves()) {
         m_series.push_back({curve, curve->title().text(), curve->Colour(), curve->isVisible()});
         auto* item = new QListWidgetItem(curve->title().text(), m_seriesList);
         item->setCheckState(curve->isVisible() ? Qt::Checked : Qt::Unchecked);
@@ -146,42 +174,37 @@ TChartEditor::TChartEditor(QWidget* Owner, TChartPlot* Chart, const tClickedPart
         storeSeries();
         loadSeries(Row);
     });
-    m_pages->addTab(series, "Серии");
+    return series;
+}
 
-    // Titles.
+QWidget* TChartEditor::titlesPage()
+{
     auto* titles = new QWidget;
     auto* titlesForm = new QFormLayout(titles);
-    m_title = new QLineEdit(Chart->title().text(), titles);
+    m_title = new QLineEdit(m_chart->title().text(), titles);
     m_title->setObjectName("title");
-    m_footer = new QLineEdit(Chart->footer().text(), titles);
+    m_footer = new QLineEdit(m_chart->footer().text(), titles);
     m_footer->setObjectName("footer");
     titlesForm->addRow("Заголовок", m_title);
     titlesForm->addRow("Подпись", m_footer);
-    m_pages->addTab(titles, "Заголовки");
+    return titles;
+}
 
-    // Panel.
+QWidget* TChartEditor::panelPage()
+{
     auto* panel = new QWidget;
     auto* panelForm = new QFormLayout(panel);
-    m_canvasColour = colourButton(Chart->canvasBackground().color());
+    m_canvasColour = colourButton(m_chart->canvasBackground().color());
     m_canvasColour->setObjectName("canvasColour");
-    m_panelColour = colourButton(Chart->palette().color(QPalette::Window));
+    m_panelColour = colourButton(m_chart->palette().color(QPalette::Window));
     m_panelColour->setObjectName("panelColour");
     panelForm->addRow("Поле графика", m_canvasColour);
     panelForm->addRow("Панель", m_panelColour);
-    m_pages->addTab(panel, "Панель");
+    return panel;
+}
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        Apply();
-        accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_pages);
-    layout->addWidget(buttons);
-
-    // The start page and its item.
-    loadAxis(0);
+void TChartEditor::openAt(const tClickedPart& Part)
+{
     switch (Part.Part) {
     case tChartPart::General:
         m_pages->setCurrentIndex(General);

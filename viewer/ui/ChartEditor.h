@@ -37,6 +37,16 @@ public:
     void Apply();
 
 private:
+    // The pages, each with its controls filled from the chart.
+    QWidget* generalPage();
+    QWidget* legendPage();
+    QWidget* axesPage();
+    QWidget* seriesPage();
+    QWidget* titlesPage();
+    QWidget* panelPage();
+    // Shows the page of the clicked part with its axis or series chosen.
+    void openAt(const tClickedPart& Part);
+
     void loadAxis(int Index);
     void storeAxis();
     void loadSeries(int Index);

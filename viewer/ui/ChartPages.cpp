@@ -76,10 +76,25 @@ public:
 
 void TChartPage::Refresh(const TViewerSeries& Series)
 {
+    m_pending = &Series;
+    if (isVisible())
+        refreshNow(Series);
+}
+
+void TChartPage::refreshNow(const TViewerSeries& Series)
+{
+    m_pending = nullptr;
     for (const auto& [curve, series] : m_bindings)
         curve->SetSeries(Series.*series);
     for (TChartPlot* plot : m_plots)
         plot->Rebase();
+}
+
+void TChartPage::showEvent(QShowEvent* Event)
+{
+    if (m_pending)
+        refreshNow(*m_pending);
+    QWidget::showEvent(Event);
 }
 
 void TChartPage::ResetZoom()
@@ -166,11 +181,11 @@ TTemperaturePage::TTemperaturePage(TViewerSeries& Series, QWidget* Parent)
     ChrtSigTemp->canvas()->installEventFilter(this);
 }
 
-void TTemperaturePage::Refresh(const TViewerSeries& Series)
+void TTemperaturePage::refreshNow(const TViewerSeries& Series)
 {
     RawTHSig1->setSamples(barSamples(Series.rawTHsig1));
     RawTHSig2->setSamples(barSamples(Series.rawTHsig2));
-    TChartPage::Refresh(Series);
+    TChartPage::refreshNow(Series);
 }
 
 bool TTemperaturePage::TemperaturePointClicked(int Index, Qt::KeyboardModifiers Keys)

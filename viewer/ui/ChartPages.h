@@ -4,7 +4,7 @@
 // horizontal track, ascent rate, telemetry periods and the 3D track.
 
 #include "ChartPlot.h"
-#include "ViewerSeries.h"
+#include "series/ViewerSeries.h"
 
 #include <QWidget>
 
@@ -19,8 +19,9 @@ class TChartPage : public QWidget {
 public:
     explicit TChartPage(QWidget* Parent = nullptr) : QWidget(Parent) {}
 
-    // Copies the series into the curves and fits the charts to them.
-    virtual void Refresh(const TViewerSeries& Series);
+    // Copies the series into the curves and fits the charts to them: at once while the page is
+    // shown, else when it is next shown (Series must live until then).
+    void Refresh(const TViewerSeries& Series);
     // Undoes every zoom of the page's charts.
     virtual void ResetZoom();
     const QList<TChartPlot*>& Plots() const { return m_plots; }
@@ -28,6 +29,9 @@ public:
     TChartCurve* CurveOf(const tChartSeries TViewerSeries::*Series) const;
 
 protected:
+    // The copy and the fit of Refresh.
+    virtual void refreshNow(const TViewerSeries& Series);
+    void showEvent(QShowEvent* Event) override;
     // A chart of the page, named as the window's form names it.
     TChartPlot* addPlot(const QString& Name, const QString& Hint);
     // The page's widgets side by side, with their shares of the width.
@@ -38,6 +42,8 @@ protected:
 private:
     QList<TChartPlot*> m_plots;
     std::vector<std::pair<TChartCurve*, tChartSeries TViewerSeries::*>> m_bindings;
+    // The series of a Refresh while the page was hidden.
+    const TViewerSeries* m_pending = nullptr;
 };
 
 // "Температура и Влажность": ChrtTemp with the processed profile, the levels of both soundings,
@@ -48,7 +54,6 @@ class TTemperaturePage : public TChartPage {
     Q_OBJECT
 public:
     TTemperaturePage(TViewerSeries& Series, QWidget* Parent = nullptr);
-    void Refresh(const TViewerSeries& Series) override;
 
     TChartPlot* ChrtTemp;
     TChartPlot* ChrtSigTemp;
@@ -60,6 +65,7 @@ public:
     bool TemperaturePointClicked(int Index, Qt::KeyboardModifiers Keys);
 
 protected:
+    void refreshNow(const TViewerSeries& Series) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:

@@ -49,6 +49,14 @@ TChartPlot::TChartPlot(const QString& Hint, QWidget* Parent) : QwtPlot(Parent)
     setToolTip(Hint);
     setCanvasBackground(Qt::white);
     setAutoReplot(false);
+    // A replot marks the canvas for the next paint instead of painting at once: the several
+    // replots of a load end in one paint, and a hidden chart paints nothing. The canvas paints
+    // straight into the window: its curves are thinned to the pixels, so drawing them again is
+    // quicker than a pixmap of the canvas made anew after every replot.
+    if (auto* plotCanvas = qobject_cast<QwtPlotCanvas*>(canvas())) {
+        plotCanvas->setPaintAttribute(QwtPlotCanvas::ImmediatePaint, false);
+        plotCanvas->setPaintAttribute(QwtPlotCanvas::BackingStore, false);
+    }
     auto* grid = new QwtPlotGrid;
     grid->setMajorPen(QColor(210, 210, 210), 0, Qt::DotLine);
     grid->attach(this);
@@ -60,6 +68,15 @@ TChartPlot::TChartPlot(const QString& Hint, QWidget* Parent) : QwtPlot(Parent)
     m_zoomers[1] = new QwtPlotZoomer(xTop, yRight, canvas());
     m_zoomers[1]->setTrackerMode(QwtPicker::AlwaysOff);
     m_zoomers[1]->setRubberBand(QwtPicker::NoRubberBand);
+    // Back at the start of the zoom, the zoomer has set its start rectangle's ranges without
+    // label steps: the fixed axes take theirs again.
+    for (QwtPlotZoomer* zoomer : m_zoomers)
+        connect(zoomer, &QwtPlotZoomer::zoomed, this, [this, zoomer] {
+            if (zoomer->zoomRectIndex() == 0 && (!m_fixed.isEmpty() || !m_fixedMax.isEmpty())) {
+                applyFixedAxes();
+                replot();
+            }
+        });
 
     installEventFilter(this);
     canvas()->installEventFilter(this);
@@ -107,7 +124,7 @@ void TChartPlot::SetAxis(int Axis, const QString& Title, const QColor& Colour)
 
 void TChartPlot::FixAxis(int Axis, double Min, double Max, double Step)
 {
-    m_fixed.insert(Axis);
+    m_fixed[Axis] = {Min, Max, Step};
     setAxisScale(Axis, Min, Max, Step);
 }
 
@@ -140,14 +157,20 @@ void TChartPlot::updateMinimumAxis(int Axis)
     setAxisScale(Axis, std::min(low, max - 1), max, step);
 }
 
+void TChartPlot::applyFixedAxes()
+{
+    for (auto f = m_fixed.cbegin(); f != m_fixed.cend(); ++f)
+        setAxisScale(f.key(), f->Min, f->Max, f->Step);
+    for (int axis : m_fixedMax.keys())
+        updateMinimumAxis(axis);
+}
+
 void TChartPlot::Rebase()
 {
-    for (int axis = 0; axis < axisCnt; ++axis) {
-        if (m_fixedMax.contains(axis))
-            updateMinimumAxis(axis);
-        else if (!m_fixed.contains(axis))
+    for (int axis = 0; axis < axisCnt; ++axis)
+        if (!AxisFixed(axis))
             setAxisAutoScale(axis, true);
-    }
+    applyFixedAxes();
     replot();
     KeepScales();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // One chart of the viewer: a Qwt plot with a grid, zoom on every axis pair (drag to zoom,
 // right click to undo), a value tracker that names the point under the mouse by its label, and
-// a double click that asks for the chart editor on the part under the mouse.
+// a double click that asks for the chart editor on the part under the mouse. Axes with a fixed
+// range (or a fixed maximum) come back to it whenever the zoom returns to its start and after
+// every Rebase. A replot only asks for a paint: the chart is drawn once when the window paints.
 
 #include "ChartCurve.h"
 
@@ -9,7 +11,6 @@
 #include <QMap>
 #include <QMetaType>
 #include <QPair>
-#include <QSet>
 #include <qwt_plot.h>
 
 class QwtPlotZoomer;
@@ -51,11 +52,12 @@ public:
     void FixAxis(int Axis, double Min, double Max, double Step);
     // An axis whose maximum is fixed and whose minimum follows the data.
     void FixAxisMaximum(int Axis, double Max, double Step);
-    bool AxisFixed(int Axis) const { return m_fixed.contains(Axis); }
+    bool AxisFixed(int Axis) const { return m_fixed.contains(Axis) || m_fixedMax.contains(Axis); }
     // The axis follows the data again.
     void FreeAxis(int Axis);
 
-    // After new data: the automatic axes fit the data again and the zoom starts there.
+    // After new data: the fixed axes take their ranges, the automatic axes fit the data again
+    // and the zoom starts there.
     void Rebase();
     // The scales shown now become the zoom's starting point.
     void KeepScales();
@@ -77,10 +79,16 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    struct tFixedRange {
+        double Min = 0, Max = 0, Step = 0;
+    };
+
+    // Sets the fixed axes to their ranges (the zoom leaves them with other ranges and no step).
+    void applyFixedAxes();
     void updateMinimumAxis(int Axis);
 
     QwtPlotZoomer* m_zoomers[2] = {nullptr, nullptr};
-    QSet<int> m_fixed;
+    QMap<int, tFixedRange> m_fixed;
     // Axes with only a fixed maximum: the maximum and the label step.
     QMap<int, QPair<double, double>> m_fixedMax;
 };

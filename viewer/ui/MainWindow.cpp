@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "ChartPages.h"
+#include "FixedPitchFont.h"
 #include "StationError.h"
 #include "ViewerAbout.h"
 
@@ -9,7 +10,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QMenuBar>
@@ -26,7 +26,7 @@ QListWidget* makeListing(const QString& Hint, const QColor& Text, QWidget* Paren
 {
     auto* list = new QListWidget(Parent);
     list->setToolTip(Hint);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font = FixedPitchFont();
     font.setPixelSize(16);
     list->setFont(font);
     QPalette palette = list->palette();

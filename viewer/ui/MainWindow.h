@@ -4,11 +4,11 @@
 // have something to show. The open commands (OpenCommands.cpp) fill the archive's buffers,
 // the chart series and the listings; each ends by showing the pages that have data.
 
-#include "Archive.h"
-#include "OpenRules.h"
-#include "VestrelSettings.h"
 #include "ViewerCharts.h"
 #include "ViewerDialogs.h"
+#include "loaders/Archive.h"
+#include "loaders/OpenRules.h"
+#include "settings/VestrelSettings.h"
 
 #include <QMainWindow>
 

@@ -83,12 +83,18 @@ void TfmMainFrm::runCommand(bool Primary, const std::function<void()>& Command)
     QWidget* before = current >= 0 && PageControlTU->isTabVisible(current)
                           ? PageControlTU->widget(current)
                           : nullptr;
+    bool failed = true;
     try {
         Command();
+        failed = false;
     } catch (const TOpenCancelled&) {
     } catch (const StationError& e) {
         message(QString::fromUtf8(e.what()));
     }
+    // A primary load that ended early offers no export: the exports must not write a track
+    // that is not all of the file tried.
+    if (Primary && failed)
+        idExportTraj->setEnabled(false);
     UpdatePageVisibility();
     if (Primary)
         activatePage(before);
@@ -126,9 +132,12 @@ bool TfmMainFrm::LoadPrimary(const QString& Name)
     const int index = m_filterIndex;
     bool result = false;
     runCommand(true, [&] {
+        // Nothing of the sounding shown before stays, whatever happens to this load.
         idExportTraj->setEnabled(false);
+        ResetPrimaryCharts();
         m_archive.StartDir = folderOf(Name);
         m_archive.LastPrimFile = Name;
+        setCaption();
         if (index == 1 || index == 6) {
             if (!LoadPrimaryTAE(Name))
                 return;
@@ -184,12 +193,9 @@ bool TfmMainFrm::LoadPrimary(const QString& Name)
                 m_charts->TDPage->SetClockTime(clock);
             }
         }
-        if (index == 2 || index == 3)
-            ResetPrimaryCharts();
         if (m_archive.PrimTU.Count() > 0 || m_archive.PrimCRD.Count() > 0 ||
             m_archive.PrimProf.Count() > 0)
             m_charts->Series.PlotPrimaryProfile(m_archive);
-        setCaption();
         result = true;
         for (QAction* item : {idSecondary, idSecondaryM, idSecondaryKRV})
             item->setEnabled(true);
@@ -199,11 +205,11 @@ bool TfmMainFrm::LoadPrimary(const QString& Name)
 
 bool TfmMainFrm::LoadPrimaryTAE(const QString& Name)
 {
+    // The primary charts were reset by the caller.
     if (m_filterIndex == 6)
         m_archive.LoadTAEAlt(Name, true);
     else
         m_archive.LoadTAE(Name, true);
-    ResetPrimaryCharts();
     m_charts->Series.PlotPrimaryTAE(m_archive);
     setListing(lbPrim, ArchiveFileLines(Name));
     appendTempText(Name, lbPrim);
@@ -246,7 +252,12 @@ bool TfmMainFrm::LoadPrimaryBUFR(const QString& Name)
 {
     bool result = false;
     runCommand(true, [&] {
+        // Nothing of the sounding shown before stays, whatever happens to this load: not its
+        // charts, not its decoded report (which the exports would write).
+        idExportTraj->setEnabled(false);
         ResetPrimaryCharts();
+        m_archive.PrimUARep.Reset(true, true);
+        m_archive.PrimBUFRTitle.clear();
         m_archive.LastPrimFile = Name;
         setWindowTitle(Caption + ":" + nameOf(Name));
         if (!loadBUFR(Name, true, lbPrim))
@@ -274,6 +285,7 @@ bool TfmMainFrm::LoadPrimaryCOR(const QString& Name)
         idExportTraj->setEnabled(false);
         m_archive.StartDir = folderOf(Name);
         m_archive.LastPrimFile = Name;
+        setCaption();
         const QString ftr = CompanionFile(Name, ".FTR");
         if (!CompanionExists(ftr)) {
             if (!m_dialogs->AskYesNo(nameOf(ftr) +
@@ -296,7 +308,6 @@ bool TfmMainFrm::LoadPrimaryCOR(const QString& Name)
         });
         if (!corFound)
             return;
-        setCaption();
         result = true;
         for (QAction* item : {idSecondary, idSecondaryM, idSecondaryKRV})
             item->setEnabled(true);

@@ -48,8 +48,9 @@ TTrack3DPage::TTrack3DPage(QWidget* Parent) : TChartPage(Parent)
     layOut({{QWidget::createWindowContainer(Chrt3D, this), 1}});
 }
 
-void TTrack3DPage::Refresh(const TViewerSeries& Series)
+void TTrack3DPage::refreshNow(const TViewerSeries& Series)
 {
+    TChartPage::refreshNow(Series);
     const t3DSeries* tracks[] = {&Series.p3D, &Series.p3D2};
     for (int i = 0; i < 2; ++i) {
         const t3DSeries& t = *tracks[i];

@@ -16,7 +16,6 @@ class TTrack3DPage : public TChartPage {
     Q_OBJECT
 public:
     explicit TTrack3DPage(QWidget* Parent = nullptr);
-    void Refresh(const TViewerSeries& Series) override;
     void ResetZoom() override;
 
     // Null without OpenGL.
@@ -26,6 +25,9 @@ public:
     {
         return m_points[Sounding];
     }
+
+protected:
+    void refreshNow(const TViewerSeries& Series) override;
 
 private:
     QtDataVisualization::QScatter3DSeries* m_series[2] = {nullptr, nullptr};

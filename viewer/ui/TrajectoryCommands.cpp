@@ -3,7 +3,9 @@
 #include "MainWindow.h"
 
 #include "StationError.h"
-#include "TrajectoryExport.h"
+#include "exports/TrajectoryExport.h"
+
+#include <QMenu>
 
 #include <algorithm>
 
@@ -19,6 +21,10 @@ void TfmMainFrm::idKMLClick()
 
 void TfmMainFrm::exportTrajectory(bool Kml)
 {
+    // Only while the menu offers the exports: they are enabled while the primary's data are
+    // all of the file last opened, so no export writes the track of another file in its name.
+    if (!idExportTraj->isEnabled())
+        return;
     const QString primary = m_archive.LastPrimFile;
     std::optional<tTrajectory> trajectory;
     try {

@@ -6,7 +6,7 @@
 
 #include "ChartPages.h"
 #include "Track3DPage.h"
-#include "ViewerSeries.h"
+#include "series/ViewerSeries.h"
 
 #include <QObject>
 #include <QPointer>
@@ -34,7 +34,8 @@ public:
 
     QList<TChartPage*> Pages() const;
 
-    // Copies the series into every page and fits the charts.
+    // Copies the series into every page and fits the charts: the pages shown now at once, the
+    // others when they are first shown.
     void Refresh();
     // Undoes the zoom of every chart (the primary load's reset).
     void ResetZoom();

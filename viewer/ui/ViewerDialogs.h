@@ -3,7 +3,7 @@
 // interface; TViewerQtDialogs answers with message boxes and the open dialog, tests with a
 // script.
 
-#include "ArchivePrompts.h"
+#include "loaders/ArchivePrompts.h"
 
 #include <QStringList>
 

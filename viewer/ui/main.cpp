@@ -2,7 +2,7 @@
 // start and written when the window closes.
 #include "MainWindow.h"
 #include "QtRussian.h"
-#include "VestrelSettings.h"
+#include "settings/VestrelSettings.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -22,12 +22,13 @@ const QString& three_hour_launch()
     static QString path;
     if (path.isEmpty()) {
         QDir::setCurrent(dir.path());
-        Logger::instance()->start();  // "log.txt" in the folder, as at the station
+        Logger::instance()->start(); // "log.txt" in the folder, as at the station
         flightgen::FlightOptions options;
         options.ascent_rate = 3;
         options.burst_height = 34000;
         options.duration = 10800;
-        flightgen::write_launch(dir.path(), "launch", flightgen::FlightProfile::standard(), options);
+        flightgen::write_launch(dir.path(), "launch", flightgen::FlightProfile::standard(),
+                                options);
         path = dir.path() + "/launch.*";
     }
     return path;
@@ -40,8 +41,8 @@ double peak_rss_mb()
     return usage.ru_maxrss / 1024.0;
 }
 
-// Argument: 1 with the log written to "log.txt", as at the station (the logger reopens the
-// file for every line, and the wind fill writes one line per level); 0 with the log off.
+// Argument: 1 with the log written to "log.txt", as the example settings have it (the wind fill
+// writes one line per level; the pass writes its lines at its end); 0 with the log off.
 void BM_LaunchPass(benchmark::State& state)
 {
     const QString& path = three_hour_launch();
@@ -89,9 +90,9 @@ void BM_BuildProfile(benchmark::State& state)
         launch.start_hour = source.start_hour;
         launch.start_minute = source.start_minute;
         for (const auto& c : source.crd_points)
-            launch.add_crd_point(c->time, c->range, c->azimuth, c->elevation);
+            launch.add_crd_point(c.time, c.range, c.azimuth, c.elevation);
         for (const auto& s : source.tu_points)
-            launch.add_tu_point(s->time, s->temperature, s->humidity);
+            launch.add_tu_point(s.time, s.temperature, s.humidity);
         state.ResumeTiming();
         launch.build_profile();
         if (!launch.profile_ok) {

@@ -33,16 +33,16 @@ namespace {
 profile_level& level(launch_info& l, float time, float range, float elevation, float azimuth,
                      float height, float pressure)
 {
-    auto lv = std::make_unique<profile_level>();
-    lv->time = time;
-    lv->range = range;
-    lv->elevation = elevation;
-    lv->azimuth = azimuth;
-    lv->height = height;
-    lv->pressure = pressure;
-    lv->has_meteo = 1;
-    l.levels.push_back(std::move(lv));
-    return *l.levels.back();
+    profile_level lv;
+    lv.time = time;
+    lv.range = range;
+    lv.elevation = elevation;
+    lv.azimuth = azimuth;
+    lv.height = height;
+    lv.pressure = pressure;
+    lv.has_meteo = 1;
+    l.levels.push_back(lv);
+    return l.levels.back();
 }
 
 void meteo(profile_level& lv, float t, float u, float td, float direction, float speed)
@@ -247,7 +247,7 @@ TEST(Tae3Table, WindColumnsOfCalmAndMissingWind)
     meteo(level(*l, 60, 900, 0, 0, 900, 920), 6, 50, 5, 0.9f, 3);  // 0.9 degrees rounds to 1
     meteo(level(*l, 90, 1300, 0, 0, 1300, 880), 4, 50, 5, -1, -1); // no wind above the last one
     for (auto& lv : l->levels)
-        lv->std_height = 1;
+        lv.std_height = 1;
     l->ground_wind_speed = 0;
     const QStringList lines = lines_of(encoded<telegramm_tae3>(*l));
     const QStringList winds = {"        0.0", "  000   0.0", "    1   3.0", "           "};

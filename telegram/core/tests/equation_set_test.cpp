@@ -164,6 +164,42 @@ TEST(EquationSetFormulas, LoopsAndDefinitionsAreRefused)
     EXPECT_DOUBLE_EQ(eq.evaluateText("switch { case h > 1: 2; default: 3; }"), 3);
 }
 
+// An assignment would change the formula's inputs, or values kept for the next evaluation:
+// every form of it is refused, and the inputs stay as the evaluator wrote them.
+TEST(EquationSetFormulas, AssignmentsAreRefused)
+{
+    EquationSet eq;
+    const char* const texts[] = {
+        "vx := vx * 2",     "vx += 1; sqrt(vx*vx+vz*vz)",
+        "vz -= 1; vx",      "vx *= 2",
+        "vx /= 2",          "vx %= 2",
+        "vx <=> vz; vx",    "swap(vx, vz); vx",
+        "SWAP(vx, vz); vx",
+    };
+    for (const char* text : texts) {
+        eq.windSpeedEquation = text;
+        EXPECT_FALSE(eq.setWindSpeedEquation()) << text;
+        EXPECT_TRUE(eq.lastError().contains(QString::fromUtf8("присваивания")))
+            << eq.lastError().toStdString();
+        EXPECT_DOUBLE_EQ(eq.evaluateWindSpeed(3, 4), 5) << text;
+        EXPECT_EQ(eq.vx, 3) << text;
+        EXPECT_EQ(eq.vz, 4) << text;
+        EXPECT_TRUE(std::isnan(eq.evaluateText(text))) << text;
+    }
+    // The height formula may not change the Earth radius it keeps between evaluations.
+    const double height = eq.evaluateHeight(100000, 0, 0.1, 150);
+    eq.heightEquation = "earth_radius := 1; dist";
+    EXPECT_FALSE(eq.setHeightEquation());
+    EXPECT_DOUBLE_EQ(eq.evaluateHeight(100000, 0, 0.1, 150), height);
+    EXPECT_EQ(eq.earth_radius, 6371000);
+    // A single '=' compares, as exprtk reads it, and stays allowed.
+    eq.windSpeedEquation = "if (vx = 3, 1, 0)";
+    ASSERT_TRUE(eq.setWindSpeedEquation()) << eq.lastError().toStdString();
+    EXPECT_EQ(eq.evaluateWindSpeed(3, 4), 1);
+    EXPECT_EQ(eq.evaluateWindSpeed(2, 4), 0);
+    EXPECT_EQ(eq.vx, 2);
+}
+
 TEST(EquationSetFormulas, FreeExpression)
 {
     EquationSet eq;

@@ -8,10 +8,10 @@
 #include "launch_info.h"
 #include "launch_pass.h"
 #include "settings.h"
+#include "support/flight_truth.h"
 #include "telegramm_prof.h"
 #include "telegramm_raw.h"
 #include "telegramm_tae3.h"
-#include "support/flight_truth.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,8 @@ void write_profile(const QString& path)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     QTextStream out(&f);
     for (int h = 0; h <= 32000; h += 100) {
-        const double t = h <= 11000 ? 15 - 0.0065 * h : (h <= 20000 ? -56.5 : -56.5 + 0.001 * (h - 20000));
+        const double t =
+            h <= 11000 ? 15 - 0.0065 * h : (h <= 20000 ? -56.5 : -56.5 + 0.001 * (h - 20000));
         const double u = ramp(h, 1500, 100, 16000, 10);
         const double v = h <= 11500 ? ramp(h, 8000, 3, 9000, 110) : ramp(h, 13000, 110, 14000, 3);
         out << h << ' ' << t << ' ' << u << ' ' << v << ' ' << ramp(h, 0, 250, 12000, 280) << '\n';
@@ -81,8 +82,9 @@ protected:
         write_profile(dir->filePath("profile.txt"));
         QProcess p;
         p.start(qEnvironmentVariable("STATION_BINARY_DIR") + "/tools/flightgen/flightgen",
-                {"--folder", dir->path(), "--name", "launch", "--profile", dir->filePath("profile.txt"),
-                 "--ascent-rate", "2.8", "--burst-height", "29000", "--start", "2026-11-23T23:30"});
+                {"--folder", dir->path(), "--name", "launch", "--profile",
+                 dir->filePath("profile.txt"), "--ascent-rate", "2.8", "--burst-height", "29000",
+                 "--start", "2026-11-23T23:30"});
         if (!p.waitForFinished(60000) || p.exitCode() != 0)
             return;
         truth = read_truth(dir->filePath("launch.truth.txt"));
@@ -129,7 +131,7 @@ TEST_F(FlightTables, ProfileFileColumnsCarryTheFlight)
     int row_index = 10 + static_cast<int>(lines.indexOf(QRegExp("   0 ////// .*")) == 10);
     int compared = 0, long_times = 0, fast_winds = 0, saturated = 0;
     for (const auto& lp : launch->levels) {
-        const profile_level& l = *lp;
+        const profile_level& l = lp;
         if (l.no_meteo && !l.std_isobar && !l.std_height)
             continue;
         ASSERT_LT(row_index, lines.size());
@@ -145,7 +147,8 @@ TEST_F(FlightTables, ProfileFileColumnsCarryTheFlight)
         const double deg = 180 / M_PI;
         if (static_cast<int>(l.range) != 0) {
             EXPECT_NEAR(column(row, 5 + s, 11 + s), l.range, 0.5) << row.toStdString();
-            EXPECT_NEAR(column(row, 26 + s, 32 + s), l.elevation * deg, 0.0051) << row.toStdString();
+            EXPECT_NEAR(column(row, 26 + s, 32 + s), l.elevation * deg, 0.0051)
+                << row.toStdString();
             EXPECT_NEAR(column(row, 33 + s, 39 + s), l.azimuth * deg, 0.0051) << row.toStdString();
         }
         EXPECT_NEAR(column(row, 12 + s, 17 + s), l.height, 0.51) << row.toStdString();
@@ -154,12 +157,15 @@ TEST_F(FlightTables, ProfileFileColumnsCarryTheFlight)
             EXPECT_NEAR(column(row, 40 + s, 46 + s), l.wind_direction, 0.0051) << row.toStdString();
             EXPECT_NEAR(column(row, 47 + s, 52 + s + v), l.wind_speed, 0.0051) << row.toStdString();
         }
-        EXPECT_NEAR(column(row, 63 + s + v + u, 67 + s + v + u), l.dew_point_depression, 0.051) << row.toStdString();
+        EXPECT_NEAR(column(row, 63 + s + v + u, 67 + s + v + u), l.dew_point_depression, 0.051)
+            << row.toStdString();
         // Temperature and humidity of the telemetry samples against the flight itself.
         const auto it = truth.find(std::lround(l.time));
         if (l.has_meteo && it != truth.end() && l.time == std::round(l.time)) {
-            EXPECT_NEAR(column(row, 53 + s + v, 59 + s + v), it->second.at("temperature"), 0.016) << row.toStdString();
-            EXPECT_NEAR(column(row, 60 + s + v + u, 62 + s + v + u), it->second.at("humidity"), 0.51)
+            EXPECT_NEAR(column(row, 53 + s + v, 59 + s + v), it->second.at("temperature"), 0.016)
+                << row.toStdString();
+            EXPECT_NEAR(column(row, 60 + s + v + u, 62 + s + v + u), it->second.at("humidity"),
+                        0.51)
                 << row.toStdString();
             ++compared;
         }
@@ -180,8 +186,8 @@ TEST_F(FlightTables, SourceDataColumnsCarryTheFlight)
     const QStringList lines = raw.text.split(QRegExp("\r?\n"));
     std::map<long, const profile_level*> by_time;
     for (const auto& l : launch->levels)
-        if (!l->std_isobar && l->time > 0)
-            by_time.emplace(std::lround(l->time), l.get());
+        if (!l.std_isobar && l.time > 0)
+            by_time.emplace(std::lround(l.time), &l);
     int compared = 0;
     for (int i = 9; i < lines.size(); ++i) {
         const QString& row = lines[i];
@@ -200,8 +206,10 @@ TEST_F(FlightTables, SourceDataColumnsCarryTheFlight)
         EXPECT_NEAR(column(row, 25 + s, 31 + s), l.azimuth * deg, 0.0051) << row.toStdString();
         const auto t = truth.find(std::lround(l.time));
         if (l.has_meteo && t != truth.end() && l.time == std::round(l.time)) {
-            EXPECT_NEAR(column(row, 32 + s, 37 + s), t->second.at("temperature"), 0.06) << row.toStdString();
-            EXPECT_NEAR(row.mid(37 + s).trimmed().toDouble(), t->second.at("humidity"), 0.51) << row.toStdString();
+            EXPECT_NEAR(column(row, 32 + s, 37 + s), t->second.at("temperature"), 0.06)
+                << row.toStdString();
+            EXPECT_NEAR(row.mid(37 + s).trimmed().toDouble(), t->second.at("humidity"), 0.51)
+                << row.toStdString();
             ++compared;
         }
     }
@@ -217,7 +225,8 @@ TEST_F(FlightTables, Tae3StandardSurfacesCarryTheFlight)
         const truth_row* below = nullptr;
         for (const auto& [t, r] : truth) {
             if (t > 0 && r.at("pressure") <= p && below) {
-                const double w = std::log(below->at("pressure") / p) / std::log(below->at("pressure") / r.at("pressure"));
+                const double w = std::log(below->at("pressure") / p) /
+                                 std::log(below->at("pressure") / r.at("pressure"));
                 return below->at(name) + w * (r.at(name) - below->at(name));
             }
             below = &r;
@@ -231,7 +240,8 @@ TEST_F(FlightTables, Tae3StandardSurfacesCarryTheFlight)
         const double p = column(row, 14, 21);
         // The station's pressure formula and the flight's atmosphere differ by up to 0.15 % in
         // the saturated layer, some ten metres in the height of a surface.
-        EXPECT_NEAR(column(row, 6, 13) * 1000, at_pressure(p, "geopotential"), 15 + 0.003 * at_pressure(p, "geopotential"))
+        EXPECT_NEAR(column(row, 6, 13) * 1000, at_pressure(p, "geopotential"),
+                    15 + 0.003 * at_pressure(p, "geopotential"))
             << row.toStdString();
         EXPECT_NEAR(column(row, 22, 28), at_pressure(p, "temperature"), 0.15) << row.toStdString();
         EXPECT_NEAR(column(row, 29, 32), at_pressure(p, "humidity"), 1.0) << row.toStdString();
@@ -240,4 +250,4 @@ TEST_F(FlightTables, Tae3StandardSurfacesCarryTheFlight)
     EXPECT_GE(surfaces, 14);
 }
 
-}  // namespace
+} // namespace

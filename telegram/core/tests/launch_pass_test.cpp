@@ -76,27 +76,27 @@ TEST_F(LaunchPassTest, StandardSurfacesOfAStandardAtmosphereFlight)
 
     int surfaces = 0;
     for (const auto& l : launch.levels) {
-        if (!l->std_isobar)
+        if (!l.std_isobar)
             continue;
         ++surfaces;
         // A few metres: the station height is added after the conversion to geopotential,
         // which at 30 km puts the levels about 1.5 m below the geopotential of their height.
-        EXPECT_NEAR(l->height, icao_height(l->pressure), 2.0 + 1e-4 * l->height) << l->pressure;
+        EXPECT_NEAR(l.height, icao_height(l.pressure), 2.0 + 1e-4 * l.height) << l.pressure;
     }
     EXPECT_EQ(surfaces, 15); // 925 to 10 hPa; 1000 hPa lies below a station at 147 m
 
     // Levels less than a second apart were merged; the ends carry their special points.
     for (size_t i = 1; i < launch.levels.size(); ++i) {
-        const profile_level& p = *launch.levels[i - 1];
-        const profile_level& q = *launch.levels[i];
+        const profile_level& p = launch.levels[i - 1];
+        const profile_level& q = launch.levels[i];
         EXPECT_LE(p.time, q.time);
         if (q.time >= 1 && !(p.std_isobar && q.std_isobar) && !(p.std_height && q.std_height)) {
             EXPECT_GE(q.time - p.time, 1.0f) << p.time << " " << q.time;
         }
     }
-    const profile_level& first = *launch.levels.front();
+    const profile_level& first = launch.levels.front();
     EXPECT_TRUE(first.sp_t && first.sp_u && first.sp_d && first.sp_v);
-    EXPECT_TRUE(launch.levels.back()->sp_t && launch.levels.back()->sp_u);
+    EXPECT_TRUE(launch.levels.back().sp_t && launch.levels.back().sp_u);
 }
 
 TEST_F(LaunchPassTest, MissingOrDamagedFilesGiveNoProfile)
@@ -144,10 +144,10 @@ TEST_F(LaunchPassTest, EditsOnStandardLevelsSurviveEveryReopening)
     const profile_level* isobar = nullptr;
     const profile_level* height = nullptr;
     for (const auto& l : first.levels) {
-        if (!isobar && l->std_isobar && !l->sp_t && l->pressure < 900)
-            isobar = l.get();
-        if (!height && l->std_height && !l->std_isobar && !l->sp_v && l->time > 0)
-            height = l.get();
+        if (!isobar && l.std_isobar && !l.sp_t && l.pressure < 900)
+            isobar = &l;
+        if (!height && l.std_height && !l.std_isobar && !l.sp_v && l.time > 0)
+            height = &l;
     }
     ASSERT_TRUE(isobar && height);
     const float isobar_time = isobar->time, height_time = height->time;

@@ -26,22 +26,22 @@ double vector_difference(Wind a, Wind b)
 void build(launch_info& info, float top, const std::function<Wind(float)>& wind)
 {
     for (float h = 0; h <= top; h += 100) {
-        auto l = std::make_unique<profile_level>();
-        l->time = h / 5;
-        l->height = h;
-        l->pressure = 1013.25f * std::exp(-h / 7030.0f);
+        profile_level l;
+        l.time = h / 5;
+        l.height = h;
+        l.pressure = 1013.25f * std::exp(-h / 7030.0f);
         const Wind w = wind(h);
-        l->wind_speed = w.speed;
-        l->wind_direction = w.direction;
-        info.levels.push_back(std::move(l));
+        l.wind_speed = w.speed;
+        l.wind_direction = w.direction;
+        info.levels.push_back(l);
     }
 }
 
 const profile_level& at(const launch_info& info, float h)
 {
     for (const auto& l : info.levels)
-        if (l->height == h)
-            return *l;
+        if (l.height == h)
+            return l;
     static profile_level none;
     ADD_FAILURE() << "no level at " << h;
     return none;
@@ -69,9 +69,9 @@ TEST(MaxWind, JetMaximumAndItsShear)
     max_wind_search(info, 500, 100);
     max_wind_search(info, 100, 0);
     for (const auto& l : info.levels) {
-        EXPECT_EQ(l->max_wind_vr, 0) << l->height;
-        EXPECT_EQ(l->max_wind_m, l->height == 11000 ? 1 : 0) << l->height;
-        EXPECT_EQ(bool(l->sp_v), l->height == 11000) << l->height;
+        EXPECT_EQ(l.max_wind_vr, 0) << l.height;
+        EXPECT_EQ(l.max_wind_m, l.height == 11000 ? 1 : 0) << l.height;
+        EXPECT_EQ(bool(l.sp_v), l.height == 11000) << l.height;
     }
     const profile_level& jet = at(info, 11000);
     EXPECT_NEAR(jet.shear_below, vector_difference({45, 270}, {25, 250}), 0.01);
@@ -98,8 +98,9 @@ TEST(MaxWind, FastestWindThatIsNoMaximum)
     EXPECT_TRUE(at(info, 12000).sp_v);
     EXPECT_EQ(at(info, 8000).max_wind_m, 1);
     EXPECT_TRUE(at(info, 8000).sp_v);
-    EXPECT_NEAR(at(info, 8000).shear_below, 33 - ramp(7100, 6000, 15, 8000, 33), 0.01);  // above 7000 m
-    EXPECT_NEAR(at(info, 8000).shear_above, 33 - 20.5, 0.01);  // the first wind level above 9000 m
+    EXPECT_NEAR(at(info, 8000).shear_below, 33 - ramp(7100, 6000, 15, 8000, 33),
+                0.01);                                        // above 7000 m
+    EXPECT_NEAR(at(info, 8000).shear_above, 33 - 20.5, 0.01); // the first wind level above 9000 m
     EXPECT_EQ(at(info, 12000).shear_below, -999);
 }
 
@@ -118,13 +119,15 @@ TEST(MaxWind, WeakLayersAndShortSoundings)
         launch_info info;
         const float peak_h = std::min(11000.0f, c.top - 1000);
         build(info, c.top, [&](float h) {
-            return Wind{h <= peak_h ? ramp(h, peak_h - 1500, 10, peak_h, c.peak) : ramp(h, peak_h, c.peak, peak_h + 900, 10), 90};
+            return Wind{h <= peak_h ? ramp(h, peak_h - 1500, 10, peak_h, c.peak)
+                                    : ramp(h, peak_h, c.peak, peak_h + 900, 10),
+                        90};
         });
         max_wind_search(info, 500, 100);
         max_wind_search(info, 100, 0);
         int marks = 0;
         for (const auto& l : info.levels)
-            marks += l->max_wind_m + l->max_wind_vr + l->sp_v;
+            marks += l.max_wind_m + l.max_wind_vr + l.sp_v;
         EXPECT_EQ(marks, c.marks * 2) << c.name;
     }
 }
@@ -173,12 +176,12 @@ TEST(MaxWind, EmptyAndTinyProfiles)
         max_wind_search(info, 500, 100);
         max_wind_search(info, 100, 0);
         for (const auto& l : info.levels) {
-            EXPECT_EQ(l->max_wind_m, 0) << top;
-            EXPECT_EQ(l->max_wind_vr, 0) << top;
-            EXPECT_EQ(l->sp_v, 0) << top;
-            EXPECT_EQ(l->shear_below, -999) << top;
+            EXPECT_EQ(l.max_wind_m, 0) << top;
+            EXPECT_EQ(l.max_wind_vr, 0) << top;
+            EXPECT_EQ(l.sp_v, 0) << top;
+            EXPECT_EQ(l.shear_below, -999) << top;
         }
     }
 }
 
-}  // namespace
+} // namespace

@@ -15,25 +15,25 @@ namespace {
 // A coordinate level rising 5 m/s and drifting 10 m/s north.
 void add_level(launch_info& li, float t)
 {
-    auto l = std::make_unique<profile_level>();
-    l->time = t;
-    l->height = 5 * t;
-    l->range = 12 * t + 1;
-    l->x = 10 * t;
-    l->elevation = 0.4f;
-    l->wind_speed = l->wind_direction = t == 0 ? 0.0f : -1.0f;
-    l->sp_t = l->sp_u = 1;
-    li.levels.push_back(std::move(l));
+    profile_level l;
+    l.time = t;
+    l.height = 5 * t;
+    l.range = 12 * t + 1;
+    l.x = 10 * t;
+    l.elevation = 0.4f;
+    l.wind_speed = l.wind_direction = t == 0 ? 0.0f : -1.0f;
+    l.sp_t = l.sp_u = 1;
+    li.levels.push_back(l);
     li.last_level_time = t;
 }
 
 void add_sample(launch_info& li, float t, float temperature, float humidity)
 {
-    auto s = std::make_unique<tu_point>();
-    s->time = t;
-    s->temperature = temperature;
-    s->humidity = humidity;
-    li.tu_points.push_back(std::move(s));
+    tu_point s;
+    s.time = t;
+    s.temperature = temperature;
+    s.humidity = humidity;
+    li.tu_points.push_back(s);
 }
 
 class MeteoMergeTest : public ::testing::Test {
@@ -55,9 +55,9 @@ protected:
     }
     void coordinate(float t)
     {
-        auto c = std::make_unique<crd_point>();
-        c->time = t;
-        li.crd_points.push_back(std::move(c));
+        crd_point c;
+        c.time = t;
+        li.crd_points.push_back(c);
     }
 
     QTemporaryDir dir;
@@ -78,19 +78,19 @@ TEST_F(MeteoMergeTest, ExactSampleOrTheLineThroughTheNeighboursOfTheCursor)
     li.insert_meteo_points();
 
     ASSERT_EQ(li.levels.size(), 3u); // five samples: no meteo-only level
-    const profile_level& exact = *li.levels[1];
+    const profile_level& exact = li.levels[1];
     EXPECT_EQ(exact.temperature, 12);
     EXPECT_EQ(exact.humidity, 61);
-    const profile_level& between = *li.levels[2];
+    const profile_level& between = li.levels[2];
     EXPECT_FLOAT_EQ(between.temperature, 10 + 3 * 1.5f / 2); // through 119 s and 121 s
     EXPECT_FLOAT_EQ(between.humidity, 60 + 2 * 1.5f / 2);
     for (int i : {1, 2}) {
-        EXPECT_EQ(li.levels[i]->has_meteo, 1);
-        EXPECT_EQ(li.levels[i]->sp_t, 0);
-        EXPECT_EQ(li.levels[i]->sp_u, 0);
+        EXPECT_EQ(li.levels[i].has_meteo, 1);
+        EXPECT_EQ(li.levels[i].sp_t, 0);
+        EXPECT_EQ(li.levels[i].sp_u, 0);
     }
-    EXPECT_EQ(li.levels[0]->has_meteo, 0); // the ground level is never merged
-    EXPECT_EQ(li.levels[0]->sp_t, 1);
+    EXPECT_EQ(li.levels[0].has_meteo, 0); // the ground level is never merged
+    EXPECT_EQ(li.levels[0].sp_t, 1);
 }
 
 TEST_F(MeteoMergeTest, ImplausibleHumiditiesTakeThePreviousValue)
@@ -103,9 +103,9 @@ TEST_F(MeteoMergeTest, ImplausibleHumiditiesTakeThePreviousValue)
     li.insert_meteo_points();
     const float expected[] = {50, 40, 40, 40, 60};
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(li.tu_points[i]->humidity, expected[i]) << i;
+        EXPECT_EQ(li.tu_points[i].humidity, expected[i]) << i;
     for (int i = 1; i < 5; ++i)
-        EXPECT_EQ(li.levels[i]->humidity, expected[i]) << i;
+        EXPECT_EQ(li.levels[i].humidity, expected[i]) << i;
 }
 
 TEST_F(MeteoMergeTest, MeteoOnlyLevelsForSecondsWithoutCoordinates)
@@ -121,25 +121,42 @@ TEST_F(MeteoMergeTest, MeteoOnlyLevelsForSecondsWithoutCoordinates)
 
     std::vector<float> meteo_only;
     for (const auto& l : li.levels)
-        if (l->meteo_only)
-            meteo_only.push_back(l->time);
+        if (l.meteo_only)
+            meteo_only.push_back(l.time);
     // 10.6 s shares no second with 9.9 s or 11.0 s; 11.5 s shares 11; 25 s lies past the last
     // level.
     EXPECT_EQ(meteo_only, (std::vector<float>{5, 10.6f, 15}));
     for (size_t i = 1; i < li.levels.size(); ++i)
-        EXPECT_LT(li.levels[i - 1]->time, li.levels[i]->time);
+        EXPECT_LT(li.levels[i - 1].time, li.levels[i].time);
     for (const auto& l : li.levels) {
-        if (!l->meteo_only)
+        if (!l.meteo_only)
             continue;
         // Position and height linear in time between the coordinate levels; no wind.
-        EXPECT_NEAR(l->height, 5 * l->time, 1e-3);
-        EXPECT_NEAR(l->x, 10 * l->time, 1e-3);
-        EXPECT_NEAR(l->range, 12 * l->time + 1, 1e-3) << l->time;
-        EXPECT_NEAR(l->elevation, 0.4f, 1e-6);
-        EXPECT_EQ(l->wind_speed, -1);
-        EXPECT_EQ(l->wind_direction, -1);
-        EXPECT_EQ(l->temperature, 20 - l->time);
+        EXPECT_NEAR(l.height, 5 * l.time, 1e-3);
+        EXPECT_NEAR(l.x, 10 * l.time, 1e-3);
+        EXPECT_NEAR(l.range, 12 * l.time + 1, 1e-3) << l.time;
+        EXPECT_NEAR(l.elevation, 0.4f, 1e-6);
+        EXPECT_EQ(l.wind_speed, -1);
+        EXPECT_EQ(l.wind_direction, -1);
+        EXPECT_EQ(l.temperature, 20 - l.time);
     }
+}
+
+// A telemetry file whose time goes back finds the seconds of its samples all the same.
+TEST_F(MeteoMergeTest, MeteoOnlyLevelsWhenTheTelemetryTimeGoesBack)
+{
+    for (float t : {0.0f, 9.9f, 11.0f, 20.0f})
+        level(t);
+    for (float t : {0.0f, 9.9f, 11.0f, 20.0f})
+        coordinate(t);
+    for (float t : {0.0f, 5.0f, 15.0f, 11.5f, 10.6f, 9.2f, 25.0f})
+        sample(t, 20 - t, 60);
+    li.insert_meteo_points();
+    std::vector<float> meteo_only;
+    for (const auto& l : li.levels)
+        if (l.meteo_only)
+            meteo_only.push_back(l.time);
+    EXPECT_EQ(meteo_only, (std::vector<float>{5, 10.6f, 15}));
 }
 
 TEST_F(MeteoMergeTest, RadiationCorrectionByDayFromTheStartHeight)
@@ -151,11 +168,11 @@ TEST_F(MeteoMergeTest, RadiationCorrectionByDayFromTheStartHeight)
         sample(t, -20, 50);
     li.insert_meteo_points();
 
-    const profile_level& low = *li.levels[1]; // 999 m: below the start height
+    const profile_level& low = li.levels[1]; // 999 m: below the start height
     EXPECT_EQ(low.temperature, -20);
     EXPECT_EQ(low.sun_altitude, 0);
     for (int i : {2, 3}) {
-        const profile_level& l = *li.levels[i];
+        const profile_level& l = li.levels[i];
         const double sun =
             sun_altitude(li.launch_time + static_cast<std::int64_t>(l.time), 37.57, 55.75);
         EXPECT_NEAR(l.sun_altitude, sun, 1e-4);
@@ -188,8 +205,8 @@ TEST_F(MeteoMergeTest, UncomputableCorrectionWarnsOnceAndNeverWhenQuiet)
         day.insert_meteo_points();
         day.show_problems();
         for (size_t i = 1; i < day.levels.size(); ++i) {
-            EXPECT_EQ(day.levels[i]->temperature, -30); // left as measured
-            EXPECT_EQ(day.levels[i]->rad_correction, 0);
+            EXPECT_EQ(day.levels[i].temperature, -30); // left as measured
+            EXPECT_EQ(day.levels[i].rad_correction, 0);
         }
         EXPECT_EQ(prompts.warnings.size(), quiet ? 0 : 1);
         if (!quiet) {

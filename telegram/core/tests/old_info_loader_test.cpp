@@ -1,3 +1,4 @@
+#include "equation_set.h"
 #include "heads_endings.h"
 #include "launch_info.h"
 #include "old_info_loader.h"
@@ -27,7 +28,8 @@ void write_file(const QString& path, const QByteArray& content)
 
 // The program folder of these tests, set before the settings object exists: sondes.ini knows the
 // sonde codes 89 and 90, whose profiles switch geopotential heights on and the night headings
-// off; the main profile has them off and on.
+// off; the main profile has them off and on. The profile of sonde 91 names a formula that is
+// refused.
 void use_test_program_folder()
 {
     static QTemporaryDir folder;
@@ -35,11 +37,13 @@ void use_test_program_folder()
         const QString f = folder.path() + "/";
         write_file(f + "sondes.ini",
                    "[Sonde0]\nName=A\nFMCode=89\nindex=0\nsetupProfileName=SONDE89.XML\n"
-                   "[Sonde1]\nName=B\nFMCode=90\nindex=1\nsetupProfileName=SONDE90.XML\n");
+                   "[Sonde1]\nName=B\nFMCode=90\nindex=1\nsetupProfileName=SONDE90.XML\n"
+                   "[Sonde2]\nName=C\nFMCode=91\nindex=2\nsetupProfileName=SONDE91.XML\n");
         write_file(f + "DRZ_SETTINGS.XML",
                    "<Config><GPM gpm=\"false\"/><Files headers_sep=\"true\"/></Config>");
         write_file(f + "SONDE89.XML", "<Config><Files headers_sep=\"false\"/></Config>");
         write_file(f + "SONDE90.XML", "<Config><GPM gpm=\"true\"/></Config>");
+        write_file(f + "SONDE91.XML", "<Config><WindEquation wv=\"vx := 0; vz\"/></Config>");
         settings::setApplicationFolder(folder.path());
         settings::instance()->loadMainProfile();
         return true;
@@ -195,6 +199,27 @@ TEST_F(LoaderTest, SondeProfileOfEachLaunch)
     }
 }
 
+// A formula of the sonde's profile that is refused is told once, with the launch's other
+// problems, and the formula in force stays with its text.
+TEST_F(LoaderTest, RefusedFormulaOfTheSondeProfileIsToldOnce)
+{
+    const std::string speed = EquationSet::instance()->windSpeedEquation;
+    for (int load = 0; load < 2; ++load) {
+        launch_info launch;
+        launch.path = info.path;
+        old_info_loader second(&launch);
+        write("info", "StartYear:\t2024\nRadioZondType:\t91\n");
+        ASSERT_FALSE(second.load_info());
+        EXPECT_EQ(EquationSet::instance()->windSpeedEquation, speed);
+        EXPECT_DOUBLE_EQ(EquationSet::instance()->evaluateWindSpeed(3, 4), 5);
+        ASSERT_EQ(launch.problems.size(), load == 0 ? 1u : 0u) << load;
+        if (load == 0) {
+            EXPECT_TRUE(launch.problems[0].second.contains("WindEquation wv (SONDE91.XML)"))
+                << launch.problems[0].second.toStdString();
+        }
+    }
+}
+
 // The heading texts are dated one hour on from minute 20 of the start (local time).
 TEST_F(LoaderTest, HeadingTermFromTheStart)
 {
@@ -276,7 +301,7 @@ TEST_F(LoaderTest, CoordinateRecords)
     for (const auto* list : {&info.crd_points, &info.raw_crd_points}) {
         ASSERT_EQ(list->size(), 4u);
         for (int i = 0; i < 4; ++i) {
-            const crd_point& p = *(*list)[i];
+            const crd_point& p = (*list)[i];
             EXPECT_FLOAT_EQ(p.time, expected[i][0]);
             EXPECT_FLOAT_EQ(p.range, expected[i][1]);
             EXPECT_FLOAT_EQ(p.azimuth, expected[i][2]);
@@ -299,10 +324,44 @@ TEST_F(LoaderTest, TelemetryRecords)
     for (const auto* list : {&info.tu_points, &info.raw_tu_points}) {
         ASSERT_EQ(list->size(), 4u);
         for (int i = 0; i < 4; ++i) {
-            EXPECT_FLOAT_EQ((*list)[i]->time, expected[i][0]);
-            EXPECT_FLOAT_EQ((*list)[i]->temperature, expected[i][1]);
-            EXPECT_FLOAT_EQ((*list)[i]->humidity, expected[i][2]);
+            EXPECT_FLOAT_EQ((*list)[i].time, expected[i][0]);
+            EXPECT_FLOAT_EQ((*list)[i].temperature, expected[i][1]);
+            EXPECT_FLOAT_EQ((*list)[i].humidity, expected[i][2]);
         }
+    }
+}
+
+// Numbers are read as the C locale writes them: the same tokens, taken as numbers by Qt's own
+// C-locale conversion, give the same samples to the last bit, and the same refusals.
+TEST_F(LoaderTest, NumbersReadAsQtReadsThemInTheCLocale)
+{
+    const QStringList tokens =
+        QString("12 +12 -12 12. .5 -.5 1e3 1E3 1e+3 2.5e-3 -0 0012 0.1 123456.7 0x10 1,5 1.2.3 ++1 "
+                "+-1 -+1 --1 1e e3 . + - inf -inf nan 1e-50 1e-400 0e-400 1e400 3.4028236e38 "
+                "1e-40 12a 1_000 5e5 1.5e6 0.30000001192092896 0.123456789012345 "
+                "999999.999999999 -999999.99999999 0.1000000000000001 000000000000001 -0.0 -. "
+                "..5 1.-2 0.000000000000001 1e-7 16777217 0.1e1")
+            .split(' ');
+    QByteArray file;
+    std::vector<float> expected;
+    for (const QString& token : tokens) {
+        file += token.toLatin1() + " 15 50\n";
+        bool ok = false;
+        const float v = token.toFloat(&ok);
+        if (ok && std::isfinite(v) && std::fabs(v) <= 1.0e6f)
+            expected.push_back(v);
+    }
+    // Tabs, vertical tabs, form feeds, carriage returns and the no-break space separate values.
+    file += "7\xA0\x0b"
+            "15\x0c\t50\r\n";
+    expected.push_back(7);
+    write_file(old_info_loader::sibling_path(info.path, "tu"), file);
+    EXPECT_FALSE(loader.load_tu());
+    ASSERT_EQ(info.tu_points.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(std::signbit(info.tu_points[i].time), std::signbit(expected[i])) << i;
+        EXPECT_EQ(info.tu_points[i].time, expected[i]) << i;
+        EXPECT_EQ(info.tu_points[i].temperature, 15.0f);
     }
 }
 
@@ -326,15 +385,15 @@ TEST_F(LoaderTest, GarbageGivesNoSamplesAndNoCrash)
             f.write(content);
         }
         info.clear();
-        info.levels.push_back(std::make_unique<profile_level>());
+        info.levels.push_back(profile_level{});
         EXPECT_FALSE(loader.load_info());
         EXPECT_FALSE(loader.load_crd());
         EXPECT_FALSE(loader.load_tu());
         EXPECT_FALSE(loader.load_sp2());
         EXPECT_TRUE(info.crd_points.empty() && info.tu_points.empty())
             << content.left(20).toHex().constData();
-        EXPECT_FALSE(info.levels[0]->sp_t || info.levels[0]->sp_u || info.levels[0]->sp_d ||
-                     info.levels[0]->sp_v);
+        EXPECT_FALSE(info.levels[0].sp_t || info.levels[0].sp_u || info.levels[0].sp_d ||
+                     info.levels[0].sp_v);
         EXPECT_EQ(info.ground_pressure, 0);
     }
 }
@@ -355,17 +414,17 @@ protected:
     {
         LoaderTest::SetUp();
         for (float t : {0.0f, 10.0f, 20.0f, 30.0f}) {
-            auto l = std::make_unique<profile_level>();
-            l->time = t;
-            info.levels.push_back(std::move(l));
+            profile_level l;
+            l.time = t;
+            info.levels.push_back(l);
         }
     }
-    const profile_level& at(int i) const { return *info.levels[i]; }
+    const profile_level& at(int i) const { return info.levels[i]; }
 };
 
 TEST_F(SpecialPointFile, AddsAndDeletesAtTheNamedLevels)
 {
-    info.levels[2]->sp_u = 1;
+    info.levels[2].sp_u = 1;
     write("sp2",
           "A 10.3 T V\r\n"
           "D 19.8 U\r\n"
@@ -403,7 +462,7 @@ TEST_F(SpecialPointFile, AskedBeforeReadingUnlessAccepted)
         {true, true, false, false},
     };
     for (const auto& c : cases) {
-        info.levels[1]->sp_t = 0;
+        info.levels[1].sp_t = 0;
         prompts.questions.clear();
         prompts.answer = c.answer;
         loader.quiet = c.quiet;
@@ -487,20 +546,20 @@ TEST_F(GeneratedLaunch, SamplesAndDescriptionMatchTheTruth)
     // rad).
     ASSERT_EQ(info.crd_points.size(), truth.size());
     for (const auto& p : info.crd_points) {
-        const auto& row = truth_at(p->time);
-        EXPECT_NEAR(p->range, p->time == 0 ? 1.0 : row.at("range"), 0.02) << p->time;
-        EXPECT_NEAR(p->azimuth, row.at("azimuth"), 2e-6) << p->time;
-        EXPECT_NEAR(p->elevation, row.at("elevation"), 2e-6) << p->time;
+        const auto& row = truth_at(p.time);
+        EXPECT_NEAR(p.range, p.time == 0 ? 1.0 : row.at("range"), 0.02) << p.time;
+        EXPECT_NEAR(p.azimuth, row.at("azimuth"), 2e-6) << p.time;
+        EXPECT_NEAR(p.elevation, row.at("elevation"), 2e-6) << p.time;
     }
     // The telemetry sample with 150 % humidity is dropped; the spiked one is 5 degrees warm.
     ASSERT_EQ(info.tu_points.size(), truth.size() - 1);
     for (const auto& p : info.tu_points) {
-        const auto& row = truth_at(p->time);
-        EXPECT_NE(std::lround(p->time), 300);
-        EXPECT_NEAR(p->temperature, row.at("temperature") + (std::lround(p->time) == 600 ? 5 : 0),
+        const auto& row = truth_at(p.time);
+        EXPECT_NE(std::lround(p.time), 300);
+        EXPECT_NEAR(p.temperature, row.at("temperature") + (std::lround(p.time) == 600 ? 5 : 0),
                     0.006)
-            << p->time;
-        EXPECT_NEAR(p->humidity, row.at("humidity"), 0.006) << p->time;
+            << p.time;
+        EXPECT_NEAR(p.humidity, row.at("humidity"), 0.006) << p.time;
     }
 }
 
@@ -518,12 +577,12 @@ TEST_F(GeneratedLaunch, FullLoadAppliesTheSavedEdits)
               (std::vector<int>{95, 10}));
     int added = 0;
     for (const auto& l : info.levels)
-        if (l->added_t) {
-            EXPECT_NEAR(l->time, 600, 1);
+        if (l.added_t) {
+            EXPECT_NEAR(l.time, 600, 1);
             ++added;
         }
     EXPECT_EQ(added, 1);
-    EXPECT_TRUE(info.levels.front()->deleted_v);
+    EXPECT_TRUE(info.levels.front().deleted_v);
 }
 
 } // namespace

@@ -57,14 +57,16 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         QTextStream out(&f);
         for (int h = 0; h <= 25000; h += 50)
-            out << h << ' ' << temperature(h) << " 5 " << wind_speed(h) << ' ' << wind_direction(h) << '\n';
+            out << h << ' ' << temperature(h) << " 5 " << wind_speed(h) << ' ' << wind_direction(h)
+                << '\n';
         f.close();
 
         QProcess p;
         p.start(qEnvironmentVariable("STATION_BINARY_DIR") + "/tools/flightgen/flightgen",
-                {"--folder", dir.path(), "--name", "launch", "--profile", table, "--ascent-rate", "5",
-                 "--burst-height", "24000", "--start", "2026-11-23T23:30"});
-        ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+                {"--folder", dir.path(), "--name", "launch", "--profile", table, "--ascent-rate",
+                 "5", "--burst-height", "24000", "--start", "2026-11-23T23:30"});
+        ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0)
+            << p.readAllStandardError().toStdString();
 
         settings::instance()->m_gpm = true;
         info.gpm = 1;
@@ -88,8 +90,8 @@ TEST_F(ProfileAnalysis, TropopausesMaximumWindAndIsobars)
 {
     std::vector<float> tropopauses;
     for (const auto& l : info.levels)
-        if (l->tropopause)
-            tropopauses.push_back(l->height);
+        if (l.tropopause)
+            tropopauses.push_back(l.height);
     ASSERT_EQ(tropopauses.size(), 2u);
     EXPECT_NEAR(tropopauses[0], 11000, 20);
     EXPECT_NEAR(tropopauses[1], 16000, 20);
@@ -98,8 +100,8 @@ TEST_F(ProfileAnalysis, TropopausesMaximumWindAndIsobars)
     // near the peak. The shear's arithmetic is checked exactly on known winds elsewhere.
     std::vector<const profile_level*> maxima;
     for (const auto& l : info.levels)
-        if (l->max_wind_m)
-            maxima.push_back(l.get());
+        if (l.max_wind_m)
+            maxima.push_back(&l);
     ASSERT_EQ(maxima.size(), 1u);
     const profile_level& jet = *maxima.front();
     EXPECT_NEAR(jet.height, 11000, 400);
@@ -114,8 +116,8 @@ TEST_F(ProfileAnalysis, TropopausesMaximumWindAndIsobars)
                                          {250, 10362.9f}, {200, 11784.0f}, {150, 13608.4f}};
     std::map<float, const profile_level*> found;
     for (const auto& l : info.levels)
-        if (l->std_isobar)
-            found[l->pressure] = l.get();
+        if (l.std_isobar)
+            found[l.pressure] = &l;
     EXPECT_FALSE(found.count(1000));
     for (const auto& [p, h] : icao) {
         ASSERT_TRUE(found.count(p)) << p;
@@ -124,4 +126,4 @@ TEST_F(ProfileAnalysis, TropopausesMaximumWindAndIsobars)
     }
 }
 
-}  // namespace
+} // namespace

@@ -1,4 +1,5 @@
 #include "launch_info.h"
+#include "logger.h"
 #include "old_info_loader.h"
 #include "settings.h"
 #include "sun_altitude.h"
@@ -153,6 +154,9 @@ TEST(SunElevation, AgreesWithTheSolarPositionFormulasAtTheLocalStartTime)
         sun_altitude_track track(c.lon, c.lat);
         for (int s : {0, 1, 599, 600, 1234, 7200, 10799})
             EXPECT_NEAR(track.altitude(moment + s), sun_altitude(moment + s, c.lon, c.lat), 1e-5);
+        for (int s = 0; s < 10800; s += 61)
+            EXPECT_NEAR(track.altitude(moment + s), sun_altitude(moment + s, c.lon, c.lat), 1e-5)
+                << s;
     }
 }
 
@@ -206,10 +210,10 @@ TEST_F(PipelineTest, StandardAtmosphereFlightHeightsPressuresWindsAndAscent)
     int compared = 0;
     float last_wind_h = 0;
     for (const auto& l : li.levels)
-        if (l->wind_speed >= 0 && l->time > 0)
-            last_wind_h = l->height;
+        if (l.wind_speed >= 0 && l.time > 0)
+            last_wind_h = l.height;
     for (const auto& lp : li.levels) {
-        const profile_level& l = *lp;
+        const profile_level& l = lp;
         if (l.time <= 0 || l.std_height || l.std_isobar)
             continue;
         const auto it = truth.find(std::lround(l.time));
@@ -237,7 +241,7 @@ TEST_F(PipelineTest, StandardAtmosphereFlightHeightsPressuresWindsAndAscent)
         ++compared;
     }
     EXPECT_GT(compared, 6000);
-    EXPECT_NEAR(li.levels.back()->height, 31000 * 0.995, 100); // the burst; the descent is dropped
+    EXPECT_NEAR(li.levels.back().height, 31000 * 0.995, 100); // the burst; the descent is dropped
 }
 
 TEST_F(PipelineTest, InjectedSpikesAreRemovedAndCleanSamplesKept)
@@ -255,16 +259,16 @@ TEST_F(PipelineTest, InjectedSpikesAreRemovedAndCleanSamplesKept)
     ASSERT_EQ(li.profile_ok, 1);
 
     ASSERT_EQ(li.rejected_t.size(), 1u);
-    EXPECT_EQ(li.rejected_t[0]->time, 1200);
-    EXPECT_GT(li.rejected_t[0]->height, 1200 * 5 * 0.9);
+    EXPECT_EQ(li.rejected_t[0].time, 1200);
+    EXPECT_GT(li.rejected_t[0].height, 1200 * 5 * 0.9);
     ASSERT_EQ(li.rejected_u.size(), 1u);
-    EXPECT_EQ(li.rejected_u[0]->time, 1500);
+    EXPECT_EQ(li.rejected_u[0].time, 1500);
     EXPECT_EQ(li.tu_points.size(), li.raw_tu_points.size() - 2);
     EXPECT_EQ(li.crd_points.size(), li.raw_crd_points.size() - 3);
     for (const auto& c : li.crd_points)
-        EXPECT_TRUE(c->time != 2000 && c->time != 2500 && c->time != 3000) << c->time;
+        EXPECT_TRUE(c.time != 2000 && c.time != 2500 && c.time != 3000) << c.time;
     for (const auto& l : li.levels)
-        EXPECT_FALSE(l->time == 1200 && l->meteo_only) << "the rejected sample made a level";
+        EXPECT_FALSE(l.time == 1200 && l.meteo_only) << "the rejected sample made a level";
 }
 
 TEST_F(PipelineTest, BadLaunchesAreRefusedWithOneWarningAndNoneWhenQuiet)
@@ -354,11 +358,66 @@ TEST_F(PipelineTest, AbsurdValuesInLaunchFilesAreDroppedAndTheFlightKept)
     load_and_build(li, g.path, false, &prompts);
     ASSERT_EQ(li.profile_ok, 1);
     EXPECT_EQ(li.station_latitude, 0.0f);
+    // The latitude read as 0 moves the Sun, and so the radiation correction: the observer is
+    // told, once, as of the other refused launch values.
+    ASSERT_EQ(prompts.warnings.size(), 1) << prompts.warnings.join("\n").toStdString();
+    EXPECT_TRUE(
+        prompts.warnings[0].contains(QString::fromUtf8("Широта станции в файле launch.info")))
+        << prompts.warnings[0].toStdString();
+    EXPECT_TRUE(prompts.warnings[0].contains("1e30"));
     for (const auto& c : li.raw_crd_points)
-        EXPECT_LE(c->time, 1200.0f);
+        EXPECT_LE(c.time, 1200.0f);
     for (const auto& t : li.raw_tu_points)
-        EXPECT_LE(t->time, 1200.0f);
-    EXPECT_GT(li.levels.back()->time, 1100.0f);
+        EXPECT_LE(t.time, 1200.0f);
+    EXPECT_GT(li.levels.back().time, 1100.0f);
+}
+
+// Slant ranges are capped at 264 km, where the profile ends: the observer is told why, once, in
+// the launch's notice (the window's status bar) and in the log.
+TEST_F(PipelineTest, SlantRangePastTheCapEndsTheProfileAndSaysWhy)
+{
+    const QString table = dir.filePath("jet.txt");
+    {
+        QFile f(table);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0 15 60 80 270\n30000 -55 5 80 270\n");
+    }
+    generated_launch g;
+    ASSERT_TRUE(generate(dir.path(), {"--profile", table, "--burst-height", "25000"}, g));
+    double cap_time = 0;
+    for (const auto& row : g.truth) {
+        if (row.at("range") > 264000) {
+            cap_time = row.at("time");
+            break;
+        }
+    }
+    ASSERT_GT(cap_time, 1000);
+
+    Logger::instance()->start();
+    launch_info li;
+    prompt_recorder prompts;
+    load_and_build(li, g.path, false, &prompts);
+    Logger::instance()->flush();
+    ASSERT_EQ(li.profile_ok, 1);
+    EXPECT_TRUE(prompts.warnings.isEmpty()) << prompts.warnings.join("\n").toStdString();
+    EXPECT_EQ(li.notice, QString::fromUtf8("Дальность превысила 264 км на %1 с: профиль обрывается")
+                             .arg(std::lround(cap_time)));
+    EXPECT_LE(li.levels.back().time, cap_time + 60);
+    EXPECT_GT(li.levels.back().time, cap_time - 120);
+    QFile log(dir.filePath("log.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()).count("past the 264000.000000 m limit"), 1);
+
+    // Within the cap there is nothing to tell.
+    launch_info near;
+    generated_launch short_flight;
+    ASSERT_TRUE(generate(dir.path(),
+                         {"--profile", table, "--burst-height", "25000", "--duration",
+                          QString::number(cap_time - 200)},
+                         short_flight));
+    load_and_build(near, short_flight.path, false, &prompts);
+    ASSERT_EQ(near.profile_ok, 1);
+    EXPECT_TRUE(near.notice.isEmpty()) << near.notice.toStdString();
 }
 
 TEST_F(PipelineTest, GapsAndTruncationStillGiveACorrectProfile)
@@ -395,14 +454,14 @@ TEST_F(PipelineTest, GapsAndTruncationStillGiveACorrectProfile)
         ASSERT_EQ(li.profile_ok, 1);
         const auto truth = by_time(g);
         for (const auto& l : li.levels) {
-            if (l->time <= 0 || l->std_height)
+            if (l.time <= 0 || l.std_height)
                 continue;
-            const auto& t = *truth.at(std::lround(l->time));
-            EXPECT_NEAR(l->pressure, t.at("pressure"), 0.15) << l->time;
-            EXPECT_NEAR(l->height, t.at("geopotential"), 2.0) << l->time;
+            const auto& t = *truth.at(std::lround(l.time));
+            EXPECT_NEAR(l.pressure, t.at("pressure"), 0.15) << l.time;
+            EXPECT_NEAR(l.height, t.at("geopotential"), 2.0) << l.time;
         }
         if (c.truncate_crd_at) {
-            EXPECT_LE(li.levels.back()->time, c.truncate_crd_at);
+            EXPECT_LE(li.levels.back().time, c.truncate_crd_at);
         }
     }
 }
@@ -424,8 +483,8 @@ TEST_F(PipelineTest, SamplesAtTheSameTimeAreJudgedWithoutDividingByZero)
     li.check_telemetry_points();
     EXPECT_EQ(li.crd_points.size(), 21u);
     for (const auto& c : li.crd_points)
-        EXPECT_NE(c->range, 1300);
+        EXPECT_NE(c.range, 1300);
     EXPECT_EQ(li.tu_points.size(), 21u);
     ASSERT_EQ(li.rejected_t.size(), 1u);
-    EXPECT_EQ(li.rejected_t[0]->value, 12);
+    EXPECT_EQ(li.rejected_t[0].value, 12);
 }

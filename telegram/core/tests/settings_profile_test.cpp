@@ -136,7 +136,8 @@ TEST_F(ProfileTest, FormulasAreCompiledFromTheProfile)
     ASSERT_EQ(s->loadConfig(path), 0);
     EXPECT_EQ(eq.evaluateWindZone(500), 50);
     EXPECT_EQ(eq.evaluateWindZone(5000), 300);
-    EXPECT_EQ(eq.windSpeedEquation, ""); // wv missing: empty text, formula in force unchanged
+    // wv missing: the formula in force stays, and so does its text.
+    EXPECT_EQ(eq.windSpeedEquation, "sqrt(vx*vx+vz*vz)");
     EXPECT_DOUBLE_EQ(eq.evaluateWindSpeed(3, 4), 5);
     EXPECT_DOUBLE_EQ(eq.evaluateRadCorrection(2000, 30, 0), 3);
     EXPECT_DOUBLE_EQ(eq.evaluateStartH(10), 800);
@@ -180,6 +181,8 @@ TEST_F(ProfileTest, SavingKeepsEverythingElseInTheFile)
                           "</Config>\n");
     eq.windZoneEquation = "if (h<5000, 300, 600)";
     ASSERT_TRUE(eq.setWindZoneEquation());
+    // The radiation formulas given as the observer does in the precision dialog.
+    ASSERT_TRUE(eq.setRadEquation() && eq.setRadMulEquation() && eq.setRadActEquation());
     s->m_tx = 12.25;
     s->m_correctorPath = "/usr/bin/korvane";
     ASSERT_EQ(s->saveConfig(path), 0);
@@ -237,6 +240,77 @@ TEST_F(ProfileTest, SavingANewFileAndRefusals)
     EXPECT_EQ(s->saveConfig(dir.filePath("no/such/folder.xml")), -1);
 }
 
+// A formula of a profile that does not compile leaves the formula in force and its text as they
+// were: the dialogs show and the writer saves the formula in force, never the refused text, and
+// the observer is told of each refusal once.
+TEST_F(ProfileTest, RefusedFormulaIsToldOnceAndNeverSaved)
+{
+    const QString good = write("good.xml", "<Config><RadEquation f=\"h/1000\"/></Config>");
+    const QString bad =
+        write("bad.xml", "<Config>\n"
+                         " <RadEquation f=\"var x := 2; x * h\"/>\n"
+                         " <WindEquation wz=\"for (var i := 0; i &lt; 3; i += 1) { h }\" "
+                         "wv=\"abs(vx)\"/>\n"
+                         "</Config>\n");
+    ASSERT_EQ(s->loadConfig(good), 0);
+    EXPECT_EQ(s->takeFormulaRefusals(), "");
+    const std::string zone = eq.windZoneEquation;
+
+    ASSERT_EQ(s->loadConfig(bad), 0);
+    EXPECT_EQ(eq.radEquation, "h/1000");
+    EXPECT_DOUBLE_EQ(eq.evaluateRadCorrection(2000, 30, 0), 2);
+    EXPECT_EQ(eq.windZoneEquation, zone);
+    EXPECT_EQ(eq.windSpeedEquation, "abs(vx)");
+    const QString told = s->takeFormulaRefusals();
+    EXPECT_TRUE(told.contains("RadEquation f (bad.xml)")) << told.toStdString();
+    EXPECT_TRUE(told.contains("WindEquation wz (bad.xml)")) << told.toStdString();
+    EXPECT_TRUE(told.contains(QString::fromUtf8("Действует прежняя формула: h/1000")));
+    EXPECT_EQ(s->takeFormulaRefusals(), ""); // taken
+    ASSERT_EQ(s->loadConfig(bad), 0);        // the same refusals again: told already
+    EXPECT_EQ(s->takeFormulaRefusals(), "");
+
+    const QString saved = write("saved.xml", "<Config/>");
+    ASSERT_EQ(s->saveConfig(saved), 0);
+    EXPECT_EQ(element(saved, "RadEquation").attribute("f"), "h/1000");
+    EXPECT_EQ(element(saved, "WindEquation").attribute("wv"), "abs(vx)");
+    EXPECT_FALSE(read(saved).contains("var x")) << read(saved).toStdString();
+    EXPECT_FALSE(read(saved).contains("for (")) << read(saved).toStdString();
+}
+
+// The writer writes the formulas a profile or the observer gave, and no attribute for one still
+// at its built-in default: a WindEquation without wz gets no wz="" when the settings are saved.
+TEST_F(ProfileTest, SavingWritesOnlyTheFormulasGiven)
+{
+    const QString path = write("p.xml", "<Config>\n <WindEquation wv=\"abs(vx)\"/>\n"
+                                        " <RadEquation startH=\"800\"/>\n</Config>\n");
+    ASSERT_EQ(s->loadConfig(path), 0);
+    ASSERT_EQ(s->saveConfig(path), 0);
+    const QDomElement wind = element(path, "WindEquation");
+    EXPECT_FALSE(wind.hasAttribute("wz")) << read(path).toStdString();
+    EXPECT_EQ(wind.attribute("wv"), "abs(vx)");
+    // RadEquation without f: m and actf took the profile's defaults and are written; f is not.
+    const QDomElement rad = element(path, "RadEquation");
+    EXPECT_FALSE(rad.hasAttribute("f")) << read(path).toStdString();
+    EXPECT_EQ(rad.attribute("m"), "1");
+    EXPECT_EQ(rad.attribute("startH"), "800");
+
+    // Read back, the file changes nothing that was in force.
+    EquationSet eq2;
+    settings s2;
+    s2.setEquationSet(&eq2);
+    eq2.windZoneEquation = "if (h<5000, 300, 600)";
+    ASSERT_TRUE(eq2.setWindZoneEquation());
+    ASSERT_EQ(s2.loadConfig(path), 0);
+    EXPECT_EQ(eq2.evaluateWindZone(6000), 600);
+    EXPECT_EQ(eq2.windZoneEquation, "if (h<5000, 300, 600)");
+
+    // Once the observer sets it, it is written.
+    eq.windZoneEquation = "if (h<5000, 300, 600)";
+    ASSERT_TRUE(eq.setWindZoneEquation());
+    ASSERT_EQ(s->saveConfig(path), 0);
+    EXPECT_EQ(element(path, "WindEquation").attribute("wz"), "if (h<5000, 300, 600)");
+}
+
 // A launch's sonde profile does not stay in force for the next launch.
 TEST_F(ProfileTest, FileNameSuffixMayNotLeaveTheLaunchFolder)
 {
@@ -272,7 +346,7 @@ TEST_F(ProfileTest, SondeProfileDoesNotLeakIntoTheNextLaunch)
     EXPECT_TRUE(s3.m_ob);
     EXPECT_EQ(eq.evaluateWindZone(6000), 100);
     EXPECT_FALSE(Logger::instance()->enabled());
-    EXPECT_EQ(eq.radEquation, "2*(");
+    EXPECT_EQ(eq.radEquation, eq.textInForce(&EquationSet::radEquation)); // "2*(" refused
 
     // The next launch names sonde B: A's values are gone, B's are in force.
     ASSERT_EQ(s3.applySondeProfile(90), 0);
@@ -282,6 +356,7 @@ TEST_F(ProfileTest, SondeProfileDoesNotLeakIntoTheNextLaunch)
     EXPECT_EQ(s3.m_kn04_scheme, 3);
     EXPECT_EQ(eq.evaluateWindZone(6000), 400);
     EXPECT_DOUBLE_EQ(eq.evaluateWindSpeed(3, 4), 5);
+    EXPECT_FALSE(eq.given(&EquationSet::windZoneEquation)); // A's formula is not saved with B's
     EXPECT_TRUE(Logger::instance()->enabled());
     EXPECT_NE(eq.radEquation, "2*(");
     EXPECT_EQ(eq.radEquation, eq.textInForce(&EquationSet::radEquation));

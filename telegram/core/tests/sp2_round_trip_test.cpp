@@ -36,12 +36,12 @@ protected:
         auto l = profiles::empty_launch();
         l->path = dir.filePath("20240312-1128.*");
         for (float t : {0.0f, 30.0f, 100.4f, 101.4f, 150.0f, 600.0f, 10000.4f, 10200.0f}) {
-            auto lv = std::make_unique<profile_level>();
-            lv->time = t;
-            l->levels.push_back(std::move(lv));
+            profile_level lv;
+            lv.time = t;
+            l->levels.push_back(lv);
         }
-        l->levels[4]->sp_u = 1;
-        l->levels[2]->sp_d = 1;
+        l->levels[4].sp_u = 1;
+        l->levels[2].sp_d = 1;
         l->profile_ok = 1;
         return l;
     }
@@ -65,9 +65,9 @@ protected:
     {
         std::vector<int> m;
         for (const auto& lv : l.levels)
-            m.push_back(lv->sp_t | lv->sp_u << 1 | lv->sp_d << 2 | lv->sp_v << 3 | lv->added_t << 4 |
-                        lv->added_u << 5 | lv->added_d << 6 | lv->added_v << 7 | lv->deleted_t << 8 |
-                        lv->deleted_u << 9 | lv->deleted_d << 10 | lv->deleted_v << 11);
+            m.push_back(lv.sp_t | lv.sp_u << 1 | lv.sp_d << 2 | lv.sp_v << 3 | lv.added_t << 4 |
+                        lv.added_u << 5 | lv.added_d << 6 | lv.added_v << 7 | lv.deleted_t << 8 |
+                        lv.deleted_u << 9 | lv.deleted_d << 10 | lv.deleted_v << 11);
         return m;
     }
 
@@ -103,7 +103,7 @@ TEST_F(Sp2RoundTrip, ClearedEditsStayCleared)
     edited->add_special_point(30.0f, sp_kind_temperature);
     save(*edited);
 
-    auto cleared = analysed();  // the observer cleared the edits
+    auto cleared = analysed(); // the observer cleared the edits
     EXPECT_TRUE(save(*cleared).isEmpty());
     ASSERT_TRUE(QFile::exists(file()));
     auto reopened = analysed();
@@ -132,7 +132,7 @@ TEST_F(Sp2RoundTrip, BatchPassKeepsTheSavedEdits)
     edited->add_special_point(30.0f, sp_kind_temperature);
     save(*edited);
 
-    auto batch = analysed();  // a quiet load does not read the edits
+    auto batch = analysed(); // a quiet load does not read the edits
     batch->quiet = 1;
     save(*batch);
     auto reopened = analysed();
@@ -140,7 +140,7 @@ TEST_F(Sp2RoundTrip, BatchPassKeepsTheSavedEdits)
     EXPECT_EQ(marks(*reopened), marks(*edited));
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Sp2RoundTrip, DeclinedEditsAreKeptUntilTheObserverEditsAgain)
 {
@@ -159,11 +159,11 @@ TEST_F(Sp2RoundTrip, DeclinedEditsAreKeptUntilTheObserverEditsAgain)
     loader.progress_bar = &refuse;
     loader.load_sp2();
     EXPECT_EQ(marks(*declined), marks(*analysed()));
-    save(*declined);  // the pass after the refusal
+    save(*declined); // the pass after the refusal
     auto reopened = analysed();
     reload(*reopened);
     EXPECT_EQ(marks(*reopened), marks(*edited));
 
-    declined->add_special_point(150.0f, sp_kind_wind_speed);  // a new edit replaces the file
+    declined->add_special_point(150.0f, sp_kind_wind_speed); // a new edit replaces the file
     EXPECT_EQ(save(*declined), "A 150 V\r\n");
 }

@@ -31,19 +31,19 @@ double isa_pressure(double H)
     return p20 * std::pow(isa_temperature(H) / 216.65, -g0 / (Rd * 0.001));
 }
 
-std::unique_ptr<profile_level> level(float h, float p, float t, float u = 50)
+profile_level level(float h, float p, float t, float u = 50)
 {
-    auto l = std::make_unique<profile_level>();
-    l->time = h / 5;
-    l->height = h;
-    l->range = 1000 + h;
-    l->pressure = p;
-    l->table_pressure = p;
-    l->temperature = t;
-    l->humidity = u;
-    l->has_meteo = 1;
-    l->wind_speed = 10;
-    l->wind_direction = 200;
+    profile_level l;
+    l.time = h / 5;
+    l.height = h;
+    l.range = 1000 + h;
+    l.pressure = p;
+    l.table_pressure = p;
+    l.temperature = t;
+    l.humidity = u;
+    l.has_meteo = 1;
+    l.wind_speed = 10;
+    l.wind_direction = 200;
     return l;
 }
 
@@ -58,8 +58,8 @@ std::map<float, const profile_level*> isobaric_levels(const launch_info& info)
 {
     std::map<float, const profile_level*> out;
     for (const auto& l : info.levels)
-        if (l->std_isobar)
-            out[l->pressure] = l.get();
+        if (l.std_isobar)
+            out[l.pressure] = &l;
     return out;
 }
 
@@ -87,7 +87,8 @@ double goff_gratch(double t)
     const double T = t + 273.15, Ts = 373.16;
     const double log10e = -7.90298 * (Ts / T - 1) + 5.02808 * std::log10(Ts / T) -
                           1.3816e-7 * (std::pow(10, 11.344 * (1 - T / Ts)) - 1) +
-                          8.1328e-3 * (std::pow(10, -3.49149 * (Ts / T - 1)) - 1) + std::log10(1013.246);
+                          8.1328e-3 * (std::pow(10, -3.49149 * (Ts / T - 1)) - 1) +
+                          std::log10(1013.246);
     return std::pow(10, log10e);
 }
 
@@ -114,9 +115,10 @@ TEST(StandardIsobars, HeightsOfTheStandardAtmosphere)
     build_isa(info, 0, 32000);
     info.calculate_isobars(false, false);
     const std::map<float, float> icao = {
-        {1000, 110.9f},   {925, 762.0f},    {850, 1457.3f},   {700, 3012.2f},  {500, 5574.4f},   {400, 7185.4f},
-        {300, 9164.0f},   {250, 10362.9f},  {200, 11784.0f},  {150, 13608.4f}, {100, 16179.7f},  {70, 18441.6f},
-        {50, 20574.6f},   {30, 23848.6f},   {20, 26481.2f},   {10, 31054.6f}};
+        {1000, 110.9f},  {925, 762.0f},   {850, 1457.3f},  {700, 3012.2f},
+        {500, 5574.4f},  {400, 7185.4f},  {300, 9164.0f},  {250, 10362.9f},
+        {200, 11784.0f}, {150, 13608.4f}, {100, 16179.7f}, {70, 18441.6f},
+        {50, 20574.6f},  {30, 23848.6f},  {20, 26481.2f},  {10, 31054.6f}};
     const auto found = isobaric_levels(info);
     ASSERT_EQ(found.size(), icao.size());
     for (const auto& [p, h] : icao) {
@@ -131,13 +133,13 @@ TEST(StandardIsobars, HeightsOfTheStandardAtmosphere)
         EXPECT_NEAR(l.wind_direction, 200, 1e-3);
     }
     for (std::size_t k = 1; k < info.levels.size(); ++k)
-        EXPECT_LE(info.levels[k - 1]->time, info.levels[k]->time);
+        EXPECT_LE(info.levels[k - 1].time, info.levels[k].time);
 }
 
 TEST(StandardIsobars, SurfacesBelowTheGroundAndAboveTheTopAreLeftOut)
 {
     launch_info info;
-    const float ground = 195.8f, top = 15050;  // about 990 hPa and 120 hPa
+    const float ground = 195.8f, top = 15050; // about 990 hPa and 120 hPa
     build_isa(info, ground, top);
     info.calculate_isobars(false, false);
     std::vector<float> pressures;
@@ -156,9 +158,9 @@ TEST(StandardIsobars, HandBuiltNeighbours)
     info.levels.push_back(level(1200, 840, 7));
     info.levels.push_back(level(5500, 500.004f, -20));
     info.levels.push_back(level(6000, 470, -24));
-    info.levels[1]->wind_direction = 350;
-    info.levels[2]->wind_direction = 10;
-    info.levels[2]->wind_speed = 20;
+    info.levels[1].wind_direction = 350;
+    info.levels[2].wind_direction = 10;
+    info.levels[2].wind_speed = 20;
     info.calculate_isobars(false, false);
 
     const auto found = isobaric_levels(info);
@@ -172,7 +174,7 @@ TEST(StandardIsobars, HandBuiltNeighbours)
     ASSERT_TRUE(found.count(500));
     EXPECT_EQ(found.at(500)->height, 5500);
     EXPECT_EQ(found.at(500)->pressure, 500);
-    EXPECT_EQ(info.levels.size(), 5u + 3);  // 925, 850 and 700 inserted, 1000 already the ground
+    EXPECT_EQ(info.levels.size(), 5u + 3); // 925, 850 and 700 inserted, 1000 already the ground
 }
 
 TEST(StandardIsobars, SurfaceAboveTheLastWindHasNoWind)
@@ -180,11 +182,11 @@ TEST(StandardIsobars, SurfaceAboveTheLastWindHasNoWind)
     launch_info info;
     build_isa(info, 0, 6000);
     for (auto& l : info.levels) {
-        if (l->height > 3000) {
-            l->wind_speed = -1;
-            l->wind_direction = -1;
+        if (l.height > 3000) {
+            l.wind_speed = -1;
+            l.wind_direction = -1;
         } else {
-            l->wind_speed = 5 + l->height / 100;  // speeds that differ level to level
+            l.wind_speed = 5 + l.height / 100; // speeds that differ level to level
         }
     }
     info.calculate_isobars(false, false);
@@ -204,22 +206,22 @@ TEST(StandardIsobars, SaturatedRunsAndDewPointDepression)
     for (int k = 0; k < 7; ++k)
         info.levels.push_back(level(10.0f * k, 1000 - 0.1f * k, k == 5 ? 0 : 20, humidities[k]));
     auto plain = level(75, 999.2f, 20, 50);
-    plain->has_meteo = 0;
-    plain->dew_point_depression = 7;
-    info.levels.push_back(std::move(plain));
+    plain.has_meteo = 0;
+    plain.dew_point_depression = 7;
+    info.levels.push_back(plain);
     info.calculate_isobars(false, false);
 
     std::vector<int> marks;
     for (std::size_t k = 0; k < info.levels.size(); ++k)
-        if (info.levels[k]->sp_u)
+        if (info.levels[k].sp_u)
             marks.push_back(static_cast<int>(k));
     EXPECT_EQ(marks, (std::vector<int>{1, 3}));
     for (int k : {1, 2, 3})
-        EXPECT_EQ(info.levels[k]->dew_point_depression, 0);
-    EXPECT_NEAR(info.levels[0]->dew_point_depression, 20 - exact_dew_point(0.98 * E(20)), 0.001);
-    EXPECT_NEAR(info.levels[5]->dew_point_depression, -exact_dew_point(1.006 * E(0)), 0.001);
-    EXPECT_LT(info.levels[5]->dew_point_depression, 0);
-    EXPECT_EQ(info.levels[7]->dew_point_depression, 0);
+        EXPECT_EQ(info.levels[k].dew_point_depression, 0);
+    EXPECT_NEAR(info.levels[0].dew_point_depression, 20 - exact_dew_point(0.98 * E(20)), 0.001);
+    EXPECT_NEAR(info.levels[5].dew_point_depression, -exact_dew_point(1.006 * E(0)), 0.001);
+    EXPECT_LT(info.levels[5].dew_point_depression, 0);
+    EXPECT_EQ(info.levels[7].dew_point_depression, 0);
 }
 
 TEST(StandardIsobars, MarksOf100hPa)
@@ -230,8 +232,8 @@ TEST(StandardIsobars, MarksOf100hPa)
         launch_info info;
         build_isa(info, 0, 17000, 50);
         for (auto& l : info.levels)
-            if (std::fabs(l->pressure - 105) < 0.5f)
-                l->sp_t = 1;
+            if (std::fabs(l.pressure - 105) < 0.5f)
+                l.sp_t = 1;
         info.t_point_below_100hpa = 1;
         info.wind_point_below_100hpa = 1;
         info.calculate_isobars(false, override_100);
@@ -258,4 +260,4 @@ TEST(StandardIsobars, EmptyAndTinyProfiles)
     }
 }
 
-}  // namespace
+} // namespace

@@ -153,8 +153,10 @@ TEST(TelegramBase, FullDiskKeepsTheOldTelegram)
 TEST(TelegramBase, MarkTexts)
 {
     auto launch = profiles::empty_launch();
-    profile_level& first = profiles::add_level(*launch, 1000, 10, 1, 2, 100);
-    profile_level& second = profiles::add_level(*launch, 900, 5, 1, 2, 100);
+    profiles::add_level(*launch, 1000, 10, 1, 2, 100);
+    profiles::add_level(*launch, 900, 5, 1, 2, 100);
+    profile_level& first = launch->levels[0];
+    profile_level& second = launch->levels[1];
     first.sp_t = 1;
     first.tropopause = 1;
     second.sp_u = second.sp_v = 1;

@@ -17,7 +17,8 @@ struct hand_level {
 
 // Station at 150 m; every row height meets the interpolation rules once: exact levels,
 // midpoints, a direction across north, a level without wind, a gap, calm and no wind on top.
-std::unique_ptr<launch_info> hand_made_launch(std::initializer_list<hand_level> levels, int crd_points = 20)
+std::unique_ptr<launch_info> hand_made_launch(std::initializer_list<hand_level> levels,
+                                              int crd_points = 20)
 {
     auto launch = profiles::empty_launch();
     launch->station_height = 150;
@@ -25,18 +26,18 @@ std::unique_ptr<launch_info> hand_made_launch(std::initializer_list<hand_level> 
         launch->add_crd_point(static_cast<float>(i), 100.0f * i, 0, 0);
     float t = 0;
     for (const hand_level& h : levels) {
-        auto l = std::make_unique<profile_level>();
-        l->time = t;
+        profile_level l;
+        l.time = t;
         t += 30;
-        l->height = h.height;
-        l->pressure = h.pressure;
-        l->temperature = h.temperature;
-        l->humidity = h.humidity;
-        l->dew_point_depression = h.depression;
-        l->wind_speed = h.speed;
-        l->wind_direction = h.direction;
-        l->no_meteo = h.no_meteo;
-        launch->levels.push_back(std::move(l));
+        l.height = h.height;
+        l.pressure = h.pressure;
+        l.temperature = h.temperature;
+        l.humidity = h.humidity;
+        l.dew_point_depression = h.depression;
+        l.wind_speed = h.speed;
+        l.wind_direction = h.direction;
+        l.no_meteo = h.no_meteo;
+        launch->levels.push_back(l);
     }
     return launch;
 }
@@ -80,8 +81,10 @@ TEST(Ground, GoldenMessageOfAHandMadeProfile)
                                         "400 610.0 // /// -15.3 20 15.0=\r\n"
                                         "NNNN\r\n"));
 
-    const struct { float direction, speed, height; } winds[] = {
-        {100, 4, 10}, {45, 5, 20}, {350, 6, 30}, {355, 7, 40}, {360, 8, 50}, {5, 9, 60}, {10, 10, 70}, {360, 0, 200}};
+    const struct {
+        float direction, speed, height;
+    } winds[] = {{100, 4, 10}, {45, 5, 20}, {350, 6, 30}, {355, 7, 40},
+                 {360, 8, 50}, {5, 9, 60},  {10, 10, 70}, {360, 0, 200}};
     ASSERT_EQ(t.ground_winds.size(), std::size(winds));
     for (size_t i = 0; i < std::size(winds); ++i) {
         EXPECT_EQ(t.ground_winds[i].direction, winds[i].direction) << i;
@@ -103,7 +106,8 @@ TEST(Ground, GoldenMessageOfAHandMadeProfile)
 TEST(Ground, ShortSoundingEndsWithItsLastReachedRow)
 {
     // Top at 2500 m above the station: rows up to 2000 m, the "=" on a line of its own.
-    auto launch = hand_made_launch({{150, 1000, 10, 80, 2, 3, 200, false}, {2650, 750, -5, 50, 5, 13, 250, false}});
+    auto launch = hand_made_launch(
+        {{150, 1000, 10, 80, 2, 3, 200, false}, {2650, 750, -5, 50, 5, 13, 250, false}});
     telegramm_ground t(launch.get());
     t.encode();
     EXPECT_TRUE(t.text.endsWith("\r\n=\r\n"));
@@ -115,7 +119,8 @@ TEST(Ground, ShortSoundingEndsWithItsLastReachedRow)
 
 TEST(Ground, TooFewCoordinatePointsOrNoLevelsGiveTheHeaderAlone)
 {
-    auto few = hand_made_launch({{150, 1000, 10, 80, 2, 3, 200, false}, {5000, 550, -20, 50, 5, 13, 250, false}}, 19);
+    auto few = hand_made_launch(
+        {{150, 1000, 10, 80, 2, 3, 200, false}, {5000, 550, -20, 50, 5, 13, 250, false}}, 19);
     auto none = hand_made_launch({});
     auto one = hand_made_launch({{150, 1000, 10, 80, 2, 3, 200, false}});
     for (launch_info* l : {few.get(), none.get(), one.get()}) {
@@ -131,22 +136,39 @@ TEST(Ground, TooFewCoordinatePointsOrNoLevelsGiveTheHeaderAlone)
 TEST(Ground, EdgeValuesOfOneRow)
 {
     using values = telegramm_ground::row_values;
-    const struct { values v; const char* message; const char* table; } cases[] = {
+    const struct {
+        values v;
+        const char* message;
+        const char* table;
+    } cases[] = {
         // direction just below north: 360 everywhere
-        {{950, 5, 50, 2, 7, 359.6f, true, false}, " 50 950.0  7 360   5.0 50  2.0", "   500  950.0   5.0  50  2.0 360  7.0"},
+        {{950, 5, 50, 2, 7, 359.6f, true, false},
+         " 50 950.0  7 360   5.0 50  2.0",
+         "   500  950.0   5.0  50  2.0 360  7.0"},
         // direction just east of north: 360 in the message, 0 in the table
-        {{950, 5, 50, 2, 7, 0.3f, true, false}, " 50 950.0  7 360   5.0 50  2.0", "   500  950.0   5.0  50  2.0   0  7.0"},
+        {{950, 5, 50, 2, 7, 0.3f, true, false},
+         " 50 950.0  7 360   5.0 50  2.0",
+         "   500  950.0   5.0  50  2.0   0  7.0"},
         // calm
-        {{950, 5, 50, 2, 0, 0, true, false}, " 50 950.0  0 360   5.0 50  2.0", "   500  950.0   5.0  50  2.0   0  0.0"},
+        {{950, 5, 50, 2, 0, 0, true, false},
+         " 50 950.0  0 360   5.0 50  2.0",
+         "   500  950.0   5.0  50  2.0   0  0.0"},
         // no wind measured at this height
-        {{950, 5, 50, 2, 0, 0, false, false}, " 50 950.0 // ///   5.0 50  2.0", "   500  950.0   5.0  50  2.0 /// ////"},
+        {{950, 5, 50, 2, 0, 0, false, false},
+         " 50 950.0 // ///   5.0 50  2.0",
+         "   500  950.0   5.0  50  2.0 /// ////"},
         // 1001.25 hPa prints 1001.3; the message columns shift by one, the table's do not
-        {{1001.25f, -0.05f, 100, 0, 3, 180, true, false}, " 50 1001.3  3 180  -0.1 100  0.0",
+        {{1001.25f, -0.05f, 100, 0, 3, 180, true, false},
+         " 50 1001.3  3 180  -0.1 100  0.0",
          "   500 1001.3  -0.1 100  0.0 180  3.0"},
         // 100 m/s and more widens the message field; the table keeps its width up to 99.9
-        {{950, 5, 50, 2, 104.4f, 270, true, false}, " 50 950.0 104 270   5.0 50  2.0", "   500  950.0   5.0  50  2.0 270 104.4"},
+        {{950, 5, 50, 2, 104.4f, 270, true, false},
+         " 50 950.0 104 270   5.0 50  2.0",
+         "   500  950.0   5.0  50  2.0 270 104.4"},
         // a gap hides the wind too
-        {{950, 5, 50, 2, 7, 90, true, true}, " 50 950.0 // /// ///// // ////", "   500  950.0 ///// /// //// /// ////"},
+        {{950, 5, 50, 2, 7, 90, true, true},
+         " 50 950.0 // /// ///// // ////",
+         "   500  950.0 ///// /// //// /// ////"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(telegramm_ground::message_row(500, c.v), c.message);
@@ -163,7 +185,8 @@ TEST(Ground, NoWindIsInventedAboveTheLastWindLevel)
     });
     telegramm_ground t(launch.get());
     t.encode();
-    EXPECT_TRUE(t.text.contains(QString::fromUtf8(" 30 965.7  6 217 ")));  // 300 m, below the last wind
+    EXPECT_TRUE(
+        t.text.contains(QString::fromUtf8(" 30 965.7  6 217 "))); // 300 m, below the last wind
     EXPECT_TRUE(t.text.contains(QString::fromUtf8(" 40 955.5 // /// ")));
     for (const ground_wind& w : t.ground_winds)
         EXPECT_LE(w.height, 30.0f);
@@ -181,8 +204,9 @@ TEST(Ground, SavedBesideTheLaunchInCp1251)
     QFile f(dir.filePath("12.3.2024-11.28.GROUND"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    EXPECT_TRUE(bytes.startsWith(QTextCodec::codecForName("Windows-1251")->fromUnicode(QString::fromUtf8("ПРИЗЕМНЫЙ СЛОЙ"))));
+    EXPECT_TRUE(bytes.startsWith(QTextCodec::codecForName("Windows-1251")
+                                     ->fromUnicode(QString::fromUtf8("ПРИЗЕМНЫЙ СЛОЙ"))));
     EXPECT_EQ(QTextCodec::codecForName("Windows-1251")->toUnicode(bytes), t.text);
 }
 
-}  // namespace
+} // namespace

@@ -36,8 +36,8 @@ profile_level* nearest(launch_info& launch, float pressure)
 {
     profile_level* best = nullptr;
     for (auto& l : launch.levels)
-        if (!best || std::fabs(l->pressure - pressure) < std::fabs(best->pressure - pressure))
-            best = l.get();
+        if (!best || std::fabs(l.pressure - pressure) < std::fabs(best->pressure - pressure))
+            best = &l;
     return best;
 }
 
@@ -46,19 +46,18 @@ profile_level& insert_level(launch_info& launch, float p)
 {
     auto& levels = launch.levels;
     std::size_t i = 0;
-    while (i < levels.size() && levels[i]->pressure > p)
+    while (i < levels.size() && levels[i].pressure > p)
         ++i;
-    auto level = std::make_unique<profile_level>(*levels[i]);
-    level->pressure = p;
-    level->height =
-        levels[i - 1]->height + (levels[i]->height - levels[i - 1]->height) *
-                                    std::log(levels[i - 1]->pressure / p) /
-                                    std::log(levels[i - 1]->pressure / levels[i]->pressure);
-    level->std_isobar = 0;
-    level->sp_t = level->sp_u = level->sp_d = level->sp_v = 0;
-    level->tropopause = level->max_wind_m = level->max_wind_vr = 0;
-    levels.insert(levels.begin() + static_cast<long>(i), std::move(level));
-    return *levels[i];
+    profile_level level = levels[i];
+    level.pressure = p;
+    level.height = levels[i - 1].height + (levels[i].height - levels[i - 1].height) *
+                                              std::log(levels[i - 1].pressure / p) /
+                                              std::log(levels[i - 1].pressure / levels[i].pressure);
+    level.std_isobar = 0;
+    level.sp_t = level.sp_u = level.sp_d = level.sp_v = 0;
+    level.tropopause = level.max_wind_m = level.max_wind_vr = 0;
+    levels.insert(levels.begin() + static_cast<long>(i), level);
+    return levels[i];
 }
 
 // ---- group codes against the code tables ----
@@ -132,7 +131,7 @@ TEST(Kn04PartA, StandardSurfaceAtTheGroundCarriesTheGroundValues)
     const float standard[] = {1000, 925, 850, 700, 500};
     for (float ground : {1000.0f, 999.96f, 925.0f, 924.96f, 850.0f, 700.0f, 500.0f}) {
         auto launch = profiles::normal(ground);
-        const profile_level& g = *launch->levels.front();
+        const profile_level& g = launch->levels.front();
         const QString text = encode(*launch);
         const fm35::report r = fm35::parse(text);
         EXPECT_TRUE(r.errors.isEmpty()) << ground << ": " << r.errors.join("; ").toStdString();
@@ -228,9 +227,9 @@ std::unique_ptr<launch_info> missing_wind_layer()
 {
     auto l = profiles::normal();
     for (auto& level : l->levels)
-        if (level->pressure < 650 && level->pressure > 350) {
-            level->wind_speed = -1;
-            level->wind_direction = -1;
+        if (level.pressure < 650 && level.pressure > 350) {
+            level.wind_speed = -1;
+            level.wind_direction = -1;
         }
     return l;
 }
@@ -239,12 +238,12 @@ std::unique_ptr<launch_info> very_dry()
 {
     auto l = profiles::normal();
     for (auto& level : l->levels) {
-        if (level->pressure < 800)
-            level->dew_point_depression = 24.0f;
-        if (level->pressure < 600)
-            level->dew_point_depression = 62.0f;
+        if (level.pressure < 800)
+            level.dew_point_depression = 24.0f;
+        if (level.pressure < 600)
+            level.dew_point_depression = 62.0f;
     }
-    l->levels[0]->dew_point_depression = -0.2f; // a ground slightly supersaturated
+    l->levels[0].dew_point_depression = -0.2f; // a ground slightly supersaturated
     return l;
 }
 

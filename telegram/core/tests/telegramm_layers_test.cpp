@@ -17,14 +17,14 @@ constexpr double deg = M_PI / 180.0;
 // launch (x north, z east).
 profile_level& drift_level(launch_info& launch, float height, float time, double speed, double from)
 {
-    auto l = std::make_unique<profile_level>();
-    l->height = height;
-    l->time = time;
+    profile_level l;
+    l.height = height;
+    l.time = time;
     const double to = (from + 180.0) * deg;
-    l->x = static_cast<float>(speed * time * std::cos(to));
-    l->z = static_cast<float>(speed * time * std::sin(to));
-    launch.levels.push_back(std::move(l));
-    return *launch.levels.back();
+    l.x = static_cast<float>(speed * time * std::cos(to));
+    l.z = static_cast<float>(speed * time * std::sin(to));
+    launch.levels.push_back(l);
+    return launch.levels.back();
 }
 
 TEST(Layers, GoldenMessagesInBothUnits)
@@ -32,13 +32,13 @@ TEST(Layers, GoldenMessagesInBothUnits)
     auto launch = profiles::empty_launch();
     drift_level(*launch, 147, 0, 0, 0);
     drift_level(*launch, 1400, 280, 12.7, 265.4);
-    drift_level(*launch, 1500, 300, 12.7, 265.4);  // exactly at the top counts
-    drift_level(*launch, 3000, 600, 0, 0);         // back over the station: zero drift
+    drift_level(*launch, 1500, 300, 12.7, 265.4); // exactly at the top counts
+    drift_level(*launch, 3000, 600, 0, 0);        // back over the station: zero drift
     drift_level(*launch, 6000, 1200, 30, 270);
-    drift_level(*launch, 12000, 2300, 5, 90).meteo_only = 1;  // skipped
-    drift_level(*launch, 12500, 2350, 5, 90).std_height = 1;  // skipped
+    drift_level(*launch, 12000, 2300, 5, 90).meteo_only = 1; // skipped
+    drift_level(*launch, 12500, 2350, 5, 90).std_height = 1; // skipped
     drift_level(*launch, 12600, 2400, 50, 180);
-    drift_level(*launch, 13000, 2500, 50, 180);  // no layer left below 18 km
+    drift_level(*launch, 13000, 2500, 50, 180); // no layer left below 18 km
 
     telegramm_layers t(launch.get());
     t.frames.head[telegram_frames::layers] = "HEAD\r\n";
@@ -98,15 +98,19 @@ TEST(Layers, FiguresAndGroups)
     EXPECT_EQ(top, 100000.0f);
     EXPECT_EQ(telegramm_layers::layer_figure(100000), 0);
 
-    const struct { float vx, vz; bool kmh; const char* group; } cases[] = {
-        {-10, 0, false, " 13610"},      // wind from the north is 36, never 00
-        {0, -27.8f, true, " 15910"},    // 100.08 km/h from the east: dd + 50, ff / 10
-        {0, -27.7f, false, " 10927"},
-        {0.2f, 0.1f, true, " 10000"},   // below 1 km/h: calm
-        {0.2f, 0.1f, false, " 12101"},  // below 1 m/s: raised to 1 with its direction
+    const struct {
+        float vx, vz;
+        bool kmh;
+        const char* group;
+    } cases[] = {
+        {-10, 0, false, " 13610"},   // wind from the north is 36, never 00
+        {0, -27.8f, true, " 15910"}, // 100.08 km/h from the east: dd + 50, ff / 10
+        {0, -27.7f, false, " 10927"},  {0.2f, 0.1f, true, " 10000"}, // below 1 km/h: calm
+        {0.2f, 0.1f, false, " 12101"}, // below 1 m/s: raised to 1 with its direction
     };
     for (const auto& c : cases)
-        EXPECT_EQ(telegramm_layers::layer_group(1500, c.vx, c.vz, c.kmh), c.group) << c.vx << " " << c.vz;
+        EXPECT_EQ(telegramm_layers::layer_group(1500, c.vx, c.vz, c.kmh), c.group)
+            << c.vx << " " << c.vz;
 }
 
-}  // namespace
+} // namespace

@@ -9,19 +9,20 @@
 
 namespace {
 
-profile_level& level(launch_info& launch, float h, float p, float t, float u, float d, float speed, float dir)
+profile_level& level(launch_info& launch, float h, float p, float t, float u, float d, float speed,
+                     float dir)
 {
-    auto l = std::make_unique<profile_level>();
-    l->height = h;
-    l->pressure = p;
-    l->temperature = t;
-    l->humidity = u;
-    l->dew_point_depression = d;
-    l->wind_speed = speed;
-    l->wind_direction = dir;
-    l->ascent_rate = 5;
-    launch.levels.push_back(std::move(l));
-    return *launch.levels.back();
+    profile_level l;
+    l.height = h;
+    l.pressure = p;
+    l.temperature = t;
+    l.humidity = u;
+    l.dew_point_depression = d;
+    l.wind_speed = speed;
+    l.wind_direction = dir;
+    l.ascent_rate = 5;
+    launch.levels.push_back(l);
+    return launch.levels.back();
 }
 
 QString blanks(int n)
@@ -53,7 +54,8 @@ TEST(Tae16, GoldenTable)
     t.ground_rows[0] = "   100  998.0   9.0  82  1.8 100  4.0";
     t.encode();
 
-    const QString r0 = "   147  990.0  10.0  80  1.0 360  2.0";  // ground values of the station block
+    const QString r0 =
+        "   147  990.0  10.0  80  1.0 360  2.0"; // ground values of the station block
     const QString r1 = "   800  925.0   6.3  70  2.0   1  5.6";
     const QString r2 = "  1000  900.0   5.0  60  3.0  45     ";
     const QString r3 = "  1500  850.0 ///// ///  /// ///  ///";
@@ -61,7 +63,7 @@ TEST(Tae16, GoldenTable)
     const QString r5 = "  5500  500.0 -20.0  40  5.0 280 20.0";
     const QString e = blanks(37);
     QStringList body = {
-        "    63 1000.0" + blanks(24) + " " + r2,  // 1000 hPa lies under the ground: extrapolated
+        "    63 1000.0" + blanks(24) + " " + r2, // 1000 hPa lies under the ground: extrapolated
         r1 + " " + r3,
         r3 + " ",
         r4 + " ",
@@ -73,16 +75,13 @@ TEST(Tae16, GoldenTable)
     for (int i = 1; i < 12; ++i)
         body << e + " ";
     body << e + " "
-         << QString::fromUtf8("        Особые точки температуры     ") + " " + QString::fromUtf8("            Особые точки ветра ")
-         << r0 + " " + r0
-         << r4 + " " + r4
-         << r5 + " "
-         << e + " "
-         << QString::fromUtf8("             Тропопаузы              ") + " " + QString::fromUtf8("          Наибольший ветер       ")
-         << r4 + " " + r4
-         << e + " "
-         << e + " " + QString::fromUtf8("           Максимальный ветер        ")
-         << e + " " + r5
+         << QString::fromUtf8("        Особые точки температуры     ") + " " +
+                QString::fromUtf8("            Особые точки ветра ")
+         << r0 + " " + r0 << r4 + " " + r4 << r5 + " " << e + " "
+         << QString::fromUtf8("             Тропопаузы              ") + " " +
+                QString::fromUtf8("          Наибольший ветер       ")
+         << r4 + " " + r4 << e + " "
+         << e + " " + QString::fromUtf8("           Максимальный ветер        ") << e + " " + r5
          << e + " ";
 
     const QString header = QString::fromUtf8(
@@ -113,8 +112,12 @@ TEST(Tae16, GoldenTable)
 
 TEST(Tae16, CoordinateTexts)
 {
-    const struct { double value; bool latitude; const char* text; } cases[] = {
-        {55.9333, true, "55° 55' 59.9'' С"},  // 55°55'59.88''
+    const struct {
+        double value;
+        bool latitude;
+        const char* text;
+    } cases[] = {
+        {55.9333, true, "55° 55' 59.9'' С"}, // 55°55'59.88''
         {55.9999, true, "55° 59' 59.6'' С"},
         {59.99999, true, "60° 0' 0.0'' С"},
         {-33.5, true, "33° 30' 0.0'' Ю"},
@@ -126,7 +129,8 @@ TEST(Tae16, CoordinateTexts)
         {-180.5, false, "///"},
     };
     for (const auto& c : cases) {
-        const QString text = c.latitude ? telegramm_tae16::latitude_text(c.value) : telegramm_tae16::longitude_text(c.value);
+        const QString text = c.latitude ? telegramm_tae16::latitude_text(c.value)
+                                        : telegramm_tae16::longitude_text(c.value);
         EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.value;
     }
 }
@@ -148,4 +152,4 @@ TEST(Tae16, FirstLevelAtOrAbove1000HpaAndEmptyProfile)
     EXPECT_EQ(e.right_table_state, 4);
 }
 
-}  // namespace
+} // namespace

@@ -99,9 +99,21 @@ TEST(TropopauseHeights, AgreeWithTheWmoDefinition)
         {"standard atmosphere", 50, 20000, {{0, 6.5f}, {11000, 0}}, {11000}},
         {"exactly 2 K/km qualifies", 250, 16000, {{0, 6.5f}, {10000, 2.0f}, {13000, 0}}, {10000}},
         {"2.5 K/km does not", 250, 16000, {{0, 6.5f}, {10000, 2.5f}, {13000, 0}}, {13000}},
-        {"double tropopause", 50, 20000, {{0, 6.5f}, {11000, 0}, {14000, 5}, {16000, 0}}, {11000, 16000}},
-        {"3 K/km above does not reopen", 250, 20000, {{0, 6.5f}, {11000, 0}, {14000, 3}, {16000, 0}}, {11000}},
-        {"stable layer too thin", 50, 15000, {{0, 6.5f}, {9000, 0}, {10000, 6.5f}, {12000, 0}}, {12000}},
+        {"double tropopause",
+         50,
+         20000,
+         {{0, 6.5f}, {11000, 0}, {14000, 5}, {16000, 0}},
+         {11000, 16000}},
+        {"3 K/km above does not reopen",
+         250,
+         20000,
+         {{0, 6.5f}, {11000, 0}, {14000, 3}, {16000, 0}},
+         {11000}},
+        {"stable layer too thin",
+         50,
+         15000,
+         {{0, 6.5f}, {9000, 0}, {10000, 6.5f}, {12000, 0}},
+         {12000}},
         {"below 500 hPa only", 50, 5000, {{0, 6.5f}, {2000, 0}}, {}},
     };
     for (const auto& c : cases) {
@@ -122,7 +134,7 @@ TEST(TropopauseHeights, GapMovesTheBaseAndEqualHeightsAreHarmless)
         H.push_back(s.H[k]);
         P.push_back(s.P[k]);
         T.push_back(s.T[k]);
-        if (s.H[k] == 12000) {  // a repeated level
+        if (s.H[k] == 12000) { // a repeated level
             H.push_back(s.H[k]);
             P.push_back(s.P[k]);
             T.push_back(s.T[k] + 0.5f);
@@ -132,7 +144,7 @@ TEST(TropopauseHeights, GapMovesTheBaseAndEqualHeightsAreHarmless)
     EXPECT_TRUE(find_tropopause_heights({}, {}, {}).empty());
     // A temperature that is not a number ends the search instead of looping on it.
     Sounding bad = make(50, 20000, layers({{0, 6.5f}, {11000, 0}}));
-    bad.T[220] = NAN;  // 11000 m
+    bad.T[220] = NAN; // 11000 m
     find_tropopause_heights(bad.H, bad.P, bad.T);
     EXPECT_TRUE(find_tropopause_heights({6000}, {450}, {-20}).empty());
 }
@@ -141,22 +153,22 @@ TEST(TropopauseHeights, GapMovesTheBaseAndEqualHeightsAreHarmless)
 void fill(launch_info& info, const Sounding& s)
 {
     for (std::size_t k = 0; k < s.H.size(); ++k) {
-        auto l = std::make_unique<profile_level>();
-        l->time = s.H[k] / 5;
-        l->height = s.H[k];
-        l->pressure = s.P[k];
-        l->temperature = s.T[k];
-        l->wind_direction = -1;
-        l->wind_speed = -1;
-        info.levels.push_back(std::move(l));
+        profile_level l;
+        l.time = s.H[k] / 5;
+        l.height = s.H[k];
+        l.pressure = s.P[k];
+        l.temperature = s.T[k];
+        l.wind_direction = -1;
+        l.wind_speed = -1;
+        info.levels.push_back(l);
     }
 }
 
 profile_level* at_height(launch_info& info, float h)
 {
     for (auto& l : info.levels)
-        if (l->height == h)
-            return l.get();
+        if (l.height == h)
+            return &l;
     return nullptr;
 }
 
@@ -167,9 +179,9 @@ TEST(Tropopauses, MarksLevelsAndSetsPressureOfTheLast)
     info.find_tropopauses();
     std::vector<float> marked;
     for (const auto& l : info.levels)
-        if (l->tropopause) {
-            marked.push_back(l->height);
-            EXPECT_TRUE(l->sp_t);
+        if (l.tropopause) {
+            marked.push_back(l.height);
+            EXPECT_TRUE(l.sp_t);
         }
     EXPECT_EQ(marked, (std::vector<float>{11000, 16000}));
     EXPECT_FLOAT_EQ(info.tropopause_pressure, at_height(info, 16000)->pressure);
@@ -221,8 +233,8 @@ TEST(Tropopauses, TemperaturePointsWithin200mAreCleared)
     info.find_tropopauses();
     std::vector<float> marked;
     for (const auto& l : info.levels)
-        if (l->sp_t)
-            marked.push_back(l->height);
+        if (l.sp_t)
+            marked.push_back(l.height);
     EXPECT_EQ(marked, (std::vector<float>{10750, 11000, 11250}));
 
     // The same clearing again after the temperature special points.
@@ -247,4 +259,4 @@ TEST(Tropopauses, EmptyAndTinyProfiles)
     }
 }
 
-}  // namespace
+} // namespace

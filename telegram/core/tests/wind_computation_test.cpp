@@ -23,13 +23,13 @@ void fly(launch_info& li, const wind_field& wind, double top_h)
     const double w = 5.0, step = 0.5; // integration step, s
     double north = 0, east = 0;
     for (int k = 0; k * 50.0 <= top_h; ++k) {
-        auto l = std::make_unique<profile_level>();
-        l->time = 10.0f * k;
-        l->height = 50.0f * k;
-        l->x = static_cast<float>(north);
-        l->z = static_cast<float>(east);
-        l->range = k == 0 ? 1.0f : 1000.0f;
-        li.levels.push_back(std::move(l));
+        profile_level l;
+        l.time = 10.0f * k;
+        l.height = 50.0f * k;
+        l.x = static_cast<float>(north);
+        l.z = static_cast<float>(east);
+        l.range = k == 0 ? 1.0f : 1000.0f;
+        li.levels.push_back(l);
         for (double t = 0; t < 10.0; t += step) { // midpoint rule, exact for linear fields
             double u, v;
             wind(w * (10.0 * k + t + step / 2), u, v);
@@ -99,7 +99,7 @@ TEST(CalculateWind, ConstantWindFromEveryQuarter)
 
         int winds = 0;
         for (size_t i = 1; i < li.levels.size(); ++i) {
-            const profile_level& l = *li.levels[i];
+            const profile_level& l = li.levels[i];
             if (l.wind_speed == -1) {
                 EXPECT_EQ(l.wind_direction, -1);
                 continue;
@@ -117,7 +117,7 @@ TEST(CalculateWind, ConstantWindFromEveryQuarter)
         }
         // Zones of 200 m to 6000 m, 400 m to 14000 m and 800 m above; no wind in the top zone.
         EXPECT_GT(winds, 30 + 18 + 5);
-        EXPECT_EQ(li.levels.back()->wind_speed, -1);
+        EXPECT_EQ(li.levels.back().wind_speed, -1);
     }
 }
 
@@ -132,10 +132,10 @@ TEST(CalculateWind, ShearedWindIsTheMeanOverEachZone)
     fly(li, field, 16000);
     li.calculate_wind();
 
-    const profile_level* bottom = li.levels.front().get();
+    const profile_level* bottom = &li.levels.front();
     int checked = 0;
     for (size_t i = 1; i < li.levels.size(); ++i) {
-        const profile_level& l = *li.levels[i];
+        const profile_level& l = li.levels[i];
         if (l.wind_speed < 0)
             continue;
         double u, v, speed, direction;
@@ -152,22 +152,22 @@ TEST(CalculateWind, ShearedWindIsTheMeanOverEachZone)
     // above the last wind level.
     float last_wind_h = 0;
     for (const auto& l : li.levels)
-        if (l->wind_speed >= 0)
-            last_wind_h = l->height;
+        if (l.wind_speed >= 0)
+            last_wind_h = l.height;
     li.fill_missing_wind();
     for (const auto& l : li.levels) {
-        if (l->height > last_wind_h) {
-            EXPECT_EQ(l->wind_speed, -1) << l->height;
-            EXPECT_EQ(l->wind_direction, -1) << l->height;
+        if (l.height > last_wind_h) {
+            EXPECT_EQ(l.wind_speed, -1) << l.height;
+            EXPECT_EQ(l.wind_direction, -1) << l.height;
         } else {
             double u, v, speed, direction;
-            field(l->height, u, v);
+            field(l.height, u, v);
             polar(u, v, speed, direction);
             // A zone's wind belongs to its middle but stands at its top: up to half a zone
             // (400 m) of the field's gradient apart. Below 300 m the ground wind anchors the fill.
-            if (l->height > 300) {
-                EXPECT_NEAR(l->wind_speed, speed, 1.3) << l->height;
-                EXPECT_LT(arc(l->wind_direction, direction), 5.0) << l->height;
+            if (l.height > 300) {
+                EXPECT_NEAR(l.wind_speed, speed, 1.3) << l.height;
+                EXPECT_LT(arc(l.wind_direction, direction), 5.0) << l.height;
             }
         }
     }
@@ -185,7 +185,7 @@ TEST(CalculateWind, LowProfileHasNoComputedWind)
         180);
     li.calculate_wind();
     for (size_t i = 1; i < li.levels.size(); ++i)
-        EXPECT_EQ(li.levels[i]->wind_speed, -1);
+        EXPECT_EQ(li.levels[i].wind_speed, -1);
 }
 
 TEST(FillMissingWind, AcrossNorthAndNothingAboveTheLastWind)
@@ -199,21 +199,21 @@ TEST(FillMissingWind, AcrossNorthAndNothingAboveTheLastWind)
     };
     float t = 0;
     for (const auto& r : rows) {
-        auto l = std::make_unique<profile_level>();
-        l->time = t++;
-        l->height = r.h;
-        l->wind_speed = r.speed;
-        l->wind_direction = r.dir;
-        li.levels.push_back(std::move(l));
+        profile_level l;
+        l.time = t++;
+        l.height = r.h;
+        l.wind_speed = r.speed;
+        l.wind_direction = r.dir;
+        li.levels.push_back(l);
     }
     li.fill_missing_wind();
-    EXPECT_NEAR(li.levels[1]->wind_speed, 6, 1e-4);
-    EXPECT_NEAR(li.levels[1]->wind_direction, 40, 1e-3); // 90 to 350 along the shorter arc
-    EXPECT_NEAR(li.levels[3]->wind_speed, 15, 1e-4);
-    EXPECT_NEAR(li.levels[3]->wind_direction, 360, 1e-3);
+    EXPECT_NEAR(li.levels[1].wind_speed, 6, 1e-4);
+    EXPECT_NEAR(li.levels[1].wind_direction, 40, 1e-3); // 90 to 350 along the shorter arc
+    EXPECT_NEAR(li.levels[3].wind_speed, 15, 1e-4);
+    EXPECT_NEAR(li.levels[3].wind_direction, 360, 1e-3);
     for (int i : {5, 6}) {
-        EXPECT_EQ(li.levels[i]->wind_speed, -1);
-        EXPECT_EQ(li.levels[i]->wind_direction, -1);
+        EXPECT_EQ(li.levels[i].wind_speed, -1);
+        EXPECT_EQ(li.levels[i].wind_direction, -1);
     }
 }
 
@@ -224,7 +224,7 @@ TEST(CalculateAscentRate, ConstantAscent)
         li, [](double, double& u, double& v) { u = v = 0; }, 9000);
     li.calculate_ascent_rate();
     for (const auto& l : li.levels)
-        EXPECT_NEAR(l->ascent_rate, 5.0, 1e-3) << l->time;
+        EXPECT_NEAR(l.ascent_rate, 5.0, 1e-3) << l.time;
 
     // Five levels or fewer: no ascent rate at all.
     launch_info few;
@@ -232,7 +232,7 @@ TEST(CalculateAscentRate, ConstantAscent)
         few, [](double, double& u, double& v) { u = v = 0; }, 200);
     few.calculate_ascent_rate();
     for (const auto& l : few.levels)
-        EXPECT_EQ(l->ascent_rate, 0);
+        EXPECT_EQ(l.ascent_rate, 0);
 }
 
 TEST(CalculateAscentRate, ChangingAscentIsLinearBetweenAnchors)
@@ -241,14 +241,14 @@ TEST(CalculateAscentRate, ChangingAscentIsLinearBetweenAnchors)
     // since the previous anchor, and the levels between lie on the line joining them.
     launch_info li;
     for (int k = 0; k <= 100; ++k) {
-        auto l = std::make_unique<profile_level>();
-        l->time = 10.0f * k;
-        l->height = l->time <= 400 ? 4 * l->time : 1600 + 8 * (l->time - 400);
-        li.levels.push_back(std::move(l));
+        profile_level l;
+        l.time = 10.0f * k;
+        l.height = l.time <= 400 ? 4 * l.time : 1600 + 8 * (l.time - 400);
+        li.levels.push_back(l);
     }
     li.calculate_ascent_rate();
-    const auto rate = [&](int k) { return li.levels[k]->ascent_rate; };
-    const auto height = [&](int k) { return li.levels[k]->height; };
+    const auto rate = [&](int k) { return li.levels[k].ascent_rate; };
+    const auto height = [&](int k) { return li.levels[k].height; };
     EXPECT_NEAR(rate(19), 4, 1e-4);                               // first anchor at 190 s
     EXPECT_NEAR(rate(38), 4, 1e-4);                               // 380 s
     EXPECT_NEAR(rate(57), (height(57) - height(38)) / 190, 1e-4); // 570 s
@@ -268,19 +268,19 @@ TEST(FillMissingWind, NegativeInterpolatedSpeedIsCalmAndWarnedOnce)
             float h, speed;
         } rows[] = {{0, 2}, {100, -1}, {180, -1}, {190, -1}, {200, -0.5f}};
         for (const auto& r : rows) {
-            auto l = std::make_unique<profile_level>();
-            l->time = r.h / 5;
-            l->height = r.h;
-            l->wind_speed = r.speed;
-            l->wind_direction = r.speed == -1 ? -1 : 90;
-            li.levels.push_back(std::move(l));
+            profile_level l;
+            l.time = r.h / 5;
+            l.height = r.h;
+            l.wind_speed = r.speed;
+            l.wind_direction = r.speed == -1 ? -1 : 90;
+            li.levels.push_back(l);
         }
         li.fill_missing_wind();
         li.show_problems();
-        EXPECT_NEAR(li.levels[1]->wind_speed, 0.75, 1e-5);
+        EXPECT_NEAR(li.levels[1].wind_speed, 0.75, 1e-5);
         for (int i : {2, 3}) {
-            EXPECT_EQ(li.levels[i]->wind_speed, 0);
-            EXPECT_EQ(li.levels[i]->wind_direction, 0);
+            EXPECT_EQ(li.levels[i].wind_speed, 0);
+            EXPECT_EQ(li.levels[i].wind_direction, 0);
         }
         EXPECT_EQ(prompts.warning_titles(),
                   quiet ? QStringList() : QStringList{"Interpolation error"});

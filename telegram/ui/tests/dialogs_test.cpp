@@ -178,6 +178,30 @@ TEST_F(DialogsTest, PrecisionRefusesFormulaThatDoesNotCompile)
     EXPECT_FALSE(QFile::exists(profile));
 }
 
+// A profile whose formulas are refused leaves the dialog showing the formulas in force, and the
+// observer's save writes those, never the refused texts.
+TEST_F(DialogsTest, PrecisionShowsTheFormulaInForceAfterARefusedProfile)
+{
+    const QString refused = settings::applicationFolder() + "/refused.xml";
+    {
+        QFile file(refused);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<Config><WindEquation wz=\"while (true) { h }\" wv=\"vx := 1\"/></Config>");
+    }
+    settings* s = settings::instance();
+    ASSERT_EQ(s->loadConfig(refused), 0);
+    EXPECT_TRUE(s->takeFormulaRefusals().contains("WindEquation wv (refused.xml)"));
+    const QString profile = useSondeProfile("precision_in_force.xml");
+    RecordingPrecision dialog;
+    EXPECT_EQ(dialog.zoneEquationEdit->toPlainText(), "if (h<6000, 200, if (h<14000, 400, 800))");
+    EXPECT_EQ(dialog.speedEquationEdit->toPlainText(), "sqrt(vx*vx+vz*vz)");
+    dialog.buttonBox->button(QDialogButtonBox::Save)->click();
+    EXPECT_TRUE(dialog.errors.isEmpty()) << dialog.errors.join('\n').toStdString();
+    const QDomElement wind = profileElement(profile, "WindEquation");
+    EXPECT_EQ(wind.attribute("wz"), "if (h<6000, 200, if (h<14000, 400, 800))");
+    EXPECT_EQ(wind.attribute("wv"), "sqrt(vx*vx+vz*vz)");
+}
+
 TEST_F(DialogsTest, PrecisionSaveWritesProfileOnlyWithProfileName)
 {
     {
@@ -368,14 +392,14 @@ TEST_F(DialogsTest, SourceTableHasOneRowPerLevel)
 {
     launch_info launch;
     for (int i = 0; i < 5; ++i) {
-        auto level = std::make_unique<profile_level>();
-        level->time = float(i * 10);
-        level->range = i == 4 ? 1000000.5f : 100.0f * i;
-        level->temperature = 15.0f - i;
-        level->sp_t = i == 2;
-        level->std_isobar = i == 3 ? 850 : 0;
-        level->height = 123.456f;
-        launch.levels.push_back(std::move(level));
+        profile_level level;
+        level.time = float(i * 10);
+        level.range = i == 4 ? 1000000.5f : 100.0f * i;
+        level.temperature = 15.0f - i;
+        level.sp_t = i == 2;
+        level.std_isobar = i == 3 ? 850 : 0;
+        level.height = 123.456f;
+        launch.levels.push_back(level);
     }
     RawDataForm form;
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Данные зондирования"));

@@ -53,7 +53,7 @@ struct Environment {
                             "/examples/config");
         for (const QString& file : examples.entryList(QDir::Files))
             QFile::copy(examples.filePath(file), config.filePath(file));
-        // The log reopens its file for every line: off, as at most stations.
+        // The log is off, as at most stations: these tests do not look at it.
         QFile main(config.filePath("DRZ_SETTINGS.XML"));
         main.open(QIODevice::ReadOnly);
         QByteArray text = main.readAll();
@@ -391,7 +391,7 @@ int markedLevels(const launch_info& launch, unsigned char profile_level::*mark)
 {
     int n = 0;
     for (const auto& level : launch.levels)
-        n += (*level).*mark ? 1 : 0;
+        n += (level).*mark ? 1 : 0;
     return n;
 }
 
@@ -491,7 +491,7 @@ TEST_F(FormMainBatchTest, ComparingLaunchWithItselfDrawsTwoEqualCurves)
     chooseInChooser(window->launchChooser, "2026.11.24", "05:30");
     window->selectCompareLaunch();
     const QString report = window->ui->compareAnalyseOut->toPlainText();
-    const QString top = QString::number(double(window->launch->levels.back()->height), 'f', 0);
+    const QString top = QString::number(double(window->launch->levels.back().height), 'f', 0);
     EXPECT_TRUE(report.contains(QString::fromUtf8("Высота пусков\n[1] %1 м\n[2] %1 м\n").arg(top)))
         << report.toStdString();
 

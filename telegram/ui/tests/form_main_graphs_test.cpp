@@ -42,7 +42,7 @@ TEST(FormMainGraphs, ClickAddsASpecialPointTheTempTabFollowsAndAReloadKeepsIt)
     w.prompts = std::make_unique<YesPrompts>();
     w.resize(1200, 900);
     w.show();
-    currentLaunchPath = path.left(path.size() - 4);  // the launch path ends in the '.' before "info"
+    currentLaunchPath = path.left(path.size() - 4); // the launch path ends in the '.' before "info"
     w.process_data(currentLaunchPath);
     ASSERT_TRUE(w.launch && w.launch->profile_ok);
     w.noLaunch = false;
@@ -62,8 +62,8 @@ TEST(FormMainGraphs, ClickAddsASpecialPointTheTempTabFollowsAndAReloadKeepsIt)
     EXPECT_EQ(special->dataSize(), before + 1);
     const profile_level* marked = nullptr;
     for (const auto& lv : w.launch->levels)
-        if (lv->added_t)
-            marked = lv.get();
+        if (lv.added_t)
+            marked = &lv;
     ASSERT_TRUE(marked);
     EXPECT_LT(std::fabs(marked->height - height), 10.0f);
     const float time = marked->time;
@@ -82,10 +82,10 @@ TEST(FormMainGraphs, ClickAddsASpecialPointTheTempTabFollowsAndAReloadKeepsIt)
     EXPECT_EQ(w.zoomerTermo->windowCentre(), window);
     bool kept = false;
     for (const auto& lv : w.launch->levels)
-        if (std::fabs(lv->time - time) < 0.5f)
-            kept = lv->sp_t;
+        if (std::fabs(lv.time - time) < 0.5f)
+            kept = lv.sp_t;
     EXPECT_TRUE(kept);
     EXPECT_EQ(w.ui->text_kn04->toPlainText(), tempAfter);
 }
 
-}  // namespace
+} // namespace

@@ -2,6 +2,7 @@
 #include "support/graph_test_support.h"
 
 #include "command_line_flags.h"
+#include "equation_set.h"
 #include "form_select_launch.h"
 #include "launch_info.h"
 #include "settings.h"
@@ -250,6 +251,57 @@ TEST_F(FormMainTest, ChoosingALaunchFillsEveryTabAndWritesEveryFile)
     EXPECT_TRUE(QFile::exists(base + "sp"));
     EXPECT_TRUE(ui.text_sp->toPlainText().isEmpty());
     EXPECT_TRUE(prompts->warnings.isEmpty()) << prompts->warnings.join('\n').toStdString();
+}
+
+// A formula of the main profile that is refused is told once, at start; the launches that
+// follow say nothing more of it.
+TEST_F(FormMainTest, RefusedFormulaOfTheMainProfileIsToldOnceAtStart)
+{
+    replaceInFile(config.filePath("DRZ_SETTINGS.XML"), "wv=\"sqrt(vx*vx+vz*vz)\"",
+                  "wv=\"vz := 0; sqrt(vx*vx+vz*vz)\"");
+    auto window = makeWindow();
+    ASSERT_EQ(unexpectedBoxes.size(), 1);
+    EXPECT_TRUE(unexpectedBoxes[0].contains("WindEquation wv (DRZ_SETTINGS.XML)"))
+        << unexpectedBoxes[0].toStdString();
+    unexpectedBoxes.clear();
+    choose(*window, 0);
+    window->update_launch();
+    EXPECT_TRUE(prompts->warnings.isEmpty()) << prompts->warnings.join('\n').toStdString();
+    EXPECT_EQ(EquationSet::instance()->windSpeedEquation, "sqrt(vx*vx+vz*vz)");
+}
+
+// A slant range past the 264 km cap ends the profile; the status bar says so until another
+// launch is processed.
+TEST_F(FormMainTest, StatusBarSaysWhyTheProfileEndsAtTheRangeCap)
+{
+    const QString table = root.filePath("jet.txt");
+    {
+        QFile f(table);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0 15 60 80 270\n30000 -55 5 80 270\n");
+    }
+    for (const char* kind : {".info", ".crd", ".tu"})
+        QFile::remove(archive + "/" + sample + kind);
+    QProcess p;
+    p.start(qEnvironmentVariable("STATION_BINARY_DIR") + "/tools/flightgen/flightgen",
+            {"--folder", archive, "--name", sample, "--start", "2026-11-23T23:30", "--profile",
+             table, "--burst-height", "25000"});
+    ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0);
+    addArchive(archive, {"20261124-2330"});
+
+    auto window = makeWindow();
+    choose(*window, 0);
+    ASSERT_NE(window->launch, nullptr);
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(
+        QString::fromUtf8("Дальность превысила 264 км на ")))
+        << window->statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(window->statusBar()->currentMessage(), window->launch->notice);
+    EXPECT_EQ(statusLabel->text(), window->launch->notice); // where it can be seen
+    EXPECT_TRUE(prompts->warnings.isEmpty()) << prompts->warnings.join('\n').toStdString();
+    choose(*window, 1);
+    EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty())
+        << window->statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(statusLabel->text().isEmpty());
 }
 
 TEST_F(FormMainTest, DateAndTimeComeFromEitherNaming)

@@ -133,8 +133,8 @@ TEST_F(MeteoGraphsTest, ClicksOnTheZoomGraphAddAndDeleteSpecialPointsAndTheTempR
     // The level that got the mark lies within 10 m of the clicked one (the last such level).
     const profile_level* marked = nullptr;
     for (const auto& lv : l->levels)
-        if (lv->added_t)
-            marked = lv.get();
+        if (lv.added_t)
+            marked = &lv;
     ASSERT_TRUE(marked);
     EXPECT_TRUE(marked->sp_t);
     EXPECT_LT(std::fabs(marked->height - target.height), 10.0f);
@@ -145,9 +145,9 @@ TEST_F(MeteoGraphsTest, ClicksOnTheZoomGraphAddAndDeleteSpecialPointsAndTheTempR
     // left click and delete it with a right click.
     const profile_level* victim = nullptr;
     for (size_t i = 1; i + 1 < l->levels.size() && !victim; ++i)
-        if (l->levels[i]->sp_t && !l->levels[i]->added_t &&
-            l->levels[i]->height > target.height + 2000)
-            victim = l->levels[i].get();
+        if (l->levels[i].sp_t && !l->levels[i].added_t &&
+            l->levels[i].height > target.height + 2000)
+            victim = &l->levels[i];
     ASSERT_TRUE(victim);
     const float deletedTime = victim->time;
     zoom->setAxisScale(QwtPlot::xBottom, victim->temperature - 3, victim->temperature + 3);
@@ -173,10 +173,10 @@ TEST_F(MeteoGraphsTest, ClicksOnTheZoomGraphAddAndDeleteSpecialPointsAndTheTempR
     auto reloaded = load({"--burst-height", "12000"});
     bool addedBack = false, deletedBack = false;
     for (const auto& lv : reloaded->levels) {
-        if (std::fabs(lv->time - addedTime) < 0.5f)
-            addedBack = lv->sp_t;
-        if (std::fabs(lv->time - deletedTime) < 0.5f)
-            deletedBack = !lv->sp_t;
+        if (std::fabs(lv.time - addedTime) < 0.5f)
+            addedBack = lv.sp_t;
+        if (std::fabs(lv.time - deletedTime) < 0.5f)
+            deletedBack = !lv.sp_t;
     }
     EXPECT_TRUE(addedBack);
     EXPECT_TRUE(deletedBack);
@@ -269,7 +269,7 @@ TEST_F(MeteoGraphsTest, EditorStepsThroughSpecialPointsAndCorridorsFollowTheTogg
     EXPECT_EQ(curveTitled(ui.qwtPlotWindSpeedZoom, "spxWindVelCurveZoom")->dataSize(), 0u);
     EXPECT_EQ(curveTitled(ui.qwtPlotWindSpeed, "spxWindVelCurve")->dataSize(), 0u);
     for (const auto& lv : l->levels)
-        EXPECT_FALSE(lv->sp_t || lv->sp_u || lv->sp_d || lv->sp_v);
+        EXPECT_FALSE(lv.sp_t || lv.sp_u || lv.sp_d || lv.sp_v);
 
     // With the corridor off the corridor curves stay empty.
     graphs->corridorOn = false;
@@ -340,9 +340,9 @@ TEST_F(MeteoGraphsTest, RejectedSamplesAreMarkedOnTheirPlots)
         return n;
     };
     for (QwtPlot* plot : {ui.qwtPlotTermo, ui.qwtPlotTermoZoom})
-        EXPECT_EQ(marks(plot, *l->rejected_t[0]), 1) << plot->objectName().toStdString();
+        EXPECT_EQ(marks(plot, l->rejected_t[0]), 1) << plot->objectName().toStdString();
     for (QwtPlot* plot : {ui.qwtPlotWater, ui.qwtPlotWaterZoom})
-        EXPECT_EQ(marks(plot, *l->rejected_u[0]), 1) << plot->objectName().toStdString();
+        EXPECT_EQ(marks(plot, l->rejected_u[0]), 1) << plot->objectName().toStdString();
 }
 
 TEST_F(MeteoGraphsTest, MergedTemperatureAndHumidityShareTheTemperaturePlots)

@@ -1,9 +1,9 @@
 // Loading a three-hour launch with telemetry and coordinates every second: the profile table,
 // the .tu and the .crd files, as the viewer's primary open reads them.
-#include "Archive.h"
 #include "flight_generator.h"
 #include "launch_info.h"
 #include "launch_pass.h"
+#include "loaders/Archive.h"
 #include "logger.h"
 #include "telegram_pass.h"
 

@@ -3,8 +3,8 @@
 // Exit status 0 on success, 1 when the file cannot be read or decoded, 2 when it holds no
 // BUFR message.
 
-#include "BUFRListing.h"
 #include "StationError.h"
+#include "decoder/BUFRListing.h"
 #include "uBUFRInOut.h"
 
 #include <cstdio>

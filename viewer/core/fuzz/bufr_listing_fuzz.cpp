@@ -2,8 +2,8 @@
 // report text. Errors of the decoder are expected; crashes, hangs and reads past a buffer are
 // not. How to build and run it: the STATION_FUZZ option in this folder's CMakeLists.txt.
 
-#include "BUFRListing.h"
 #include "StationError.h"
+#include "decoder/BUFRListing.h"
 #include "uBUFRInOut.h"
 
 #include <cstddef>

@@ -2,8 +2,8 @@
 // every second: the series built from the loaded buffers, copied into the curves and every
 // chart painted, as a primary load does. The offscreen platform is set here, so the program
 // runs without a display.
-#include "Archive.h"
 #include "ViewerCharts.h"
+#include "loaders/Archive.h"
 #include "support/chart_test_support.h"
 
 #include <benchmark/benchmark.h>

@@ -1,19 +1,22 @@
 // The chart pages drawn offscreen from a synthetic launch and from a decoded BUFR message: each
 // chart shows its curves (pixels checked), the curves hold the series, the extra axes of the
 // coordinates chart follow its zoom, and a null point breaks a line.
-#include "Archive.h"
 #include "ViewerCharts.h"
+#include "loaders/Archive.h"
 #include "support/chart_test_support.h"
 #include "support/decoded_message.h"
 #include "support/pelagor_messages.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <qwt_plot_intervalcurve.h>
 #include <qwt_plot_zoomer.h>
 #include <qwt_scale_div.h>
 #include <qwt_scale_draw.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace chart_test;
@@ -220,4 +223,64 @@ TEST_F(ChartPages, TheTrackerNamesATrackPointByItsTime)
     EXPECT_TRUE(tracker->trackerText(onPoint).text().endsWith("  120"));
     const QPoint away(onPoint.x() + 20, onPoint.y() + 20);
     EXPECT_FALSE(tracker->trackerText(away).text().contains("  "));
+}
+
+// A telemetry line of three hours at one sample a second is drawn thinned to the pixels of the
+// chart: the pixels are exactly those of the whole line drawn by the painter itself, and a
+// one-sample spike is there.
+TEST_F(ChartPages, ALongLineIsDrawnWithEveryPixelOfItsPoints)
+{
+    tChartSeries& line = charts->Series.rT1;
+    for (int t = 0; t < 10800; ++t)
+        line.Add(t, t == 5400 ? 60 : 20 + 15 * std::sin(t / 900.0) + (t * 7919 % 13) / 10.0);
+    charts->Refresh();
+    ShowAt(charts->TLMPage, 1000, 700);
+    TChartPlot* plot = charts->TLMPage->ChrtTLM;
+    plot->setAxisScale(QwtPlot::xBottom, -100, 10900);
+    plot->setAxisScale(QwtPlot::yLeft, 0, 70);
+    plot->replot();
+    const QImage drawn = plot->canvas()->grab().toImage();
+
+    // The whole line, every point, as the chart places it.
+    QImage whole(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::white);
+    const QwtScaleMap x = plot->canvasMap(QwtPlot::xBottom), y = plot->canvasMap(QwtPlot::yLeft);
+    QPolygonF points;
+    for (int i = 0; i < line.Count(); ++i)
+        points << QPointF(qRound(x.transform(line.X(i))), qRound(y.transform(line.Y(i))));
+    QPainter painter(&whole);
+    painter.setPen(charts->TLMPage->CurveOf(&TViewerSeries::rT1)->pen());
+    painter.drawPolyline(points);
+    painter.end();
+
+    const QColor red(255, 0, 0);
+    int same = 0, missing = 0, extra = 0;
+    for (int row = 0; row < drawn.height(); ++row)
+        for (int col = 0; col < drawn.width(); ++col) {
+            const bool a = drawn.pixelColor(col, row) == red;
+            const bool b = whole.pixelColor(col, row) == red;
+            same += a && b;
+            missing += b && !a;
+            extra += a && !b;
+        }
+    EXPECT_GT(same, 2000);
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(extra, 0);
+    // The spike's column is red up to the spike.
+    const int spikeColumn = qRound(x.transform(5400)), spikeRow = qRound(y.transform(60));
+    EXPECT_EQ(drawn.pixelColor(spikeColumn, spikeRow), red);
+    EXPECT_LT(spikeRow, qRound(y.transform(45)));
+}
+
+// Without OpenGL (the offscreen platform has none) the 3D page says so and keeps the points.
+TEST_F(ChartPages, The3DPageSaysWhenThereIsNoOpenGL)
+{
+    EXPECT_EQ(charts->Page3D->Chrt3D, nullptr);
+    const QList<QLabel*> labels = charts->Page3D->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0]->text(), "Трехмерный вид недоступен: нет OpenGL");
+    charts->Series.p3D.Add(1, 2, 3);
+    charts->Refresh();
+    ShowAt(charts->Page3D, 600, 400);
+    EXPECT_EQ(charts->Page3D->Points(0).size(), 1);
 }

@@ -3,6 +3,7 @@
 // encoder: the pages shown follow the data, the listings and the caption follow the two
 // soundings, a secondary sounding is added and cleared, the neighbour-day items offer the
 // right files, and the settings come back at the next start.
+#include "ChartPages.h"
 #include "MainWindow.h"
 #include "flight_generator.h"
 #include "launch_info.h"
@@ -16,13 +17,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QMenu>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCodec>
 #include <gtest/gtest.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_zoomer.h>
+#include <qwt_scale_div.h>
 
 #include <algorithm>
 
@@ -396,6 +403,144 @@ TEST_F(ViewerWindow, SettingsComeBackAtTheNextStart)
     window = std::make_unique<TfmMainFrm>(settings, &dialogs);
     EXPECT_EQ(window->FilterIndex(), 6); // the BUFR entry is not restored
     EXPECT_TRUE(window->mniTDRequest->isChecked());
+}
+
+// The check charts keep their fixed scales (dT -2..2, dU -15..15, df -5..5, dD -10..10,
+// dfx|dfy -5..5 up to dVxy 10, Va 0..15) through primary and secondary loads of every kind and
+// when a zoom is undone with the right mouse button, label steps included.
+TEST_F(ViewerWindow, CheckChartsKeepTheirScalesThroughLoadsAndZoom)
+{
+    // The window is up and drawn before the observer opens anything.
+    window->show();
+    QApplication::processEvents();
+    TViewerCharts& c = window->Charts();
+    const struct {
+        TChartPage* page;
+        TChartPlot* plot;
+        int axis;
+        double min, max;
+        QList<double> ticks; // none: only the range
+    } fixed[] = {
+        {c.TempPage, c.TempPage->ChrtSigTemp, QwtPlot::xBottom, -2, 2, {-2, -1, 0, 1, 2}},
+        {c.TempPage, c.TempPage->ChrtSigTemp, QwtPlot::xTop, -15, 15, {-15, 0, 15}},
+        {c.WindPage, c.WindPage->chrtSigDV, QwtPlot::xBottom, -5, 5, {-5, 0, 5}},
+        {c.WindPage, c.WindPage->chrtSigDV, QwtPlot::xTop, -10, 10, {-10, 0, 10}},
+        {c.WindPage, c.WindPage->chrtSigWind, QwtPlot::xBottom, -5, 5, {-5, 0, 5}},
+        {c.ZPage, c.ZPage->ChrtZ, QwtPlot::yLeft, 0, 15, {}},
+    };
+    auto expectFixed = [&](const char* When) {
+        for (const auto& f : fixed) {
+            SCOPED_TRACE(std::string(When) + " " + f.plot->objectName().toStdString() + " axis " +
+                         std::to_string(f.axis));
+            window->PageControlTU->setCurrentWidget(f.page);
+            QApplication::processEvents();
+            ASSERT_EQ(window->PageControlTU->currentWidget(), f.page) << "page shown";
+            const QwtScaleDiv div = f.plot->axisScaleDiv(f.axis);
+            EXPECT_EQ(div.lowerBound(), f.min);
+            EXPECT_EQ(div.upperBound(), f.max);
+            if (!f.ticks.isEmpty()) {
+                EXPECT_EQ(div.ticks(QwtScaleDiv::MajorTick), f.ticks);
+            }
+        }
+        const QwtScaleDiv dVxy = c.WindPage->chrtSigWind->axisScaleDiv(QwtPlot::xTop);
+        EXPECT_EQ(dVxy.upperBound(), 10) << When;
+    };
+
+    openPrimary(launchFile(base, ".TAE03"), 1);
+    expectFixed("primary launch");
+    openSecondary(launchFile(secondBase, ".TAE03"), 1);
+    expectFixed("secondary launch");
+    openPrimary(launchFile(base, ".TAE03"), 1);
+    expectFixed("second primary");
+    openPrimary(folder->filePath("27612.bin"), 5);
+    openSecondary(folder->filePath("27612.bin"), 4);
+    expectFixed("BUFR primary and secondary");
+    openPrimary(launchFile(base, ".TAE03"), 1);
+
+    // A zoom by hand, undone by a right click on the chart.
+    for (const auto& f : fixed) {
+        SCOPED_TRACE(f.plot->objectName().toStdString());
+        window->PageControlTU->setCurrentWidget(f.page);
+        QApplication::processEvents();
+        QwtPlotZoomer* zoomer = f.plot->Zoomer();
+        const QRectF base = zoomer->zoomBase();
+        zoomer->zoom(QRectF(base.left(), base.top(), base.width() / 3, base.height() / 3));
+        QApplication::processEvents();
+        EXPECT_NE(f.plot->axisScaleDiv(QwtPlot::xBottom).interval(),
+                  QwtInterval(base.left(), base.right()));
+        QTest::mouseClick(f.plot->canvas(), Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
+        QApplication::processEvents();
+    }
+    expectFixed("zoom undone");
+}
+
+// A failed primary load leaves nothing of the sounding before it: no charts, no decoded report,
+// and no export, which would write the earlier file's track in the failed file's name.
+TEST_F(ViewerWindow, AFailedLoadLeavesNothingOfTheFileBefore)
+{
+    QTemporaryDir broken;
+    QFile good(folder->filePath("27612.bin"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray message = good.readAll();
+    // A message cut in its data section; a table that is not one.
+    QFile cut(broken.filePath("CUT.bin"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(message.left(message.size() / 2) + "7777");
+    cut.close();
+    writeLines(broken.filePath("20211231-0000.TAE03"), {"not a table", "of any kind"});
+    writeLines(broken.filePath("20211231-0000.info"),
+               {"StationLattitude:\t55.75", "StationLongitude:\t37.5"});
+
+    const struct {
+        const char* what;
+        QString first;
+        int firstFilter;
+        QString then;
+        int thenFilter;
+    } cases[] = {
+        {"BUFR after BUFR", folder->filePath("27612.bin"), 5, cut.fileName(), 5},
+        {"BUFR after a launch", launchFile(base, ".TAE03"), 1, cut.fileName(), 5},
+        {"table after BUFR", folder->filePath("27612.bin"), 5,
+         broken.filePath("20211231-0000.TAE03"), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window = std::make_unique<TfmMainFrm>(settings, &dialogs);
+        openPrimary(c.first, c.firstFilter);
+        ASSERT_TRUE(window->idExportTraj->isEnabled());
+        ASSERT_GT(window->Charts().Series.T1.Count(), 0);
+        openPrimary(c.then, c.thenFilter);
+
+        EXPECT_FALSE(window->idExportTraj->isEnabled());
+        const TViewerSeries& s = window->Charts().Series;
+        EXPECT_EQ(s.T1.Count() + s.XY.Count() + s.rXY1.Count() + s.p3D.Count(), 0);
+        if (c.thenFilter == 5) {
+            // The report of the message before is gone with it.
+            EXPECT_TRUE(window->Archive().PrimUARep.Levels.empty());
+            EXPECT_TRUE(window->Archive().PrimBUFRTitle.isEmpty());
+        }
+        EXPECT_TRUE(window->windowTitle().contains(QFileInfo(c.then).completeBaseName(),
+                                                   Qt::CaseInsensitive))
+            << window->windowTitle().toStdString();
+        dialogs.Messages.clear();
+        window->idKMLClick();
+        window->idGMStaticClick();
+        EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.join("\n").toStdString();
+        EXPECT_TRUE(QDir(broken.path()).entryList({"*.kml", "*.htm"}).isEmpty());
+    }
+}
+
+// The listings' columns stay under their headings: the font is of fixed pitch even where the
+// platform names no fixed font (the offscreen platform names none).
+TEST_F(ViewerWindow, ListingsAreInAFixedPitchFont)
+{
+    for (QListWidget* list : {window->lbPrim, window->lbSecWin2}) {
+        EXPECT_TRUE(QFontInfo(list->font()).fixedPitch())
+            << QFontInfo(list->font()).family().toStdString();
+        const QFontMetrics metrics(list->font());
+        EXPECT_EQ(metrics.horizontalAdvance("iiiiiiiiii"), metrics.horizontalAdvance("WWWWWWWWWW"));
+        EXPECT_EQ(list->font().pixelSize(), 16);
+    }
 }
 
 } // namespace

@@ -201,22 +201,22 @@ protected:
     {
         int expected = 0;
         for (const auto& lv : launch.levels) {
-            if (lv->shear_below < 0 || lv->shear_above < 0 || (!lv->max_wind_vr && !lv->max_wind_m))
+            if (lv.shear_below < 0 || lv.shear_above < 0 || (!lv.max_wind_vr && !lv.max_wind_m))
                 continue;
             ++expected;
             bool found = false;
             for (int s = 0; s < m.shearCount && !found; ++s) {
                 const tMsgShear& sh = m.shears[s];
-                found = std::fabs(sh.pressure - lv->pressure) < 1 &&
-                        sh.shearBelow == std::lround(lv->shear_below) &&
-                        sh.shearAbove == std::lround(lv->shear_above);
+                found = std::fabs(sh.pressure - lv.pressure) < 1 &&
+                        sh.shearBelow == std::lround(lv.shear_below) &&
+                        sh.shearAbove == std::lround(lv.shear_above);
                 if (found) {
                     EXPECT_TRUE(m.levels[sh.levelIndex].flags & LevelFlags::MaxWind);
                     EXPECT_EQ(sh.levelIndex >= 0 ? m.levels[sh.levelIndex].pressure : 0,
                               sh.pressure);
                 }
             }
-            EXPECT_TRUE(found) << "maximum wind at " << lv->pressure << " hPa";
+            EXPECT_TRUE(found) << "maximum wind at " << lv.pressure << " hPa";
         }
         EXPECT_EQ(m.shearCount, std::min(expected, MaxMsgShears));
         EXPECT_EQ(expected > 0, jetReached) << "maximum winds with shears: " << expected;
@@ -231,10 +231,10 @@ protected:
         const QStringList groups = QString::fromLatin1(f.readAll()).simplified().split(' ');
         int found = 0;
         for (const auto& lv : r.launch->levels) {
-            if (!lv->max_wind_vr && !lv->max_wind_m)
+            if (!lv.max_wind_vr && !lv.max_wind_m)
                 continue;
             // Whole hPa in part A, tenths above 100 hPa in part C.
-            const double coded = lv->pressure < 100 ? lv->pressure * 10 : lv->pressure;
+            const double coded = lv.pressure < 100 ? lv.pressure * 10 : lv.pressure;
             const bool inText = std::any_of(groups.begin(), groups.end(), [&](const QString& g) {
                 return (g.startsWith("77") || g.startsWith("66")) && g.size() == 5 &&
                        std::fabs(g.mid(2).toInt() - std::fmod(coded, 1000)) <= 1;
@@ -245,8 +245,8 @@ protected:
             bool marked = false;
             for (int i = 0; i < m.levelCount && !marked; ++i)
                 marked = (m.levels[i].flags & LevelFlags::MaxWind) &&
-                         std::fabs(m.levels[i].pressure - lv->pressure) < 1;
-            EXPECT_TRUE(marked) << "maximum wind at " << lv->pressure << " hPa";
+                         std::fabs(m.levels[i].pressure - lv.pressure) < 1;
+            EXPECT_TRUE(marked) << "maximum wind at " << lv.pressure << " hPa";
         }
         EXPECT_EQ(found > 0, jetReached);
         // and no other level is marked (77999 says there is no maximum wind)
@@ -255,8 +255,8 @@ protected:
                 continue;
             const bool generators =
                 std::any_of(r.launch->levels.begin(), r.launch->levels.end(), [&](const auto& lv) {
-                    return (lv->max_wind_vr || lv->max_wind_m) &&
-                           std::fabs(m.levels[i].pressure - lv->pressure) < 1;
+                    return (lv.max_wind_vr || lv.max_wind_m) &&
+                           std::fabs(m.levels[i].pressure - lv.pressure) < 1;
                 });
             EXPECT_TRUE(generators) << "maximum wind at " << m.levels[i].pressure << " hPa";
         }
@@ -313,8 +313,8 @@ TEST_P(QevraChain, ProfileFilePathKeepsEveryLevel)
     std::vector<const profile_level*> rows;
     std::vector<extrapolated_isobar> below = missing_standard_isobars(*r.launch);
     for (const auto& lv : r.launch->levels)
-        if (!lv->no_meteo || lv->std_isobar || lv->std_height)
-            rows.push_back(lv.get());
+        if (!lv.no_meteo || lv.std_isobar || lv.std_height)
+            rows.push_back(&lv);
     int k = 0;
     bool surface = false;
     for (int i = 0; i < m.levelCount; ++i) {
@@ -395,10 +395,10 @@ TEST_P(QevraChain, Tae3PathMatchesTheGeneratorsLevels)
         // The generator's level with this pressure and height.
         const profile_level* lv = nullptr;
         for (const auto& g : r.launch->levels)
-            if (std::fabs(telegramm_abstract::round_half_up(10 * g->pressure) / 10.0 - l.pressure) <
+            if (std::fabs(telegramm_abstract::round_half_up(10 * g.pressure) / 10.0 - l.pressure) <
                     0.01 &&
-                std::fabs(g->height - l.height) < 0.6)
-                lv = g.get();
+                std::fabs(g.height - l.height) < 0.6)
+                lv = &g;
         if (!lv) {
             EXPECT_TRUE(l.flags & LevelFlags::StandardLevel) << at << ": no generator level";
             continue; // a standard surface below the ground
@@ -406,12 +406,12 @@ TEST_P(QevraChain, Tae3PathMatchesTheGeneratorsLevels)
         ++matched;
         if (lv->no_meteo)
             continue;
-        if (lv != r.launch->levels.front().get()) {
+        if (lv != &r.launch->levels.front()) {
             EXPECT_NEAR(l.temperature,
                         telegramm_abstract::round_half_up(10 * lv->temperature) / 10.0, 0.051)
                 << at;
         }
-        if (lv->wind_speed > 0.09f && lv != r.launch->levels.front().get()) {
+        if (lv->wind_speed > 0.09f && lv != &r.launch->levels.front()) {
             EXPECT_NEAR(l.windSpeed, lv->wind_speed, 0.051) << at;
             EXPECT_NEAR(Direction(l.windDir),
                         Direction(telegramm_abstract::round_half_up(lv->wind_direction)), 0.51)
@@ -429,7 +429,7 @@ TEST_P(QevraChain, Tae3PathMatchesTheGeneratorsLevels)
             EXPECT_TRUE(l.flags & LevelFlags::Tropopause) << at;
         }
         if (l.flags & LevelFlags::Surface) {
-            EXPECT_EQ(lv, r.launch->levels.front().get()) << at;
+            EXPECT_EQ(lv, &r.launch->levels.front()) << at;
             ++surfaces;
         }
         // Levels of the source data (all but the surface and the standard surfaces) get their

@@ -56,12 +56,12 @@ TEST(LongFlight, ThinnedToTheMessageWithEveryMarkedLevelTheGroundLayerAnd10hPa)
     };
     int marked = 0;
     for (const auto& lv : r.launch->levels) {
-        if (lv->no_meteo || !(lv->std_isobar || lv->tropopause || lv->sp_t || lv->sp_u ||
-                              lv->sp_d || lv->sp_v || lv->max_wind_vr || lv->max_wind_m))
+        if (lv.no_meteo || !(lv.std_isobar || lv.tropopause || lv.sp_t || lv.sp_u ||
+                              lv.sp_d || lv.sp_v || lv.max_wind_vr || lv.max_wind_m))
             continue;
         ++marked;
-        EXPECT_TRUE(held(column_format::whole_seconds(lv->time), lv->pressure))
-            << "marked level at " << lv->time << " s, " << lv->pressure << " hPa";
+        EXPECT_TRUE(held(column_format::whole_seconds(lv.time), lv.pressure))
+            << "marked level at " << lv.time << " s, " << lv.pressure << " hPa";
     }
     EXPECT_GE(marked, 16); // the standard surfaces at least
     // 10 hPa, the ground layer, and the top of the sounding.
@@ -74,7 +74,7 @@ TEST(LongFlight, ThinnedToTheMessageWithEveryMarkedLevelTheGroundLayerAnd10hPa)
     }
     ASSERT_GE(ten, 0);
     EXPECT_GE(ground, 5);
-    const profile_level& top = *r.launch->levels.back();
+    const profile_level& top = r.launch->levels.back();
     EXPECT_EQ(m.levels[m.levelCount - 1].time, column_format::whole_seconds(top.time));
     // Evenly thinned: no long stretch of the flight without a level.
     for (int i = 1; i < m.levelCount; ++i)

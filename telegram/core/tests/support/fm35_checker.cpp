@@ -560,17 +560,17 @@ std::vector<const profile_level*> comparer::at_pressure(const part& p, float pre
 {
     std::vector<const profile_level*> found;
     for (const auto& l : launch.levels)
-        if (std::fabs(l->pressure - pressure) <= pressure_tolerance(p) &&
-            belongs_to_upper(l->pressure) == upper(p))
-            found.push_back(l.get());
+        if (std::fabs(l.pressure - pressure) <= pressure_tolerance(p) &&
+            belongs_to_upper(l.pressure) == upper(p))
+            found.push_back(&l);
     return found;
 }
 
 const profile_level* comparer::top_wind() const
 {
     for (std::size_t i = launch.levels.size(); i-- > 1;)
-        if (launch.levels[i]->wind_speed > 0)
-            return launch.levels[i].get();
+        if (launch.levels[i].wind_speed > 0)
+            return &launch.levels[i];
     return nullptr;
 }
 
@@ -656,8 +656,8 @@ void comparer::check_identification()
 
 void comparer::check_standard_surfaces()
 {
-    const profile_level& ground = *launch.levels.front();
-    const float top = launch.levels.back()->pressure;
+    const profile_level& ground = launch.levels.front();
+    const float top = launch.levels.back().pressure;
     const profile_level* wind_top = top_wind();
     for (const part& p : r.parts) {
         if (p.letter != 'A' && p.letter != 'C')
@@ -678,9 +678,9 @@ void comparer::check_standard_surfaces()
             const bool below_ground = !at_ground && l.pressure >= ground.pressure;
             const profile_level* truth = at_ground ? &ground : nullptr;
             for (const auto& candidate : launch.levels)
-                if (!at_ground && std::fabs(candidate->pressure - l.pressure) < 0.01f &&
-                    (!truth || candidate->std_isobar))
-                    truth = candidate.get();
+                if (!at_ground && std::fabs(candidate.pressure - l.pressure) < 0.01f &&
+                    (!truth || candidate.std_isobar))
+                    truth = &candidate;
             if (below_ground) {
                 if (!l.temperature_missing || !l.depression_missing || (l.w.group && !l.w.missing))
                     error(p, &l, "a surface under the ground carries only its height");
@@ -753,7 +753,7 @@ bool marked_tropopause(const profile_level& l)
 // level of the profile is reported in the part its pressure belongs to.
 void comparer::check_marked(level::kind_t kind, bool (*marked)(const profile_level&))
 {
-    const profile_level& ground = *launch.levels.front();
+    const profile_level& ground = launch.levels.front();
     for (const part& p : r.parts) {
         for (const level& l : p.levels) {
             if (l.kind != kind)
@@ -801,7 +801,7 @@ void comparer::check_marked(level::kind_t kind, bool (*marked)(const profile_lev
     const char lower_part = kind == level::tropopause ? 'A' : 'B';
     const char upper_part = kind == level::tropopause ? 'C' : 'D';
     for (std::size_t i = 0; i < launch.levels.size(); ++i) {
-        const profile_level& l = *launch.levels[i];
+        const profile_level& l = launch.levels[i];
         if (!marked(l) || (i == 0 && kind != level::tropopause) || l.pressure < 2.0f)
             continue;
         const part* p = r.find(belongs_to_upper(l.pressure) ? upper_part : lower_part);
@@ -825,9 +825,9 @@ void comparer::check_max_winds()
     const profile_level* wind_top = top_wind();
     const profile_level* strongest = nullptr;
     for (const auto& l : launch.levels)
-        if ((l->max_wind_m || l->max_wind_vr) && l->pressure < 500.0f && l->wind_speed > 30.0f &&
-            (!strongest || l->wind_speed > strongest->wind_speed))
-            strongest = l.get();
+        if ((l.max_wind_m || l.max_wind_vr) && l.pressure < 500.0f && l.wind_speed > 30.0f &&
+            (!strongest || l.wind_speed > strongest->wind_speed))
+            strongest = &l;
     bool strongest_reported = false;
     for (const part& p : r.parts) {
         for (const level& l : p.levels) {

@@ -41,33 +41,35 @@ std::unique_ptr<launch_info> empty_launch()
     return l;
 }
 
-profile_level& add_level(launch_info& l, float pressure, float temperature, float depression, float wind_speed,
-                         float wind_direction)
+profile_level& add_level(launch_info& l, float pressure, float temperature, float depression,
+                         float wind_speed, float wind_direction)
 {
-    auto level = std::make_unique<profile_level>();
-    level->pressure = pressure;
-    level->height = static_cast<float>(isa_height(pressure));
-    level->temperature = temperature;
-    level->dew_point_depression = depression;
-    level->humidity = static_cast<float>(100.0 * std::pow(10.0, -depression / 15.0));
-    level->wind_speed = wind_speed;
-    level->wind_direction = wind_direction;
-    level->time = l.levels.empty() ? 0.0f : l.levels.back()->time + 30.0f;
-    level->range = 1000.0f;
-    level->has_meteo = 1;
-    l.levels.push_back(std::move(level));
-    return *l.levels.back();
+    profile_level level;
+    level.pressure = pressure;
+    level.height = static_cast<float>(isa_height(pressure));
+    level.temperature = temperature;
+    level.dew_point_depression = depression;
+    level.humidity = static_cast<float>(100.0 * std::pow(10.0, -depression / 15.0));
+    level.wind_speed = wind_speed;
+    level.wind_direction = wind_direction;
+    level.time = l.levels.empty() ? 0.0f : l.levels.back().time + 30.0f;
+    level.range = 1000.0f;
+    level.has_meteo = 1;
+    l.levels.push_back(level);
+    return l.levels.back();
 }
 
 std::unique_ptr<launch_info> normal(float ground, float top)
 {
-    static const float standard[] = {1000, 925, 850, 700, 500, 400, 300, 250, 200, 150, 100, 70, 50, 30, 20, 10};
+    static const float standard[] = {1000, 925, 850, 700, 500, 400, 300, 250,
+                                     200,  150, 100, 70,  50,  30,  20,  10};
     auto launch = empty_launch();
     // Pressures: the ground, every standard surface and levels between them.
     std::vector<float> pressures{ground};
     for (float s : standard) {
         const float previous = pressures.back();
-        for (float between : {previous - (previous - s) / 3.0f, previous - 2.0f * (previous - s) / 3.0f})
+        for (float between :
+             {previous - (previous - s) / 3.0f, previous - 2.0f * (previous - s) / 3.0f})
             if (between > s && between < previous && between >= top)
                 pressures.push_back(std::round(between * 10.0f) / 10.0f);
         if (s < ground && s >= top)
@@ -81,8 +83,10 @@ std::unique_ptr<launch_info> normal(float ground, float top)
         const double h = isa_height(p);
         // A warm, moist ground: the standard lapse from 12.4 °C, dry aloft.
         const float t = static_cast<float>(isa_temperature(h) - 2.6 + 0.37 * std::sin(h / 700.0));
-        const float dd = static_cast<float>(std::min(40.0, 1.3 + (h - h0) / 900.0 + std::fabs(std::sin(h / 1300.0)) * 3));
-        const float speed = static_cast<float>(4.0 + 44.0 * std::exp(-std::pow((h - 10400.0) / 3500.0, 2)));
+        const float dd = static_cast<float>(
+            std::min(40.0, 1.3 + (h - h0) / 900.0 + std::fabs(std::sin(h / 1300.0)) * 3));
+        const float speed =
+            static_cast<float>(4.0 + 44.0 * std::exp(-std::pow((h - 10400.0) / 3500.0, 2)));
         const float direction = static_cast<float>(std::fmod(205.0 + h / 150.0, 360.0));
         profile_level& l = add_level(*launch, p, t, dd, speed, direction);
         l.height = static_cast<float>(h - h0 + launch->station_height);
@@ -98,24 +102,24 @@ std::unique_ptr<launch_info> normal(float ground, float top)
         if (i % 5 == 0)
             l.sp_d = 1;
     }
-    profile_level& g = *launch->levels.front();
+    profile_level& g = launch->levels.front();
     g.sp_t = g.sp_u = g.sp_d = g.sp_v = 1;
-    profile_level& last = *launch->levels.back();
+    profile_level& last = launch->levels.back();
     last.sp_t = last.sp_u = last.sp_d = last.sp_v = 1;
     // Tropopause and maximum wind at the levels nearest 226 and 250 hPa.
     profile_level* tropopause = nullptr;
     profile_level* max_wind = nullptr;
     for (auto& l : launch->levels) {
-        if (!tropopause || std::fabs(l->pressure - 226) < std::fabs(tropopause->pressure - 226))
-            tropopause = l.get();
-        if (!max_wind || l->wind_speed > max_wind->wind_speed)
-            max_wind = l.get();
+        if (!tropopause || std::fabs(l.pressure - 226) < std::fabs(tropopause->pressure - 226))
+            tropopause = &l;
+        if (!max_wind || l.wind_speed > max_wind->wind_speed)
+            max_wind = &l;
     }
     if (tropopause->pressure > top) {
         tropopause->tropopause = 1;
         tropopause->sp_t = 1;
     }
-    if (max_wind != launch->levels.back().get() && max_wind->pressure < 500) {
+    if (max_wind != &launch->levels.back() && max_wind->pressure < 500) {
         max_wind->max_wind_m = 1;
         max_wind->sp_v = 1;
         max_wind->shear_below = 7.4f;
@@ -124,4 +128,4 @@ std::unique_ptr<launch_info> normal(float ground, float top)
     return launch;
 }
 
-}  // namespace profiles
+} // namespace profiles

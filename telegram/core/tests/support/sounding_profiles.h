@@ -18,7 +18,8 @@ double isa_temperature(double h);
 // A launch of station 27612 (55.75 N, 37.57 E, 147 m) on 2024-03-12 at 11:28, sonde 90.
 std::unique_ptr<launch_info> empty_launch();
 
-// Appends a level; marks and winds are set by the caller. Height from isa_height.
+// Appends a level; marks and winds are set by the caller. Height from isa_height. The reference
+// holds until the next level is added.
 profile_level& add_level(launch_info& l, float pressure, float temperature, float depression,
                          float wind_speed, float wind_direction);
 
@@ -27,4 +28,4 @@ profile_level& add_level(launch_info& l, float pressure, float temperature, floa
 // 48 m/s near 250 hPa with its shears.
 std::unique_ptr<launch_info> normal(float ground = 1004.3f, float top = 7.5f);
 
-}  // namespace profiles
+} // namespace profiles

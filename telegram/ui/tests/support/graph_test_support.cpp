@@ -25,7 +25,8 @@ QApplication& app()
 
 QString generate(const QString& folder, const QStringList& arguments)
 {
-    const QString program = qEnvironmentVariable("STATION_BINARY_DIR") + "/tools/flightgen/flightgen";
+    const QString program =
+        qEnvironmentVariable("STATION_BINARY_DIR") + "/tools/flightgen/flightgen";
     QProcess p;
     p.start(program, QStringList{"--folder", folder, "--name", "launch"} + arguments);
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
@@ -45,7 +46,8 @@ QwtPlotCurve* curveTitled(QwtPlot* plot, const QString& title)
 
 QPoint canvasPoint(QwtPlot* plot, QPointF p)
 {
-    return QPoint(qRound(plot->transform(QwtPlot::xBottom, p.x())), qRound(plot->transform(QwtPlot::yLeft, p.y())));
+    return QPoint(qRound(plot->transform(QwtPlot::xBottom, p.x())),
+                  qRound(plot->transform(QwtPlot::yLeft, p.y())));
 }
 
 void click(QwtPlot* plot, QPoint pos, Qt::MouseButton button)
@@ -72,7 +74,7 @@ const profile_level* freeTemperatureLevel(QwtPlot* zoom, const launch_info& laun
         return nullptr;
     const QRect inside = zoom->canvas()->contentsRect().adjusted(20, 20, -20, -20);
     for (size_t i = 1; i + 1 < launch.levels.size(); ++i) {
-        const profile_level& lv = *launch.levels[i];
+        const profile_level& lv = launch.levels[i];
         const QPoint p = canvasPoint(zoom, QPointF(lv.temperature, lv.height / 1000.0));
         if (lv.sp_t || !inside.contains(p))
             continue;
@@ -85,4 +87,4 @@ const profile_level* freeTemperatureLevel(QwtPlot* zoom, const launch_info& laun
     return nullptr;
 }
 
-}  // namespace graph_test
+} // namespace graph_test

@@ -2,7 +2,7 @@
 // Test helpers of the viewer's core: a recorder that answers the loaders' questions, and
 // fixture files written into a temporary folder.
 
-#include "ArchivePrompts.h"
+#include "loaders/ArchivePrompts.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 // A BUFR message decoded by the viewer's decoder, subset by subset, for the tests.
 
-#include "BUFRMessage.h"
-#include "UAReport.h"
+#include "decoder/BUFRMessage.h"
+#include "decoder/UAReport.h"
 
 #include <QByteArray>
 

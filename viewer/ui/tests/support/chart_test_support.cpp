@@ -1,10 +1,10 @@
 #include "chart_test_support.h"
 
-#include "Archive.h"
 #include "ChartPlot.h"
 #include "flight_generator.h"
 #include "launch_info.h"
 #include "launch_pass.h"
+#include "loaders/Archive.h"
 #include "logger.h"
 #include "telegram_pass.h"
 
