@@ -113,26 +113,13 @@ bool TUAQevraMessage::ReadGroundLayer(const QString& fileName)
             break; // above the sounding
         const bool exists = Round1(levels[k].pressure) == Round1(p);
         if (!exists) {
-            if (IsMissing(dir) || IsMissing(speed) || dir < 0 || speed < 0)
-                dir = speed = MissingValue;
-            else if (RoundInt(speed) == 0)
-                dir = 0;
-            else if (dir == 0)
-                dir = 360;
+            CheckWind(dir, speed, false);
             NextLevel(); // room for one more
             std::memmove(&levels[k + 1], &levels[k], (levelCount - k) * sizeof(tMsgLevel));
             ++levelCount;
             tMsgLevel& level = levels[k];
             level = tMsgLevel{};
-            level.time = float(MissingValue);
-            level.pressure = float(p);
-            level.height = float(10.0 * h + base);
-            level.windDir = float(dir);
-            level.windSpeed = float(speed);
-            level.temperature = float(t);
-            level.humidity = float(u);
-            level.dewPoint = IsMissing(t) || IsMissing(td) ? float(MissingValue) : float(t - td);
-            level.dLat = level.dLon = MissingValue;
+            FillLevel(level, 10.0 * h + base, p, t, u, dir, speed, td);
             level.flags = LevelFlags::FixedHeight;
         }
         if (last)
@@ -260,10 +247,7 @@ bool TUAQevraMessage::MarkWindSpecialPoints(const std::vector<TSourceRow>& rows)
 {
     const QString sp = CompanionFile(QStringLiteral(".SP"));
     if (!QFileInfo::exists(sp))
-        return Ask(QStringLiteral("Нет файла особых точек SP!\rОсобые точки ветра могут быть "
-                                  "учтены не полностью"),
-                   {QStringLiteral("Продолжить"), QStringLiteral("Отменить формирование BUFR")}, 2,
-                   0) == 1;
+        return GoOnWithoutPoints(QStringLiteral("SP"));
     const QStringList spLines = ReadLines(sp);
     for (int m = 0; m < spLines.size(); ++m) {
         const QString& line = spLines[m];

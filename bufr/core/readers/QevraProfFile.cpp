@@ -168,9 +168,8 @@ bool TUAQevraMessage::ReadProfFile()
         AddProfLevel(row, line, reading);
         return TRowRead::Next;
     };
-    if (!ReadRows(lines, 10, file, QStringLiteral("PROF - ошибка чтения:"), false, readRow))
+    if (!ReadLevelRows(lines, 10, file, QStringLiteral("PROF - ошибка чтения:"), false, readRow))
         return false;
-    MergeSurfaceStandard();
     return ReadGroundCompanion(QStringLiteral("GROUND"));
 }
 

@@ -29,33 +29,6 @@ bool TaeField(const QString& field, bool slashes, double& value)
     return ParseNumber(t, value);
 }
 
-// The wind rules of both layouts: a missing or negative element drops both; calm has
-// direction 0; north is 360.
-void CheckWind(double& dir, double& speed, bool roundDirection)
-{
-    if (IsMissing(dir) || IsMissing(speed) || dir < 0 || speed < 0)
-        dir = speed = MissingValue;
-    else if (RoundInt(speed) == 0)
-        dir = 0;
-    else if (roundDirection ? RoundInt(dir) == 0 : dir == 0)
-        dir = 360;
-}
-
-// The values of a table row; the flight time and the position come from the source data.
-void FillLevel(tMsgLevel& level, double h, double p, double t, double u, double dir, double speed,
-               double td)
-{
-    level.time = float(MissingValue);
-    level.dLat = level.dLon = MissingValue;
-    level.height = float(h);
-    level.pressure = float(p);
-    level.temperature = float(t);
-    level.humidity = float(u);
-    level.windDir = float(dir);
-    level.windSpeed = float(speed);
-    level.dewPoint = IsMissing(t) || IsMissing(td) ? float(MissingValue) : float(t - td);
-}
-
 // The significant-humidity and significant-temperature marks of both layouts.
 uint32_t TempHumMarks(const QString& marks, const tMsgLevel& level)
 {
@@ -278,10 +251,7 @@ bool TUAQevraMessage::ReadTae3Table(const QString& file, const QStringList& line
         AddTae3Level(level);
         return TRowRead::Next;
     };
-    if (!ReadRows(lines, first, file, RowErrorHead, true, readRow))
-        return false;
-    MergeSurfaceStandard();
-    return true;
+    return ReadLevelRows(lines, first, file, RowErrorHead, true, readRow);
 }
 
 bool TUAQevraMessage::ReadTae3TableSP(const QString& file, const QStringList& lines)
@@ -353,10 +323,7 @@ bool TUAQevraMessage::ReadTae3TableSP(const QString& file, const QStringList& li
         AddTae3Level(level);
         return TRowRead::Next;
     };
-    if (!ReadRows(lines, first, file, RowErrorHead, true, readRow))
-        return false;
-    MergeSurfaceStandard();
-    return true;
+    return ReadLevelRows(lines, first, file, RowErrorHead, true, readRow);
 }
 
 bool TUAQevraMessage::ReadSpecialPoints(std::vector<double>& directionPoints,
@@ -364,10 +331,7 @@ bool TUAQevraMessage::ReadSpecialPoints(std::vector<double>& directionPoints,
 {
     const QString spoints = CompanionFile(QStringLiteral(".SPoints"));
     if (!QFileInfo::exists(spoints))
-        return Ask(QStringLiteral("Нет файла особых точек SPoints!\rОсобые точки ветра могут быть "
-                                  "учтены не полностью"),
-                   {QStringLiteral("Продолжить"), QStringLiteral("Отменить формирование BUFR")}, 2,
-                   0) == 1;
+        return GoOnWithoutPoints(QStringLiteral("SPoints"));
     const QStringList pointLines = ReadTable(spoints);
     int n = 0;
     // The first numbers of the next line that holds any; false at the end of the file.

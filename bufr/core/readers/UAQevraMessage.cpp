@@ -398,6 +398,48 @@ bool TUAQevraMessage::ReadRows(const QStringList& lines, int first, const QStrin
     return true;
 }
 
+bool TUAQevraMessage::ReadLevelRows(const QStringList& lines, int first, const QString& file,
+                                    const QString& head, bool simplify, const TRowReader& read)
+{
+    if (!ReadRows(lines, first, file, head, simplify, read))
+        return false;
+    MergeSurfaceStandard();
+    return true;
+}
+
+void TUAQevraMessage::CheckWind(double& dir, double& speed, bool roundDirection)
+{
+    if (IsMissing(dir) || IsMissing(speed) || dir < 0 || speed < 0)
+        dir = speed = MissingValue;
+    else if (RoundInt(speed) == 0)
+        dir = 0;
+    else if (roundDirection ? RoundInt(dir) == 0 : dir == 0)
+        dir = 360;
+}
+
+void TUAQevraMessage::FillLevel(tMsgLevel& level, double h, double p, double t, double u,
+                                double dir, double speed, double td)
+{
+    level.time = float(MissingValue);
+    level.dLat = level.dLon = MissingValue;
+    level.height = float(h);
+    level.pressure = float(p);
+    level.temperature = float(t);
+    level.humidity = float(u);
+    level.windDir = float(dir);
+    level.windSpeed = float(speed);
+    level.dewPoint = IsMissing(t) || IsMissing(td) ? float(MissingValue) : float(t - td);
+}
+
+bool TUAQevraMessage::GoOnWithoutPoints(const QString& kind)
+{
+    return Ask(QStringLiteral("Нет файла особых точек %1!\rОсобые точки ветра могут быть учтены не "
+                              "полностью")
+                   .arg(kind),
+               {QStringLiteral("Продолжить"), QStringLiteral("Отменить формирование BUFR")}, 2,
+               0) == 1;
+}
+
 void TUAQevraMessage::TakeSurfaceWind(double p, double& dir, double& speed) const
 {
     if (IsMissing(dir) && !IsMissing(surfacePressure) && std::fabs(p - surfacePressure) < 0.11) {

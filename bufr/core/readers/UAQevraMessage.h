@@ -106,6 +106,20 @@ private:
     // line, simplified when simplify.
     bool ReadRows(const QStringList& lines, int first, const QString& file, const QString& head,
                   bool simplify, const TRowReader& read);
+    // Runs ReadRows over a table of levels, then merges the surface with the standard surface
+    // it lies on (MergeSurfaceStandard). False when the observer cancels.
+    bool ReadLevelRows(const QStringList& lines, int first, const QString& file,
+                       const QString& head, bool simplify, const TRowReader& read);
+    // The wind rules of the level tables: a missing or negative element drops both; calm has
+    // direction 0; north is 360 (a direction that rounds to 0 when roundDirection).
+    static void CheckWind(double& dir, double& speed, bool roundDirection);
+    // The values of a table row; the flight time and the position are missing (the source data
+    // give them).
+    static void FillLevel(tMsgLevel& level, double h, double p, double t, double u, double dir,
+                          double speed, double td);
+    // Without the wind special-points list of kind (SP or SPoints) the observer may go on, the
+    // special points of the wind then marked in part only. False when the observer cancels.
+    bool GoOnWithoutPoints(const QString& kind);
     // A level at the ground observation's pressure p without a wind of its own takes the
     // observed surface wind.
     void TakeSurfaceWind(double p, double& dir, double& speed) const;
