@@ -238,8 +238,11 @@ private:
     // The question about a file that exists: 1 build anew, 2 take the file, else cancel. A
     // batch builds anew.
     int askExistingFile(const QString& Shown, const QString& CancelCaption);
-    bool transferFtp(tFTPTaskRecord& Task);
-    bool transferSmtp(const tSMTPTaskRecord& Task);
+    // Task's transfer by FTP (its leftovers of kind Kind "TXT" or "BIN" settled after it, the
+    // names Claimed before it) or by SMTP, shown in the progress dialog or, in a batch, on
+    // standard error. StationError "Ошибка отправки.." when it did not go out.
+    void transferFtp(tFTPTaskRecord& Task, const QString& Kind, const QStringList& Claimed);
+    void transferSmtp(const tSMTPTaskRecord& Task);
     int sendSystemMail(const TMailLayout& Mail, const QString& Subject, const QString& Note,
                        const QStringList& Attachments);
     // After an FTP upload of Task ("TXT" or "BIN"): what it left on the server, in the state

@@ -153,22 +153,24 @@ QString TmfPelagor::spoolFolder(bool Text, bool& Found) const
     return used.isEmpty() ? set : used;
 }
 
-bool TmfPelagor::transferFtp(tFTPTaskRecord& Task)
+void TmfPelagor::transferFtp(tFTPTaskRecord& Task, const QString& Kind, const QStringList& Claimed)
 {
-    if (!batchMode)
-        return SendByFtp(this, Task);
-    return batchTransfer(
-        [&Task](const SendEvents& E, const CancelFlag& C) { return UploadByFtp(Task, E, C); },
-        ShowMessage);
+    const auto upload = [&Task](const SendEvents& E, const CancelFlag& C) {
+        return UploadByFtp(Task, E, C);
+    };
+    const bool sent = batchMode ? batchTransfer(upload, ShowMessage) : SendByFtp(this, Task);
+    settleLeftovers(Kind, Task, Claimed);
+    if (!sent)
+        throw StationError(kSendError);
 }
 
-bool TmfPelagor::transferSmtp(const tSMTPTaskRecord& Task)
+void TmfPelagor::transferSmtp(const tSMTPTaskRecord& Task)
 {
-    if (!batchMode)
-        return SendBySmtp(this, Task);
-    return batchTransfer(
-        [&Task](const SendEvents& E, const CancelFlag& C) { return SendMailBySmtp(Task, E, C); },
-        ShowMessage);
+    const auto send = [&Task](const SendEvents& E, const CancelFlag& C) {
+        return SendMailBySmtp(Task, E, C);
+    };
+    if (!(batchMode ? batchTransfer(send, ShowMessage) : SendBySmtp(this, Task)))
+        throw StationError(kSendError);
 }
 
 int TmfPelagor::sendSystemMail(const TMailLayout& Mail, const QString& Subject, const QString& Note,
@@ -350,10 +352,7 @@ bool TmfPelagor::transferText(int Tag, const QString& Text, const QString& Path,
             SaveSequenceNumbers(ini, counters);
             claimed = ClaimFtpLeftovers(ini, QStringLiteral("TXT"), sendTasks.FtpTxt);
         }
-        const bool sent = transferFtp(sendTasks.FtpTxt);
-        settleLeftovers(QStringLiteral("TXT"), sendTasks.FtpTxt, claimed);
-        if (!sent)
-            throw StationError(kSendError);
+        transferFtp(sendTasks.FtpTxt, QStringLiteral("TXT"), claimed);
         break;
     }
     case 3:
@@ -364,8 +363,7 @@ bool TmfPelagor::transferText(int Tag, const QString& Text, const QString& Path,
     case 4:
         sendTasks.SmtpTxt.Subject = subject;
         sendTasks.SmtpTxt.Body = Text;
-        if (!transferSmtp(sendTasks.SmtpTxt))
-            throw StationError(kSendError);
+        transferSmtp(sendTasks.SmtpTxt);
         break;
     }
     return true;
@@ -521,10 +519,7 @@ bool TmfPelagor::transferBUFR(const QString& File, const QString& Subject,
         }
         return copyToSpool(File);
     case 2: {
-        const bool sent = transferFtp(sendTasks.FtpBin);
-        settleLeftovers(QStringLiteral("BIN"), sendTasks.FtpBin, Claimed);
-        if (!sent)
-            throw StationError(kSendError);
+        transferFtp(sendTasks.FtpBin, QStringLiteral("BIN"), Claimed);
         break;
     }
     case 3:
@@ -534,8 +529,7 @@ bool TmfPelagor::transferBUFR(const QString& File, const QString& Subject,
     case 4:
         sendTasks.SmtpBin.Subject = Subject;
         sendTasks.SmtpBin.Body = File;
-        if (!transferSmtp(sendTasks.SmtpBin))
-            throw StationError(kSendError);
+        transferSmtp(sendTasks.SmtpBin);
         break;
     }
     return true;
