@@ -15,20 +15,6 @@
 
 using namespace PelagorWindow;
 
-namespace {
-
-// "3.0.0.8", as the About text shows it.
-QString versionDots()
-{
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(kVersion[0])
-        .arg(kVersion[1])
-        .arg(kVersion[2])
-        .arg(kVersion[3]);
-}
-
-} // namespace
-
 TmfPelagor::TmfPelagor(const TStartContext& Context, QWidget* Parent)
     : QWidget(Parent), context(Context)
 {
@@ -63,8 +49,9 @@ QString TmfPelagor::StateFile() const
 
 QString TmfPelagor::AboutText() const
 {
-    return QStringLiteral("Pelagor v.") + versionDots() + QStringLiteral("\rCnf:") +
-           context.ConfigFolder + "\r" + context.ProgramFolder + "\r" + codeTablePath;
+    return QStringLiteral("Pelagor v.") + versionText(QStringLiteral("%1.%2.%3.%4")) +
+           QStringLiteral("\rCnf:") + context.ConfigFolder + "\r" + context.ProgramFolder + "\r" +
+           codeTablePath;
 }
 
 [[noreturn]] void TmfPelagor::FatalStop(const QString& Text)

@@ -22,6 +22,11 @@ inline const QColor kGrey(0x80, 0x80, 0x80);
 inline const char* const kTag = "tag";
 // The program's version: major, minor, release, build.
 inline const int kVersion[4] = {3, 0, 0, 8};
+// The version written by Pattern, whose %1 to %4 take its four numbers.
+inline QString versionText(const QString& Pattern)
+{
+    return Pattern.arg(kVersion[0]).arg(kVersion[1]).arg(kVersion[2]).arg(kVersion[3]);
+}
 
 // The text of a part's button before it is sent.
 inline const char* const kPartCaptions[8] = {"TTAA", "TTBB", "TTCC",   "TTDD",

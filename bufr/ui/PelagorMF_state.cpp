@@ -18,20 +18,6 @@
 
 using namespace PelagorWindow;
 
-namespace {
-
-// "v3.0.0 build 8", as the release journal records it.
-QString journalVersion()
-{
-    return QStringLiteral("v%1.%2.%3 build %4")
-        .arg(kVersion[0])
-        .arg(kVersion[1])
-        .arg(kVersion[2])
-        .arg(kVersion[3]);
-}
-
-} // namespace
-
 void TmfPelagor::loadStateFile()
 {
     const TLoadedState s =
@@ -116,7 +102,7 @@ void TmfPelagor::markPartSent(int Tag)
 
     TMyIniFile journal(ReleaseJournalPath(message->releaseFile));
     MarkPartSent(journal, QLatin1String(kJournalParts[Tag - 1]), bbbText,
-                 QDateTime::currentDateTime(), journalVersion());
+                 QDateTime::currentDateTime(), versionText(QStringLiteral("v%1.%2.%3 build %4")));
     if ((Tag == 2 || Tag == 7 || Tag == 8) && rules.JournalChanged()) {
         SaveReleaseState(journal, TStateMode::Journal, currentMetadata(), counters,
                          message->launchTime);
