@@ -46,6 +46,7 @@ struct tFTPTaskRecord {
     QStringList Leftovers;
 };
 
-// Resets Task and reads Section. True when URL, USER and PWD are all non-empty. RangeError
-// when Port or CHUNK is above 65535.
+// Resets Task and reads Section. True when URL, USER and PWD are all non-empty. A number or
+// switch typed wrong (not a whole number; Port or CHUNK beyond 65535) raises the StationError
+// "Проверьте настройки в файле …" of the settings' typed reads (PelagorCnf.h).
 bool ReadFTPTask(const TMyIniFile& Ini, const QString& Section, tFTPTaskRecord& Task);

@@ -1,14 +1,17 @@
 #include "send/SmtpTask.h"
 
+#include "settings/PelagorCnf.h"
 #include "settings/uMyIni.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
+// A whole number reduced to 0..mod-1 by its absolute value.
 int absMod(const TMyIniFile& ini, const QString& section, const QString& key, int def, int mod)
 {
-    return std::abs(ini.ReadInteger(section, key, def) % mod);
+    return std::abs(ReadIntegerSetting(ini, section, key, def) % mod);
 }
 
 } // namespace
@@ -17,15 +20,15 @@ bool ReadSMTPTask(const TMyIniFile& Ini, const QString& Section, tSMTPTaskRecord
 {
     Task = tSMTPTaskRecord();
     const QString& s = Section;
-    Task.Mixed = Ini.ReadBool(s, QStringLiteral("Mixed"), true);
-    Task.ForceMixed = Ini.ReadBool(s, QStringLiteral("ForceMixed"), true);
-    Task.TLS = Ini.ReadBool(s, QStringLiteral("TLS"), false);
-    Task.SSL = Ini.ReadBool(s, QStringLiteral("SSL"), false);
-    Task.Raw = Ini.ReadBool(s, QStringLiteral("Raw"), true);
-    Task.Beat = Ini.ReadBool(s, QStringLiteral("Beat"), true);
-    Task.Status = Ini.ReadBool(s, QStringLiteral("Status"), true);
-    Task.Info = Ini.ReadBool(s, QStringLiteral("Info"), true);
-    Task.Cancel = Ini.ReadBool(s, QStringLiteral("Cancel"), true);
+    Task.Mixed = ReadBoolSetting(Ini, s, QStringLiteral("Mixed"), true);
+    Task.ForceMixed = ReadBoolSetting(Ini, s, QStringLiteral("ForceMixed"), true);
+    Task.TLS = ReadBoolSetting(Ini, s, QStringLiteral("TLS"), false);
+    Task.SSL = ReadBoolSetting(Ini, s, QStringLiteral("SSL"), false);
+    Task.Raw = ReadBoolSetting(Ini, s, QStringLiteral("Raw"), true);
+    Task.Beat = ReadBoolSetting(Ini, s, QStringLiteral("Beat"), true);
+    Task.Status = ReadBoolSetting(Ini, s, QStringLiteral("Status"), true);
+    Task.Info = ReadBoolSetting(Ini, s, QStringLiteral("Info"), true);
+    Task.Cancel = ReadBoolSetting(Ini, s, QStringLiteral("Cancel"), true);
     Task.HeadCharset = static_cast<MailCharset>(absMod(Ini, s, QStringLiteral("HeadKod"), 1, 4));
     Task.TextCharset = static_cast<MailCharset>(absMod(Ini, s, QStringLiteral("TextKod"), 1, 4));
     Task.Encoding = static_cast<MailEncoding>(absMod(Ini, s, QStringLiteral("mime"), 0, 6));
@@ -35,15 +38,16 @@ bool ReadSMTPTask(const TMyIniFile& Ini, const QString& Section, tSMTPTaskRecord
     else if (Task.Tick < 150)
         Task.Tick = 150;
     Task.Host = Ini.ReadString(s, QStringLiteral("host"), QString());
-    Task.Receipt = Ini.ReadBool(s, QStringLiteral("receipt"), false);
+    Task.Receipt = ReadBoolSetting(Ini, s, QStringLiteral("receipt"), false);
     Task.Login = Ini.ReadString(s, QStringLiteral("login"), QString());
     Task.Password = Ini.ReadString(s, QStringLiteral("kenwort"), QString());
-    Task.Cipher = Ini.ReadBool(s, QStringLiteral("cipher"), false);
+    Task.Cipher = ReadBoolSetting(Ini, s, QStringLiteral("cipher"), false);
     if (Task.Cipher)
         Task.Key = Ini.ReadString(s, QStringLiteral("schlsl"), QString());
     Task.CAFile = Ini.ReadString(s, QStringLiteral("CAFile"), QString());
-    Task.Insecure = Ini.ReadBool(s, QStringLiteral("Insecure"), false);
-    Task.Timeout = std::abs(Ini.ReadInteger(s, QStringLiteral("Timeout"), 60000));
+    Task.Insecure = ReadBoolSetting(Ini, s, QStringLiteral("Insecure"), false);
+    Task.Timeout = int(std::min<long long>(
+        std::llabs(ReadIntegerSetting(Ini, s, QStringLiteral("Timeout"), 60000)), INT32_MAX));
     if (Task.Timeout == 0)
         Task.Timeout = 60000;
     return !Task.Host.isEmpty() && !Task.Login.isEmpty() && !Task.Password.isEmpty();

@@ -43,7 +43,9 @@ struct tSMTPTaskRecord {
     int Timeout = 60000;   // Timeout, ms: connection and each server answer
 };
 
-// Resets Task and reads Section. True when host, login and kenwort are all non-empty.
+// Resets Task and reads Section. True when host, login and kenwort are all non-empty. A number
+// or switch that is not a whole number raises the StationError "Проверьте настройки в файле …"
+// of the settings' typed reads (PelagorCnf.h).
 bool ReadSMTPTask(const TMyIniFile& Ini, const QString& Section, tSMTPTaskRecord& Task);
 
 // Server name and port of Host: the text up to the first ':' and the text after it, both

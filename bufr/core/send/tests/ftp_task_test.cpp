@@ -31,12 +31,19 @@ TEST(FtpTaskSection, DefaultsReductionsAndRequiredKeys)
         EXPECT_TRUE(t.WMOOld && t.CheckSize && t.CheckExisting && !t.Passive && !t.Ftps &&
                     !t.Insecure);
     }
+    // Values beyond 16 bits are refused with the file, key and value named.
     for (const char* big : {"CHUNK=70000", "Port=70000"}) {
         ZolkFile z(QStringLiteral("[FTPTXT]\r\nURL=h\r\nUSER=u\r\nPWD=p\r\n") +
                    QString::fromLatin1(big));
         tFTPTaskRecord t;
-        EXPECT_THROW(ReadFTPTask(TMyIniFile(z.path()), QStringLiteral("FTPTXT"), t), RangeError)
-            << big;
+        try {
+            ReadFTPTask(TMyIniFile(z.path()), QStringLiteral("FTPTXT"), t);
+            ADD_FAILURE() << big;
+        } catch (const StationError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Проверьте настройки в файле %1\r[FTPTXT] %2: "
+                                                  "допустимо -65535..65535")
+                                       .arg(z.path(), QString::fromLatin1(big)));
+        }
     }
     for (const char* missing : {"URL", "USER", "PWD"}) {
         QString text = QStringLiteral("[FTPTXT]\r\nURL=h\r\nUSER=u\r\nPWD=p\r\n");

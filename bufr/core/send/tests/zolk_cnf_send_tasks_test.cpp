@@ -1,4 +1,5 @@
-// The send channels of ZOLK.CNF choose the task sections that are read.
+// The send channels of ZOLK.CNF choose the task sections that are read; a number or switch of
+// a task section typed wrong stops the reading.
 
 #include "StationError.h"
 #include "send/SendTasks.h"
@@ -46,6 +47,56 @@ TEST(SendTaskSections, ChannelsChooseTheSectionsAndTheMailAddressesJoin)
             ADD_FAILURE() << c.message;
         } catch (const StationError& e) {
             EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+    }
+}
+
+TEST(SendTaskSections, ValuesTypedWrongAreRefusedNamingFileKeyAndAllowedValues)
+{
+    struct Case {
+        const char* section;
+        const char* line;
+        const char* allowed;
+    } cases[] = {
+        {"FTPTXT", "PASV=yes", "0 или 1"},
+        {"FTPTXT", "Port=21a", "-65535..65535"},
+        {"FTPBIN", "Port=70000", "-65535..65535"},
+        {"FTPBIN", "CHUNK=-70000", "-65535..65535"},
+        {"FTPBIN", "TOUT_CONNECT=5 s", "целое число"},
+        {"FTPBIN", "TOUT_RECEIVE=1.5", "целое число"},
+        {"FTPTXT", "TOUT_SEND=60000ms", "целое число"},
+        {"FTPTXT", "CHECKSIZE=да", "0 или 1"},
+        {"FTPBIN", "FTPWMOOLD=true", "0 или 1"},
+        {"FTPBIN", "encode=on", "0 или 1"},
+        {"FTPTXT", "FTPS=1.0", "0 или 1"},
+        {"SMTPTXT", "TLS=yes", "0 или 1"},
+        {"SMTPBIN", "SSL=+", "0 или 1"},
+        {"SMTPBIN", "mime=base64", "целое число"},
+        {"SMTPTXT", "HeadKod=koi8", "целое число"},
+        {"SMTPBIN", "Tick=1000ms", "целое число"},
+        {"SMTPTXT", "Timeout=60 000", "целое число"},
+        {"SMTPBIN", "cipher=нет", "0 или 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const QString section = QString::fromLatin1(c.section);
+        const QString line = QString::fromUtf8(c.line);
+        // The section is complete but for the one value typed wrong.
+        ZolkFile z(QStringLiteral("[%1]\r\nURL=h\r\nUSER=u\r\nPWD=p\r\nhost=mail\r\nlogin=l\r\n"
+                                  "kenwort=k\r\n%2\r\n")
+                       .arg(section, line));
+        TSpooling spooling;
+        const int channel = section.startsWith(QLatin1String("FTP")) ? 2 : 4;
+        spooling.TLG = section.endsWith(QLatin1String("TXT")) ? channel : 1;
+        spooling.BUFR = section.endsWith(QLatin1String("BIN")) ? channel : 1;
+        TMailLayout text, bin;
+        TSendTasks tasks;
+        try {
+            ReadSendTasks(TMyIniFile(z.path()), spooling, text, bin, tasks);
+            ADD_FAILURE() << "read without an error";
+        } catch (const StationError& e) {
+            EXPECT_EQ(e.message(), QString("Проверьте настройки в файле %1\r[%2] %3: допустимо %4")
+                                       .arg(z.path(), section, line, QString::fromUtf8(c.allowed)));
         }
     }
 }
