@@ -15,8 +15,8 @@
 #include <cmath>
 
 #include "CheckPlotSeries.h"
-#include "UAMessage.h"
-#include "uWindDirLine.h"
+#include "check/uWindDirLine.h"
+#include "message/UAMessage.h"
 
 namespace {
 
@@ -366,119 +366,15 @@ bool TCheckCharts::eventFilter(QObject* watched, QEvent* event)
     QwtPlot* chart = chartOf(watched);
     if (!chart || !msg)
         return QTabWidget::eventFilter(watched, event);
-    const bool profile = chart != ChrtXY;
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        pressPos = lastPos = e->pos();
-        dragChart = chart;
-        beforePress = {leftRange(chart), bottomRange(chart), topRange(chart)};
-        if (e->button() == Qt::RightButton) {
-            drag = Drag::Pan;
-            return true;
-        }
-        if (e->button() != Qt::LeftButton)
-            return true;
-        drag = Drag::Rubber;
-        if (profile && selFirst >= 0) {
-            const QwtScaleMap y = chart->canvasMap(QwtPlot::yLeft);
-            const double yBottom = y.transform(bandP1), yTop = y.transform(bandP2);
-            if (std::abs(e->pos().y() - yBottom) <= EdgeGrip)
-                drag = Drag::BandEdgeBottom;
-            else if (std::abs(e->pos().y() - yTop) <= EdgeGrip)
-                drag = Drag::BandEdgeTop;
-            else if (e->modifiers() == Qt::NoModifier && e->pos().y() > yTop &&
-                     e->pos().y() < yBottom)
-                drag = Drag::BandMove;
-        }
+    case QEvent::MouseButtonPress:
+        mousePress(chart, static_cast<QMouseEvent*>(event));
         return true;
-    }
-    case QEvent::MouseMove: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        if (drag == Drag::None) {
-            if (chart == ChrtTemp) {
-                // the values of the point under the mouse
-                for (TCheckPlotSeries* s : {TSeries, TdSeries, dHSeries}) {
-                    const int i = s->closestPoint(e->pos(), PointHit);
-                    if (i >= 0) {
-                        QToolTip::showText(e->globalPos(),
-                                           QStringLiteral("%1: %2; %3")
-                                               .arg(s->title().text())
-                                               .arg(s->x(i), 0, 'f', 1)
-                                               .arg(s->y(i), 0, 'f', 1),
-                                           chart->canvas());
-                        return false;
-                    }
-                }
-                QToolTip::hideText();
-            }
-            return false;
-        }
-        if (chart != dragChart)
-            return true;
-        const QwtScaleMap y = chart->canvasMap(QwtPlot::yLeft);
-        switch (drag) {
-        case Drag::BandEdgeBottom:
-        case Drag::BandEdgeTop: {
-            const double p =
-                std::min(std::max(y.invTransform(e->pos().y()), extremes.min), extremes.max);
-            if (drag == Drag::BandEdgeBottom)
-                setBand(p, bandP2);
-            else
-                setBand(bandP1, p);
-            break;
-        }
-        case Drag::BandMove: {
-            // the band keeps its extent in pixels and stays within the level pressures
-            const double dy = e->pos().y() - lastPos.y();
-            double p1 = y.invTransform(y.transform(bandP1) + dy);
-            double p2 = y.invTransform(y.transform(bandP2) + dy);
-            if (p1 > extremes.max || p2 < extremes.min)
-                break;
-            setBand(p1, p2);
-            break;
-        }
-        case Drag::Rubber:
-            rubber->setGeometry(QRect(chart->canvas()->mapTo(this, pressPos),
-                                      chart->canvas()->mapTo(this, e->pos()))
-                                    .normalized());
-            rubber->setVisible((e->pos() - pressPos).manhattanLength() > ClickSlack);
-            break;
-        case Drag::Pan:
-            pan(chart, lastPos, e->pos());
-            break;
-        case Drag::None:
-            break;
-        }
-        lastPos = e->pos();
+    case QEvent::MouseMove:
+        return mouseMove(chart, static_cast<QMouseEvent*>(event));
+    case QEvent::MouseButtonRelease:
+        mouseRelease(chart, static_cast<QMouseEvent*>(event));
         return true;
-    }
-    case QEvent::MouseButtonRelease: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        const Drag was = drag;
-        drag = Drag::None;
-        rubber->hide();
-        if (chart != dragChart)
-            return true;
-        const bool click = (e->pos() - pressPos).manhattanLength() <= ClickSlack;
-        if (was == Drag::BandEdgeBottom || was == Drag::BandEdgeTop || was == Drag::BandMove) {
-            if (click && was == Drag::BandMove)
-                clickPoint(chart, e->pos(), e->button(), e->modifiers());
-            else
-                snapBand();
-        } else if (click) {
-            clickPoint(chart, e->pos(), e->button(), e->modifiers());
-        } else if (was == Drag::Rubber) {
-            const QRect r(pressPos, e->pos());
-            if (e->pos().x() > pressPos.x() && e->pos().y() > pressPos.y())
-                mouseZoom(chart, r.normalized(), e->modifiers());
-            else if (profile && (e->modifiers() & Qt::ShiftModifier))
-                setPressureAxis(chart, leftRange(chart).max, leftRange(chart).min), chart->replot();
-            else
-                restoreAxes(chart);
-        }
-        return true;
-    }
     case QEvent::Leave:
         // leaving the chart ends a drag
         if (drag == Drag::BandEdgeBottom || drag == Drag::BandEdgeTop || drag == Drag::BandMove)
@@ -490,6 +386,120 @@ bool TCheckCharts::eventFilter(QObject* watched, QEvent* event)
         return true;
     default:
         return QTabWidget::eventFilter(watched, event);
+    }
+}
+
+void TCheckCharts::mousePress(QwtPlot* chart, QMouseEvent* e)
+{
+    pressPos = lastPos = e->pos();
+    dragChart = chart;
+    beforePress = {leftRange(chart), bottomRange(chart), topRange(chart)};
+    if (e->button() == Qt::RightButton) {
+        drag = Drag::Pan;
+        return;
+    }
+    if (e->button() != Qt::LeftButton)
+        return;
+    drag = Drag::Rubber;
+    if (chart != ChrtXY && selFirst >= 0) {
+        const QwtScaleMap y = chart->canvasMap(QwtPlot::yLeft);
+        const double yBottom = y.transform(bandP1), yTop = y.transform(bandP2);
+        if (std::abs(e->pos().y() - yBottom) <= EdgeGrip)
+            drag = Drag::BandEdgeBottom;
+        else if (std::abs(e->pos().y() - yTop) <= EdgeGrip)
+            drag = Drag::BandEdgeTop;
+        else if (e->modifiers() == Qt::NoModifier && e->pos().y() > yTop && e->pos().y() < yBottom)
+            drag = Drag::BandMove;
+    }
+}
+
+bool TCheckCharts::mouseMove(QwtPlot* chart, QMouseEvent* e)
+{
+    if (drag == Drag::None) {
+        if (chart == ChrtTemp)
+            showPointValues(chart, e);
+        return false;
+    }
+    if (chart != dragChart)
+        return true;
+    const QwtScaleMap y = chart->canvasMap(QwtPlot::yLeft);
+    switch (drag) {
+    case Drag::BandEdgeBottom:
+    case Drag::BandEdgeTop: {
+        const double p =
+            std::min(std::max(y.invTransform(e->pos().y()), extremes.min), extremes.max);
+        if (drag == Drag::BandEdgeBottom)
+            setBand(p, bandP2);
+        else
+            setBand(bandP1, p);
+        break;
+    }
+    case Drag::BandMove: {
+        // the band keeps its extent in pixels and stays within the level pressures
+        const double dy = e->pos().y() - lastPos.y();
+        double p1 = y.invTransform(y.transform(bandP1) + dy);
+        double p2 = y.invTransform(y.transform(bandP2) + dy);
+        if (p1 > extremes.max || p2 < extremes.min)
+            break;
+        setBand(p1, p2);
+        break;
+    }
+    case Drag::Rubber:
+        rubber->setGeometry(
+            QRect(chart->canvas()->mapTo(this, pressPos), chart->canvas()->mapTo(this, e->pos()))
+                .normalized());
+        rubber->setVisible((e->pos() - pressPos).manhattanLength() > ClickSlack);
+        break;
+    case Drag::Pan:
+        pan(chart, lastPos, e->pos());
+        break;
+    case Drag::None:
+        break;
+    }
+    lastPos = e->pos();
+    return true;
+}
+
+void TCheckCharts::showPointValues(QwtPlot* chart, QMouseEvent* e)
+{
+    for (TCheckPlotSeries* s : {TSeries, TdSeries, dHSeries}) {
+        const int i = s->closestPoint(e->pos(), PointHit);
+        if (i >= 0) {
+            QToolTip::showText(e->globalPos(),
+                               QStringLiteral("%1: %2; %3")
+                                   .arg(s->title().text())
+                                   .arg(s->x(i), 0, 'f', 1)
+                                   .arg(s->y(i), 0, 'f', 1),
+                               chart->canvas());
+            return;
+        }
+    }
+    QToolTip::hideText();
+}
+
+void TCheckCharts::mouseRelease(QwtPlot* chart, QMouseEvent* e)
+{
+    const Drag was = drag;
+    drag = Drag::None;
+    rubber->hide();
+    if (chart != dragChart)
+        return;
+    const bool click = (e->pos() - pressPos).manhattanLength() <= ClickSlack;
+    if (was == Drag::BandEdgeBottom || was == Drag::BandEdgeTop || was == Drag::BandMove) {
+        if (click && was == Drag::BandMove)
+            clickPoint(chart, e->pos(), e->button(), e->modifiers());
+        else
+            snapBand();
+    } else if (click) {
+        clickPoint(chart, e->pos(), e->button(), e->modifiers());
+    } else if (was == Drag::Rubber) {
+        const QRect r(pressPos, e->pos());
+        if (e->pos().x() > pressPos.x() && e->pos().y() > pressPos.y())
+            mouseZoom(chart, r.normalized(), e->modifiers());
+        else if (chart != ChrtXY && (e->modifiers() & Qt::ShiftModifier))
+            setPressureAxis(chart, leftRange(chart).max, leftRange(chart).min), chart->replot();
+        else
+            restoreAxes(chart);
     }
 }
 

@@ -8,8 +8,9 @@
 #include <QTabWidget>
 #include <vector>
 
-#include "CheckRanges.h"
+#include "check/CheckRanges.h"
 
+class QMouseEvent;
 class QRubberBand;
 class QwtPlot;
 class QwtPlotZoneItem;
@@ -84,6 +85,14 @@ private:
     void setPressureAxis(QwtPlot* chart, double pMax, double pMin);
     void setBand(double p1, double p2);
     void snapBand();
+    // The mouse on a chart's canvas (eventFilter): a press starts a pan, a rubber band or a
+    // drag of the pressure band; a move drags, or shows the values of the point under the
+    // mouse on the temperature chart (true when it took the event); a release ends the drag
+    // in a click, a zoom or a snap of the band.
+    void mousePress(QwtPlot* chart, QMouseEvent* e);
+    bool mouseMove(QwtPlot* chart, QMouseEvent* e);
+    void showPointValues(QwtPlot* chart, QMouseEvent* e);
+    void mouseRelease(QwtPlot* chart, QMouseEvent* e);
     void clickPoint(QwtPlot* chart, const QPoint& pos, Qt::MouseButton button,
                     Qt::KeyboardModifiers mods);
     void mouseZoom(QwtPlot* chart, const QRect& rect, Qt::KeyboardModifiers mods);

@@ -3,8 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "CheckRejects.h"
 #include "FixedPitchFont.h"
+#include "check/CheckRejects.h"
 
 namespace {
 

@@ -9,13 +9,14 @@
 // default answer, and a question without one - or any question of the release reader, whose
 // answers would send a message with data missing - ends the batch with nothing sent.
 
-#include "MetadataRules.h"
-#include "PelagorCnf.h"
-#include "PelagorSwitches.h"
-#include "ReleaseQuestions.h"
-#include "ReleaseState.h"
-#include "UAMessage.h"
-#include "ZolkCnf.h"
+#include "check/MetadataRules.h"
+#include "message/UAMessage.h"
+#include "readers/ReleaseQuestions.h"
+#include "send/SendTasks.h"
+#include "settings/PelagorCnf.h"
+#include "settings/PelagorSwitches.h"
+#include "settings/ReleaseState.h"
+#include "settings/ZolkCnf.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -26,6 +27,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QFileDialog;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -149,18 +151,36 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // The controls by group (PelagorMF_controls.cpp), in the order they are made: the order
+    // of the focus chain.
     void buildControls();
+    void buildReleaseRow();
+    void buildInfoFields();
+    void buildAscentFields();
+    void buildSondeFields();
+    void buildBalloonFields();
+    void layOutInfoFields();
+    void buildBBBGroup();
+    QGridLayout* buildSendButtons();
+    void buildCloseButtons();
+    void layOutWindow(QGridLayout* SendButtons);
+    void connectButtons();
+    void connectFields();
+
+    // The creation steps (PelagorMF_start.cpp).
     void applyOptions();
     void createReader(int System, const TMyIniFile& Settings);
     void loadLayouts();
-    void loadStateFile();
     void reopenLastRelease();
-    // Opens Release, validates the fields and sends the batch's parts; true when every part
-    // asked for went out.
+
+    // The start release and the hand-overs (PelagorMF_batch.cpp). runStartRelease opens
+    // Release, validates the fields and sends the batch's parts; true when every part asked
+    // for went out.
     bool runStartRelease(const QString& Release, int Reason, bool First, bool Second);
     void runHandOvers();
     void carryOut(const QStringList& Arguments, int Request);
 
+    // The metadata fields (PelagorMF_fields.cpp).
     TReleaseMetadata currentMetadata() const;
     void showField(int Tag, const TReleaseMetadata& Meta);
     void showMetadata(const TReleaseMetadata& Meta);
@@ -168,27 +188,61 @@ private:
     TListLengths listLengths() const;
     void show61616(bool Applicable);
     void selectObserver(const QString& Initials);
-
-    void onInfoChange();
-    void btnAscentClick();
     void btnDelObserverClick();
     void cbxBBBClick();
-    void btnSendClick();
-    void resetSendButton(QPushButton* Button, bool Enabled);
+
+    // The metadata rules shown (PelagorMF_rules.cpp).
+    void onInfoChange();
+    void applyButtons();
+    void paintInfoRequired();
+
+    // Opening a release (PelagorMF_release.cpp). The steps of SelectRelease: the fields and
+    // buttons cleared; the release journal shown (false when there is none); the release's
+    // sonde code figures matched with the chosen sonde; the window ready for the release.
+    void btnAscentClick();
+    void resetReleaseState();
+    void clearRelease();
+    bool showReleaseJournal();
+    void matchSondeCode(uint8_t SondeCode);
+    void showReleaseReady();
+
+    // The state file and the release journal (PelagorMF_state.cpp).
+    void loadStateFile();
     void strikeOut(int Tag, const QString& BBB);
     // The part is sent: its button, the release journal, the exit guard.
     void markPartSent(int Tag);
-    void paintInfoRequired();
-    void resetReleaseState();
-    void applyButtons();
+    void writeState();
+
     // Sending (PelagorMF_send.cpp).
+    void btnSendClick();
+    void resetSendButton(QPushButton* Button, bool Enabled);
+    // A text part: the file asked about or the bulletin built (and shown, and saved), then
+    // sent through the text channel.
     bool sendText(int Tag);
     bool buildText(int Tag, QString& Text);
     void saveTextFile(const QString& Path, const QString& Text);
+    bool transferText(int Tag, const QString& Text, const QString& Path, bool Existing);
+    // A BUFR part: the message's metadata and names set, the file asked about or the release's
+    // data loaded (and checked), the file written with the numbers taken under the state
+    // file's lock, then sent through the BUFR channel.
     bool sendBUFR(int Tag);
+    void prepareBUFRMessage(bool AB);
+    bool loadReleaseData();
     bool viewReleaseData(bool ReadOnly);
-    bool transferFtp(tFTPTaskRecord& Task);
-    bool transferSmtp(const tSMTPTaskRecord& Task);
+    bool writeBUFR(bool Existing, const QString& File, QStringList& Claimed);
+    bool copyToSpool(const QString& File);
+    bool transferBUFR(const QString& File, const QString& Subject, const QStringList& Claimed);
+    // Channel 1 sends by the copy into the spool folder: without the folder nothing goes out
+    // (told for Part; false). Found tells whether the folder exists.
+    bool spoolReady(bool Text, const QString& Part, bool& Found);
+    // The question about a file that exists: 1 build anew, 2 take the file, else cancel. A
+    // batch builds anew.
+    int askExistingFile(const QString& Shown, const QString& CancelCaption);
+    // Task's transfer by FTP (its leftovers of kind Kind "TXT" or "BIN" settled after it, the
+    // names Claimed before it) or by SMTP, shown in the progress dialog or, in a batch, on
+    // standard error. StationError "Ошибка отправки.." when it did not go out.
+    void transferFtp(tFTPTaskRecord& Task, const QString& Kind, const QStringList& Claimed);
+    void transferSmtp(const tSMTPTaskRecord& Task);
     int sendSystemMail(const TMailLayout& Mail, const QString& Subject, const QString& Note,
                        const QStringList& Attachments);
     // After an FTP upload of Task ("TXT" or "BIN"): what it left on the server, in the state
@@ -199,9 +253,9 @@ private:
     // exists now.
     QString spoolFolder(bool Text, bool& Found) const;
 
+    // Closing (PelagorMF.cpp).
     bool closeQuery();
     bool formClose();
-    void writeState();
 
     // The reader's questions go to AskMC and ShowMessage.
     class TWindowQuestions : public TReleaseQuestions {

@@ -7,22 +7,23 @@
 
 #include "PelagorMF.h"
 
-#include "BUFREncoder.h"
-#include "FtpLeftovers.h"
-#include "FtpPayload.h"
-#include "FtpSender.h"
 #include "MiscLib.h"
-#include "SequenceNumbers.h"
-#include "SmtpSender.h"
-#include "StateFileLock.h"
-#include "TextBulletins.h"
-#include "UAuxUtils.h"
+#include "PelagorMF_shared.h"
+#include "base/UAuxUtils.h"
 #include "dDisplayTLG.h"
 #include "dlgSendFTP2.h"
 #include "dlgSendSMTP.h"
 #include "fMCMbx.h"
 #include "fViewCheckData.h"
-#include "uMyIni.h"
+#include "message/BUFREncoder.h"
+#include "send/FtpLeftovers.h"
+#include "send/FtpPayload.h"
+#include "send/FtpSender.h"
+#include "send/SmtpSender.h"
+#include "send/TextBulletins.h"
+#include "settings/SequenceNumbers.h"
+#include "settings/StateFileLock.h"
+#include "settings/uMyIni.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,8 +33,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
+
+using namespace PelagorWindow;
 
 namespace {
 
@@ -104,6 +108,30 @@ bool TmfPelagor::SendPart(int Tag)
     }
 }
 
+void TmfPelagor::btnSendClick()
+{
+    const QVariant tag = sender() ? sender()->property(kTag) : QVariant();
+    if (!tag.isValid() || tag.toInt() < 1 || tag.toInt() > 8)
+        return;
+    try {
+        SendPart(tag.toInt());
+    } catch (const StationError& e) {
+        ShowMessage(e.message());
+    }
+}
+
+void TmfPelagor::resetSendButton(QPushButton* Button, bool Enabled)
+{
+    Button->setEnabled(Enabled);
+    paint(Button, kBlack);
+    if (!Enabled) {
+        QFont f = Button->font();
+        f.setBold(true);
+        f.setStrikeOut(false);
+        Button->setFont(f);
+    }
+}
+
 void TmfPelagor::settleLeftovers(const QString& Task, const tFTPTaskRecord& Record,
                                  const QStringList& Claimed)
 {
@@ -125,22 +153,24 @@ QString TmfPelagor::spoolFolder(bool Text, bool& Found) const
     return used.isEmpty() ? set : used;
 }
 
-bool TmfPelagor::transferFtp(tFTPTaskRecord& Task)
+void TmfPelagor::transferFtp(tFTPTaskRecord& Task, const QString& Kind, const QStringList& Claimed)
 {
-    if (!batchMode)
-        return SendByFtp(this, Task);
-    return batchTransfer(
-        [&Task](const SendEvents& E, const CancelFlag& C) { return UploadByFtp(Task, E, C); },
-        ShowMessage);
+    const auto upload = [&Task](const SendEvents& E, const CancelFlag& C) {
+        return UploadByFtp(Task, E, C);
+    };
+    const bool sent = batchMode ? batchTransfer(upload, ShowMessage) : SendByFtp(this, Task);
+    settleLeftovers(Kind, Task, Claimed);
+    if (!sent)
+        throw StationError(kSendError);
 }
 
-bool TmfPelagor::transferSmtp(const tSMTPTaskRecord& Task)
+void TmfPelagor::transferSmtp(const tSMTPTaskRecord& Task)
 {
-    if (!batchMode)
-        return SendBySmtp(this, Task);
-    return batchTransfer(
-        [&Task](const SendEvents& E, const CancelFlag& C) { return SendMailBySmtp(Task, E, C); },
-        ShowMessage);
+    const auto send = [&Task](const SendEvents& E, const CancelFlag& C) {
+        return SendMailBySmtp(Task, E, C);
+    };
+    if (!(batchMode ? batchTransfer(send, ShowMessage) : SendBySmtp(this, Task)))
+        throw StationError(kSendError);
 }
 
 int TmfPelagor::sendSystemMail(const TMailLayout& Mail, const QString& Subject, const QString& Note,
@@ -229,17 +259,30 @@ void TmfPelagor::saveTextFile(const QString& Path, const QString& Text)
                 QStringLiteral(" сохранен в папку\r") + (spooled ? spooling.TLGSave : QString()));
 }
 
+bool TmfPelagor::spoolReady(bool Text, const QString& Part, bool& Found)
+{
+    const QString spool = spoolFolder(Text, Found);
+    // Channel 1 sends by the copy into the spool folder: without the folder nothing goes out.
+    if ((Text ? spooling.TLG : spooling.BUFR) == 1 && !spool.isEmpty() && !Found) {
+        ShowMessage(notSent(spool, Part));
+        return false;
+    }
+    return true;
+}
+
+int TmfPelagor::askExistingFile(const QString& Shown, const QString& CancelCaption)
+{
+    return batchMode ? 1
+                     : AskMC(existingFileQuestion(Shown, CancelCaption), MCIcon::Question, 1, 3);
+}
+
 bool TmfPelagor::sendText(int Tag)
 {
     const QString part = PartName(Tag);
     const QDateTime& nominal = message->nominalTime;
     bool spoolFound = false;
-    const QString spool = spoolFolder(true, spoolFound);
-    // Channel 1 sends by the copy into the spool folder: without the folder nothing goes out.
-    if (spooling.TLG == 1 && !spool.isEmpty() && !spoolFound) {
-        ShowMessage(notSent(spool, part));
+    if (!spoolReady(true, part, spoolFound))
         return false;
-    }
     const QString folder = !spoolFound ? QFileInfo(message->releaseFile).absolutePath() + "/"
                                        : SpoolMonthFolder(spooling.TLGSave, nominal);
     const QString path = TextFileName(folder, Tag, message->cccc, nominal, bbbText,
@@ -248,11 +291,8 @@ bool TmfPelagor::sendText(int Tag)
     QString text;
     bool existing = false;
     if ((options.SaveTLG || spooling.TLG == 1) && QFileInfo::exists(path)) {
-        const int answer =
-            batchMode ? 1
-                      : AskMC(existingFileQuestion(QFileInfo(path).fileName(),
-                                                   QStringLiteral("Отменить отправку ") + part),
-                              MCIcon::Question, 1, 3);
+        const int answer = askExistingFile(QFileInfo(path).fileName(),
+                                           QStringLiteral("Отменить отправку ") + part);
         if (answer == 2) {
             QFile f(path);
             existing = f.open(QIODevice::ReadOnly);
@@ -274,17 +314,26 @@ bool TmfPelagor::sendText(int Tag)
         if (options.SaveTLG)
             saveTextFile(path, text);
     }
-    const QString subject = TextPartSubject(Tag, mailTxt, fm35, priz, nominal, bbbText);
+    if (!transferText(Tag, text, path, existing))
+        return false;
+    markPartSent(Tag);
+    return true;
+}
 
+bool TmfPelagor::transferText(int Tag, const QString& Text, const QString& Path, bool Existing)
+{
+    const QString part = PartName(Tag);
+    const QString subject =
+        TextPartSubject(Tag, mailTxt, fm35, priz, message->nominalTime, bbbText);
     switch (spooling.TLG) {
     case 0:
-        QApplication::clipboard()->setText(text);
+        QApplication::clipboard()->setText(Text);
         ShowMessage(QStringLiteral("Сообщение ") + part +
                     QStringLiteral(" скопировано в буфер обмена"));
         break;
     case 1:
-        if (!options.SaveTLG && !existing)
-            saveTextFile(path, text);
+        if (!options.SaveTLG && !Existing)
+            saveTextFile(Path, Text);
         break;
     case 2: {
         QStringList claimed;
@@ -293,8 +342,8 @@ bool TmfPelagor::sendText(int Tag)
             TMyIniFile ini(StateFile());
             RefreshCounters(ini, counters);
             QString error;
-            if (!PrepareTextFtpTask(sendTasks.FtpTxt, ToCp1251(text), part, counters.tNNN,
-                                    counters.tNNNNNNNN, path, message->stationIndexText, error)) {
+            if (!PrepareTextFtpTask(sendTasks.FtpTxt, ToCp1251(Text), part, counters.tNNN,
+                                    counters.tNNNNNNNN, Path, message->stationIndexText, error)) {
                 ShowMessage(error);
                 return false;
             }
@@ -303,25 +352,20 @@ bool TmfPelagor::sendText(int Tag)
             SaveSequenceNumbers(ini, counters);
             claimed = ClaimFtpLeftovers(ini, QStringLiteral("TXT"), sendTasks.FtpTxt);
         }
-        const bool sent = transferFtp(sendTasks.FtpTxt);
-        settleLeftovers(QStringLiteral("TXT"), sendTasks.FtpTxt, claimed);
-        if (!sent)
-            throw StationError(kSendError);
+        transferFtp(sendTasks.FtpTxt, QStringLiteral("TXT"), claimed);
         break;
     }
     case 3:
         // A mail that did not go out is not counted as sent.
-        if (sendSystemMail(mailTxt, subject, text, {}) != 0)
+        if (sendSystemMail(mailTxt, subject, Text, {}) != 0)
             return false;
         break;
     case 4:
         sendTasks.SmtpTxt.Subject = subject;
-        sendTasks.SmtpTxt.Body = text;
-        if (!transferSmtp(sendTasks.SmtpTxt))
-            throw StationError(kSendError);
+        sendTasks.SmtpTxt.Body = Text;
+        transferSmtp(sendTasks.SmtpTxt);
         break;
     }
-    markPartSent(Tag);
     return true;
 }
 
@@ -338,8 +382,36 @@ bool TmfPelagor::viewReleaseData(bool ReadOnly)
 bool TmfPelagor::sendBUFR(int Tag)
 {
     const bool ab = Tag == SendTag::BUFR1;
-    const QString subjectTemplate = ab ? mailBin.Subj2AB : mailBin.Subj2ABCD;
-    message->SetABMessage(ab);
+    prepareBUFRMessage(ab);
+    const QString file = message->bufrFile;
+    bool spoolFound = false;
+    if (!spoolReady(false, PartName(Tag), spoolFound))
+        return false;
+    bool existing = false;
+    if (QFileInfo::exists(file)) {
+        const int answer = askExistingFile(file, QStringLiteral("Отменить отправку BUFR"));
+        if (answer == 2)
+            existing = true;
+        else if (answer != 1)
+            return false;
+    }
+    if (!existing && !loadReleaseData())
+        return false;
+    QStringList claimed;
+    if (!writeBUFR(existing, file, claimed))
+        return false;
+    if (!existing && spooling.BUFR == 0)
+        ShowMessage(ExtractNameNoExt(file) + QStringLiteral("\rсохранен"));
+    const QString subject = message->MakeHeading(ab ? mailBin.Subj2AB : mailBin.Subj2ABCD, bbbText);
+    if (!transferBUFR(file, subject, claimed))
+        return false;
+    markPartSent(Tag);
+    return true;
+}
+
+void TmfPelagor::prepareBUFRMessage(bool AB)
+{
+    message->SetABMessage(AB);
     const TReleaseMetadata meta = currentMetadata();
     if (!message->SetSondeCodes(cmbRaRa->currentIndex()))
         throw StationError(QStringLiteral("Ошибка задания кодов радиозондов"));
@@ -352,131 +424,113 @@ bool TmfPelagor::sendBUFR(int Tag)
         message->SetAmountOfGas(meta.NozzleKg);
         message->SetBalloon(meta.BManuf);
         message->SetGas(meta.Gas);
-        if (!ab)
+        if (!AB)
             message->SetTermination(meta.Termination);
     }
     message->MakeBUFRHeading(bbbText);
     MakeBUFRFileName(*message);
     const bool correction = cbxBBB->isChecked() && rbtCCx->isChecked() && bbbText.size() == 3;
     message->SetUpdateSequenceNumber(correction ? bbbText.at(2).unicode() - 'A' + 1 : 0);
+}
 
-    const QString file = message->bufrFile;
-    const QString shortName = ExtractNameNoExt(file);
-    bool spoolFound = false;
-    const QString spool = spoolFolder(false, spoolFound);
-    // Channel 1 sends by the copy into the spool folder: without the folder nothing goes out.
-    if (spooling.BUFR == 1 && !spool.isEmpty() && !spoolFound) {
-        ShowMessage(notSent(spool, PartName(Tag)));
+bool TmfPelagor::loadReleaseData()
+{
+    if (!message->LoadData()) {
+        // At the window the reader has told why; a batch says it where the script sees it.
+        const QString why = QStringLiteral("Нет данных выпуска ") + message->releaseName;
+        if (batchMode)
+            ShowMessage(why);
+        else
+            WriteLog(why);
         return false;
     }
-    bool existing = false;
-    if (QFileInfo::exists(file)) {
-        const int answer =
-            batchMode ? 1
-                      : AskMC(existingFileQuestion(file, QStringLiteral("Отменить отправку BUFR")),
-                              MCIcon::Question, 1, 3);
-        if (answer == 2)
-            existing = true;
-        else if (answer != 1)
-            return false;
-    }
-    if (!existing) {
-        if (!message->LoadData()) {
-            // At the window the reader has told why; a batch says it where the script sees it.
-            const QString why = QStringLiteral("Нет данных выпуска ") + message->releaseName;
-            if (batchMode)
-                ShowMessage(why);
-            else
-                WriteLog(why);
-            return false;
-        }
-        // A batch run sends what the release holds: nobody is there to check it.
-        if (options.ViewDATA && !batchMode && !viewReleaseData(!options.EditDATA))
-            return false;
-    }
+    // A batch run sends what the release holds: nobody is there to check it.
+    return !(options.ViewDATA && !batchMode && !viewReleaseData(!options.EditDATA));
+}
 
+bool TmfPelagor::writeBUFR(bool Existing, const QString& File, QStringList& Claimed)
+{
     // The numbers of this send, taken under the state file's lock and written back before the
     // transfer. The file is written and, for FTP, read into the send buffer under the lock too,
     // so that a run beside this one cannot put its own message in its place.
-    QStringList claimed;
-    {
-        const TStateFileLock lock(StateFile());
-        TMyIniFile ini(StateFile());
-        RefreshCounters(ini, counters);
-        message->SetBulletinSequence(counters.NNN);
-        if (!existing) {
-            QString error;
-            if (!MakeBUFR(*message, error)) {
-                if (!file.isEmpty())
-                    ShowMessage(QStringLiteral("Ошибка BUFR!") +
-                                (error.isEmpty() ? QString() : QStringLiteral("\r") + error));
-                return false;
-            }
+    const TStateFileLock lock(StateFile());
+    TMyIniFile ini(StateFile());
+    RefreshCounters(ini, counters);
+    message->SetBulletinSequence(counters.NNN);
+    if (!Existing) {
+        QString error;
+        if (!MakeBUFR(*message, error)) {
+            if (!File.isEmpty())
+                ShowMessage(QStringLiteral("Ошибка BUFR!") +
+                            (error.isEmpty() ? QString() : QStringLiteral("\r") + error));
+            return false;
         }
-        if (spooling.BUFR == 2) {
-            QString error;
-            if (!PrepareBufrFtpTask(sendTasks.FtpBin, file, counters.NNNNNNNN,
-                                    message->stationIndexText, error)) {
-                ShowMessage(error);
-                return false;
-            }
-            counters.NNNNNNNN = NextFtpFileNumber(counters.NNNNNNNN);
-            claimed = ClaimFtpLeftovers(ini, QStringLiteral("BIN"), sendTasks.FtpBin);
-        } else if (spooling.BUFR == 4) {
-            QFile f(file);
-            if (!f.open(QIODevice::ReadOnly))
-                throw InOutError(file + QStringLiteral(":Ошибка чтения!"));
-            sendTasks.SmtpBin.Attachment = f.readAll();
-        }
-        counters.NNN = NextBUFRBulletinNumber(counters.NNN);
-        stateChanged = true;
-        SaveSequenceNumbers(ini, counters);
     }
-    if (!existing && spooling.BUFR == 0)
-        ShowMessage(shortName + QStringLiteral("\rсохранен"));
-    const QString subject = message->MakeHeading(subjectTemplate, bbbText);
+    if (spooling.BUFR == 2) {
+        QString error;
+        if (!PrepareBufrFtpTask(sendTasks.FtpBin, File, counters.NNNNNNNN,
+                                message->stationIndexText, error)) {
+            ShowMessage(error);
+            return false;
+        }
+        counters.NNNNNNNN = NextFtpFileNumber(counters.NNNNNNNN);
+        Claimed = ClaimFtpLeftovers(ini, QStringLiteral("BIN"), sendTasks.FtpBin);
+    } else if (spooling.BUFR == 4) {
+        QFile f(File);
+        if (!f.open(QIODevice::ReadOnly))
+            throw InOutError(File + QStringLiteral(":Ошибка чтения!"));
+        sendTasks.SmtpBin.Attachment = f.readAll();
+    }
+    counters.NNN = NextBUFRBulletinNumber(counters.NNN);
+    stateChanged = true;
+    SaveSequenceNumbers(ini, counters);
+    return true;
+}
 
+bool TmfPelagor::copyToSpool(const QString& File)
+{
+    try {
+        // The spool folder must still be there: a share gone since start is not recreated on
+        // the local disk.
+        if (!QFileInfo(spooling.BUFRSave).isDir())
+            throw InOutError(spooling.BUFRSave);
+        const QString folder = SpoolMonthFolder(spooling.BUFRSave, message->nominalTime);
+        if (!QDir().mkpath(folder))
+            throw InOutError(folder);
+        CopyFileTo(File, folder + QFileInfo(File).fileName());
+    } catch (const StationError&) {
+        // The copy is what this channel sends: without it nothing went out.
+        ShowMessage(QStringLiteral("Ошибка копирования в папку:") + spooling.BUFRSave);
+        return false;
+    }
+    ShowMessage(QStringLiteral("Файл ") + QFileInfo(File).fileName() +
+                QStringLiteral(" скопирован в папку\r") + spooling.BUFRSave);
+    return true;
+}
+
+bool TmfPelagor::transferBUFR(const QString& File, const QString& Subject,
+                              const QStringList& Claimed)
+{
     switch (spooling.BUFR) {
     case 1:
         if (spooling.BUFRSave.isEmpty()) {
-            ShowMessage(shortName + QStringLiteral("\rсохранен"));
+            ShowMessage(ExtractNameNoExt(File) + QStringLiteral("\rсохранен"));
             break;
         }
-        try {
-            // The spool folder must still be there: a share gone since start is not recreated
-            // on the local disk.
-            if (!QFileInfo(spooling.BUFRSave).isDir())
-                throw InOutError(spooling.BUFRSave);
-            const QString folder = SpoolMonthFolder(spooling.BUFRSave, message->nominalTime);
-            if (!QDir().mkpath(folder))
-                throw InOutError(folder);
-            CopyFileTo(file, folder + QFileInfo(file).fileName());
-        } catch (const StationError&) {
-            // The copy is what this channel sends: without it nothing went out.
-            ShowMessage(QStringLiteral("Ошибка копирования в папку:") + spooling.BUFRSave);
-            return false;
-        }
-        ShowMessage(QStringLiteral("Файл ") + QFileInfo(file).fileName() +
-                    QStringLiteral(" скопирован в папку\r") + spooling.BUFRSave);
-        break;
+        return copyToSpool(File);
     case 2: {
-        const bool sent = transferFtp(sendTasks.FtpBin);
-        settleLeftovers(QStringLiteral("BIN"), sendTasks.FtpBin, claimed);
-        if (!sent)
-            throw StationError(kSendError);
+        transferFtp(sendTasks.FtpBin, QStringLiteral("BIN"), Claimed);
         break;
     }
     case 3:
-        if (sendSystemMail(mailBin, subject, QString(), {file}) != 0)
+        if (sendSystemMail(mailBin, Subject, QString(), {File}) != 0)
             return false;
         break;
     case 4:
-        sendTasks.SmtpBin.Subject = subject;
-        sendTasks.SmtpBin.Body = file;
-        if (!transferSmtp(sendTasks.SmtpBin))
-            throw StationError(kSendError);
+        sendTasks.SmtpBin.Subject = Subject;
+        sendTasks.SmtpBin.Body = File;
+        transferSmtp(sendTasks.SmtpBin);
         break;
     }
-    markPartSent(Tag);
     return true;
 }

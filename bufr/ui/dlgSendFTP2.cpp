@@ -1,6 +1,6 @@
 #include "dlgSendFTP2.h"
 
-#include "FtpSender.h"
+#include "send/FtpSender.h"
 
 TfrmSendFTP::TfrmSendFTP(QWidget* Owner, tFTPTaskRecord& Task)
     : TfrmSendProgress(Owner, [&Task](const SendEvents& e, const CancelFlag& c) {

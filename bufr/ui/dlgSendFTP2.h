@@ -1,8 +1,8 @@
 #pragma once
 // TfrmSendFTP: the FTP upload of one bulletin in a modal progress dialog.
 
-#include "FtpTask.h"
 #include "dlgSendProgress.h"
+#include "send/FtpTask.h"
 
 class TfrmSendFTP : public TfrmSendProgress {
     Q_OBJECT

@@ -9,7 +9,7 @@
 // The dialog's result is the transfer's result: sent() is true after a successful transfer
 // however the dialog is then closed, so a part that went out is never sent twice.
 
-#include "SendCommon.h"
+#include "send/SendCommon.h"
 
 #include <QDialog>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "dlgSendSMTP.h"
 
-#include "SmtpSender.h"
+#include "send/SmtpSender.h"
 
 TfrmSendSMTP::TfrmSendSMTP(QWidget* Owner, const tSMTPTaskRecord& Task)
     : TfrmSendProgress(Owner, [&Task](const SendEvents& e, const CancelFlag& c) {

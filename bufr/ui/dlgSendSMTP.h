@@ -1,8 +1,8 @@
 #pragma once
 // TfrmSendSMTP: sending one mail by SMTP in a modal progress dialog.
 
-#include "SmtpTask.h"
 #include "dlgSendProgress.h"
+#include "send/SmtpTask.h"
 
 class TfrmSendSMTP : public TfrmSendProgress {
     Q_OBJECT

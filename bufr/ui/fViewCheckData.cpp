@@ -19,9 +19,9 @@
 
 #include "CheckCharts.h"
 #include "CheckProfileList.h"
-#include "CheckRejects.h"
-#include "UAMessage.h"
+#include "check/CheckRejects.h"
 #include "fMCMbx.h"
+#include "message/UAMessage.h"
 
 namespace {
 
@@ -79,6 +79,19 @@ TfrmViewCheckData::~TfrmViewCheckData()
 
 void TfrmViewCheckData::buildControls()
 {
+    buildToolBar();
+    buildListAndCharts();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pnlTools);
+    layout->addWidget(splitter, 1);
+    connectControls();
+    placeWindow();
+}
+
+void TfrmViewCheckData::buildToolBar()
+{
     pnlTools = new QFrame(this);
     pnlTools->setAutoFillBackground(true);
     auto* tools = new QHBoxLayout(pnlTools);
@@ -117,7 +130,10 @@ void TfrmViewCheckData::buildControls()
     btnSend = button(QStringLiteral("ОК"), QStringLiteral("Завершить проверку и отправить"));
     btnReset = button(QStringLiteral("Сброс"), QStringLiteral("Сброс изменений"));
     btnCancel = button(QStringLiteral("Отмена"), QStringLiteral("Отмена отправки"));
+}
 
+void TfrmViewCheckData::buildListAndCharts()
+{
     auto* tablePanel = new QWidget(this);
     auto* table = new QVBoxLayout(tablePanel);
     table->setContentsMargins(0, 0, 0, 0);
@@ -136,13 +152,10 @@ void TfrmViewCheckData::buildControls()
     splitter->setStretchFactor(1, 1);
     splitter->handle(1)->setToolTip(
         QStringLiteral("Передвиньте влево-вправо для удобного просмотра"));
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(pnlTools);
-    layout->addWidget(splitter, 1);
-
+void TfrmViewCheckData::connectControls()
+{
     const struct {
         QPushButton* button;
         uint8_t elements;
@@ -167,7 +180,10 @@ void TfrmViewCheckData::buildControls()
             [this](const QString& text) { Hooks.ShowMessage(text); });
     connect(lbxProfile->horizontalScrollBar(), &QScrollBar::valueChanged, lblHeader,
             &TProfileHeader::setOffset);
+}
 
+void TfrmViewCheckData::placeWindow()
+{
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         resize(area.width() * 7 / 8, area.height() * 7 / 8);

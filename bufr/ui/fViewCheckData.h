@@ -81,7 +81,13 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // The window's controls by group: the tool bar, the list beside the charts, what the
+    // controls do, and the window's size on the screen.
     void buildControls();
+    void buildToolBar();
+    void buildListAndCharts();
+    void connectControls();
+    void placeWindow();
     bool askJournals();
     bool loadJournal(bool Ab);
     bool handleKey(QKeyEvent* Event);

@@ -11,7 +11,7 @@
 #include "PelagorMF.h"
 #include "QtRussian.h"
 #include "SingleInstance.h"
-#include "UAuxUtils.h"
+#include "base/UAuxUtils.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +24,9 @@
 
 #include <clocale>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -46,108 +49,113 @@ void batchReport(const QString& Text)
     std::fprintf(stderr, "%s\n", qPrintable(QString(Text).replace('\r', ' ')));
 }
 
-} // namespace
+using TReport = std::function<void(const QString& Text)>;
 
-int main(int argc, char* argv[])
+// Numbers are read and written with '.' whatever the observer's locale; Qt's own texts in
+// Russian.
+void setUpApplication(QApplication& App)
 {
-    QApplication app(argc, argv);
-    // Numbers are read and written with '.' whatever the observer's locale.
     std::setlocale(LC_NUMERIC, "C");
-    InstallQtRussian(app);
+    InstallQtRussian(App);
     QLocale::setDefault(QLocale::c());
     QApplication::setApplicationDisplayName(QStringLiteral("Pelagor"));
+}
 
-    const QStringList arguments = app.arguments().mid(1);
-    const bool batch =
-        !SwitchValue(arguments, "B1").isEmpty() || !SwitchValue(arguments, "B2").isEmpty();
-    const auto report = [batch](const QString& Text) {
-        if (batch)
-            batchReport(Text);
-        else
-            QMessageBox::warning(nullptr, QStringLiteral("Pelagor"),
-                                 QString(Text).replace('\r', '\n'));
-    };
-
-    // The log first, so that every later message of a batch reaches it.
-    const QString logFile = SwitchValue(arguments, "L");
+// The log of switch L first, so that every later message of a batch reaches it; then the
+// switches. False when the start ends (status 1): a batch without its log, switches that do
+// not read, a batch without a release.
+bool readStart(const QStringList& Arguments, bool Batch, const TReport& Report,
+               TStartSwitches& Switches)
+{
+    const QString logFile = SwitchValue(Arguments, "L");
     if (!logFile.isEmpty() && !OpenLog(logFile)) {
-        report(QStringLiteral("Ошибка создания лог-файла"));
-        if (batch)
-            return 1;
+        Report(QStringLiteral("Ошибка создания лог-файла"));
+        if (Batch)
+            return false;
     }
-
-    TStartContext context;
     try {
-        context.Switches = ReadStartSwitches(arguments);
+        Switches = ReadStartSwitches(Arguments);
     } catch (const StationError& e) {
-        report(e.message());
-        return 1;
+        Report(e.message());
+        return false;
     }
-    const TStartSwitches& s = context.Switches;
-    if (batch && !AcceptStartRelease(s.Release)) {
+    if (Batch && !AcceptStartRelease(Switches.Release)) {
         // Nothing to send: the batch ends at once and says so by its status.
-        report(QStringLiteral("Пакетный запуск без выпуска"));
-        return 1;
+        Report(QStringLiteral("Пакетный запуск без выпуска"));
+        return false;
     }
+    return true;
+}
 
-    std::unique_ptr<TSingleInstance> instance;
-    try {
-        instance = std::make_unique<TSingleInstance>();
-    } catch (const StationError& e) {
-        report(e.message());
-        return 1;
+// The start handed to a running copy: the status to end with when that copy took it (a batch
+// with the batch's result, a plain start with 0), nothing when this run goes on.
+std::optional<int> handToRunningCopy(TSingleInstance& Instance, const TStartSwitches& S, bool Batch)
+{
+    const QStringList handed = HandOverArguments(S, QDir::currentPath());
+    if (!Batch)
+        return Instance.ActivateRunningInstance(handed) ? std::optional<int>(0) : std::nullopt;
+    int status = 1;
+    QStringList messages;
+    switch (Instance.HandOverBatch(handed, status, messages)) {
+    case TSingleInstance::TBatchHandOver::Done:
+        for (const QString& m : messages)
+            batchReport(m);
+        return status == 0 ? 0 : 1;
+    case TSingleInstance::TBatchHandOver::Unreachable:
+        // Its numbers are safe beside a copy that hangs: they are taken under the lock.
+        batchReport(QStringLiteral("Работающая копия Pelagor не отвечает: пакетный запуск "
+                                   "выполняется отдельно"));
+        break;
+    case TSingleInstance::TBatchHandOver::NoCopy:
+        break;
     }
-    const QStringList handed = HandOverArguments(s, QDir::currentPath());
-    if (batch) {
-        int status = 1;
-        QStringList messages;
-        switch (instance->HandOverBatch(handed, status, messages)) {
-        case TSingleInstance::TBatchHandOver::Done:
-            for (const QString& m : messages)
-                batchReport(m);
-            return status == 0 ? 0 : 1;
-        case TSingleInstance::TBatchHandOver::Unreachable:
-            // Its numbers are safe beside a copy that hangs: they are taken under the lock.
-            batchReport(QStringLiteral("Работающая копия Pelagor не отвечает: пакетный запуск "
-                                       "выполняется отдельно"));
-            break;
-        case TSingleInstance::TBatchHandOver::NoCopy:
-            break;
-        }
-    } else if (instance->ActivateRunningInstance(handed)) {
-        return 0;
-    }
+    return std::nullopt;
+}
 
-    context.ProgramFolder = s.WorkingFolder ? QDir::currentPath() : app.applicationDirPath();
-    if (!s.ConfigFolder.isEmpty()) {
-        if (QFileInfo(s.ConfigFolder).isDir()) {
-            context.ConfigFolder = QFileInfo(s.ConfigFolder).absoluteFilePath();
-        } else if (batch) {
-            report(QStringLiteral("Не найдена папка для файлов настроек\r") + s.ConfigFolder);
-            return 1;
-        } else {
-            const auto answer = QMessageBox::question(
-                nullptr, QStringLiteral("Продолжить работу?"),
-                QStringLiteral("Не найдена папка для файлов настроек\n") + s.ConfigFolder,
-                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-            if (answer != QMessageBox::Yes)
-                return 1;
-        }
+// The configuration folder of switch C, checked: a batch ends on one that does not exist, the
+// observer may go on without it. False when the start ends (status 1).
+bool findConfigFolder(const TStartSwitches& S, bool Batch, const TReport& Report, QString& Folder)
+{
+    if (S.ConfigFolder.isEmpty())
+        return true;
+    if (QFileInfo(S.ConfigFolder).isDir()) {
+        Folder = QFileInfo(S.ConfigFolder).absoluteFilePath();
+        return true;
     }
-    if (AcceptStartRelease(s.Release))
-        SetStartRelease(QFileInfo(s.Release).absoluteFilePath());
-    SetBatchFirst(s.BatchFirst);
-    SetBatchSecond(s.BatchSecond);
-    SetStartTermination(s.Termination);
-    context.StateFolder = stateFolderFor(context.ProgramFolder);
+    if (Batch) {
+        Report(QStringLiteral("Не найдена папка для файлов настроек\r") + S.ConfigFolder);
+        return false;
+    }
+    const auto answer = QMessageBox::question(
+        nullptr, QStringLiteral("Продолжить работу?"),
+        QStringLiteral("Не найдена папка для файлов настроек\n") + S.ConfigFolder,
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes;
+}
 
-    TmfPelagor window(context);
-    if (batch)
+// The start release, the batch switches and the termination reason, where the window's
+// creation finds them.
+void setStartValues(const TStartSwitches& S)
+{
+    if (AcceptStartRelease(S.Release))
+        SetStartRelease(QFileInfo(S.Release).absoluteFilePath());
+    SetBatchFirst(S.BatchFirst);
+    SetBatchSecond(S.BatchSecond);
+    SetStartTermination(S.Termination);
+}
+
+// Makes the window and runs it: a batch ends when its parts are sent (0) or not (1), a window
+// runs until it is closed.
+int runWindow(QApplication& App, const TStartContext& Context, TSingleInstance& Instance,
+              bool Batch, bool Minimise)
+{
+    TmfPelagor window(Context);
+    if (Batch)
         window.UseBatchAnswers(batchReport);
     // Hand-overs that come while the window is made wait until it is ready.
-    QObject::connect(instance.get(), &TSingleInstance::ArgumentsReceived, &window,
+    QObject::connect(&Instance, &TSingleInstance::ArgumentsReceived, &window,
                      &TmfPelagor::HandOver);
-    QObject::connect(&window, &TmfPelagor::HandOverDone, instance.get(), &TSingleInstance::Reply);
+    QObject::connect(&window, &TmfPelagor::HandOverDone, &Instance, &TSingleInstance::Reply);
     try {
         window.Initialise();
     } catch (const StationError& e) {
@@ -160,7 +168,48 @@ int main(int argc, char* argv[])
     window.show();
     if (const QScreen* screen = window.screen())
         window.move(screen->availableGeometry().center() - window.rect().center());
-    if (!arguments.isEmpty() && s.Minimise)
+    if (Minimise)
         QTimer::singleShot(0, &window, &QWidget::showMinimized);
-    return app.exec();
+    return App.exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    setUpApplication(app);
+
+    const QStringList arguments = app.arguments().mid(1);
+    const bool batch =
+        !SwitchValue(arguments, "B1").isEmpty() || !SwitchValue(arguments, "B2").isEmpty();
+    const TReport report = [batch](const QString& Text) {
+        if (batch)
+            batchReport(Text);
+        else
+            QMessageBox::warning(nullptr, QStringLiteral("Pelagor"),
+                                 QString(Text).replace('\r', '\n'));
+    };
+
+    TStartContext context;
+    if (!readStart(arguments, batch, report, context.Switches))
+        return 1;
+    const TStartSwitches& s = context.Switches;
+
+    std::unique_ptr<TSingleInstance> instance;
+    try {
+        instance = std::make_unique<TSingleInstance>();
+    } catch (const StationError& e) {
+        report(e.message());
+        return 1;
+    }
+    if (const std::optional<int> status = handToRunningCopy(*instance, s, batch))
+        return *status;
+
+    context.ProgramFolder = s.WorkingFolder ? QDir::currentPath() : app.applicationDirPath();
+    if (!findConfigFolder(s, batch, report, context.ConfigFolder))
+        return 1;
+    setStartValues(s);
+    context.StateFolder = stateFolderFor(context.ProgramFolder);
+    return runWindow(app, context, *instance, batch, !arguments.isEmpty() && s.Minimise);
 }

@@ -8,10 +8,10 @@
 
 #include "HandOver.h"
 #include "MiscLib.h"
-#include "ReleaseReaders.h"
-#include "bufr_dump.h"
 #include "flight_generator.h"
 #include "loaders/Archive.h"
+#include "readers/ReleaseReaders.h"
+#include "support/bufr_dump.h"
 #include "support/decoded_message.h"
 #include "support/dump_compare.h"
 #include "support/fm35_checker.h"

@@ -2,14 +2,14 @@
 // (BUFRCODES.CNF), or checks one with --check. Exit status 0 on success, 1 on a failed check
 // or a file error, 2 on bad usage.
 
-#include "BUFRCodes.h"
 #include "StationError.h"
+#include "settings/BUFRCodes.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
@@ -21,7 +21,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     int status = 0;
-    for (const QString &file : args) {
+    for (const QString& file : args) {
         const QByteArray name = file.toLocal8Bit();
         if (check) {
             const bool ok = CheckCrcFile(file);
@@ -33,8 +33,9 @@ int main(int argc, char *argv[])
         try {
             WriteCrcFile(file);
             std::printf("%s\n", CrcCompanionPath(file).toLocal8Bit().constData());
-        } catch (const StationError &e) {
-            std::fprintf(stderr, "%s: %s\n", name.constData(), e.message().toLocal8Bit().constData());
+        } catch (const StationError& e) {
+            std::fprintf(stderr, "%s: %s\n", name.constData(),
+                         e.message().toLocal8Bit().constData());
             status = 1;
         }
     }

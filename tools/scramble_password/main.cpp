@@ -4,9 +4,9 @@
 // [SMTPTXT]/[SMTPBIN] get kenwort, cipher=1 and schlsl; a ZOLK.CNF that it creates is readable
 // by its owner only (mode 0600). Exit status 0 on success, 1 on a file error, 2 on bad usage.
 
-#include "PasswordScramble.h"
 #include "StationError.h"
-#include "uMyIni.h"
+#include "settings/PasswordScramble.h"
+#include "settings/uMyIni.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "BUFREncoder.h"
-#include "UAMessage.h"
+#include "message/BUFREncoder.h"
+#include "message/UAMessage.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <QTemporaryDir>
 
-#include "BUFREncoder.h"
-#include "UAQevraMessage.h"
+#include "message/BUFREncoder.h"
+#include "readers/UAQevraMessage.h"
 #include "support/qevra_chain.h"
 
 namespace {

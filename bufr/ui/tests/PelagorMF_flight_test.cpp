@@ -2,7 +2,7 @@
 // opened through the station's own reader, shows the station index, the nominal time and the
 // sonde of the flight.
 
-#include "ReleaseReaders.h"
+#include "readers/ReleaseReaders.h"
 #include "support/pelagor_test_support.h"
 #include "support/qevra_chain.h"
 

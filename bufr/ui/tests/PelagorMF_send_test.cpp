@@ -5,16 +5,16 @@
 // in the state file right after each send.
 
 #include "MiscLib.h"
-#include "ReleaseReaders.h"
-#include "ReleaseState.h"
 #include "StationError.h"
-#include "TextBulletins.h"
 #include "fViewCheckData.h"
+#include "readers/ReleaseReaders.h"
+#include "send/TextBulletins.h"
+#include "settings/ReleaseState.h"
+#include "settings/uMyIni.h"
 #include "support/pelagor_test_support.h"
 #include "support/python_server.h"
 #include "support/qevra_chain.h"
 #include "support/send_dialog_driver.h"
-#include "uMyIni.h"
 
 #include <QApplication>
 #include <QCheckBox>

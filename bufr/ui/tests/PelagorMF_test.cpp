@@ -3,8 +3,8 @@
 // batch switches, and the closing questions and state write.
 
 #include "MiscLib.h"
+#include "settings/uMyIni.h"
 #include "support/pelagor_test_support.h"
-#include "uMyIni.h"
 
 #include <QCheckBox>
 #include <QComboBox>

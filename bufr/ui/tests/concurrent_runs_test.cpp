@@ -4,13 +4,13 @@
 // running window whose send fails, and a hand-over that comes while the window is sending.
 
 #include "MiscLib.h"
-#include "ReleaseReaders.h"
 #include "SingleInstance.h"
-#include "StateFileLock.h"
+#include "readers/ReleaseReaders.h"
+#include "settings/StateFileLock.h"
+#include "settings/uMyIni.h"
 #include "support/pelagor_process.h"
 #include "support/pelagor_test_support.h"
 #include "support/python_server.h"
-#include "uMyIni.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -11,11 +11,11 @@
 #include <QTest>
 #include <qwt_plot.h>
 
-#include "../../core/tests/bufr_dump.h"
-#include "BUFREncoder.h"
 #include "CheckCharts.h"
 #include "CheckProfileList.h"
 #include "fViewCheckData.h"
+#include "message/BUFREncoder.h"
+#include "support/bufr_dump.h"
 #include "support/check_sounding.h"
 #include "support/pelagor_test_support.h"
 

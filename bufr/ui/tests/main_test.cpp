@@ -6,9 +6,9 @@
 // ecCodes decodes both BUFR messages to the flight's profile and the release's metadata.
 
 #include "MiscLib.h"
-#include "ReleaseReaders.h"
-#include "bufr_dump.h"
 #include "flight_generator.h"
+#include "readers/ReleaseReaders.h"
+#include "support/bufr_dump.h"
 #include "support/pelagor_test_support.h"
 #include "support/python_server.h"
 #include "support/qevra_chain.h"
@@ -81,6 +81,127 @@ int runPelagor(const QString& Config, const QString& Runtime, const QStringList&
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+// The station's configuration for the chain: the shipped files, no telegram or data shown,
+// and FTP to the server on Port for texts and BUFR.
+void configureFtp(const QString& Config, int Port)
+{
+    CopyExampleConfig(Config);
+    const QString cnf = QDir(Config).filePath("Pelagor.CNF");
+    replaceInFile(cnf, "DisplayTLG=1", "DisplayTLG=0");
+    replaceInFile(cnf, "ViewDATA=1", "ViewDATA=0");
+    const QString zolk = QDir(Config).filePath("ZOLK.CNF");
+    QString task;
+    for (const char* section : {"FTPTXT", "FTPBIN"})
+        task += QString("[%1]\r\nURL=127.0.0.1\r\nPort=%2\r\nUSER=gts\r\nPWD=secret\r\n"
+                        "CCCC0=RUMS\r\nPASV=1\r\nTOUT_CONNECT=5000\r\n")
+                    .arg(section)
+                    .arg(Port);
+    replaceInFile(zolk, "TLG=1\r\nTLGSave=\r\nBUFR=1",
+                  task + "[SPOOLING]\r\nTLG=2\r\nTLGSave=\r\nBUFR=2");
+    replaceInFile(zolk, "[SPOOLING]\r\n; channels", "; channels");
+}
+
+// Every level of a decoded message against the flight's truth at its time: the number of
+// levels compared in Compared, the pressure of the last one (hPa) in LastPressure.
+void compareWithTruth(const BufrDump& d, const std::vector<flightgen::TruthRow>& truth,
+                      int& Compared, double& LastPressure)
+{
+    const auto times = d.all("timePeriod");
+    const auto pressures = d.all("pressure");
+    const auto temperatures = d.all("airTemperature");
+    const auto heights = d.all("nonCoordinateGeopotentialHeight");
+    const auto speeds = d.all("windSpeed");
+    const auto directions = d.all("windDirection");
+    // The levels come first; the wind-shear records follow.
+    const size_t levels = size_t(d.at("extendedDelayedDescriptorReplicationFactor").toInt());
+    ASSERT_GT(levels, 20u);
+    ASSERT_GE(pressures.size(), levels);
+    ASSERT_GE(times.size(), levels);
+    for (size_t k = 0; k < levels; ++k) {
+        if (times[k].isNull() || pressures[k].isNull() || times[k].toDouble() <= 0)
+            continue;
+        const flightgen::TruthRow t = TruthAt(truth, times[k].toDouble());
+        const QString at = QString("level %1, %2 s").arg(k).arg(times[k].toDouble());
+        EXPECT_NEAR(pressures[k].toDouble() / 100, t.pressure, 0.02 * t.pressure + 0.5)
+            << at.toStdString();
+        if (!temperatures[k].isNull()) {
+            EXPECT_NEAR(temperatures[k].toDouble() - 273.15, t.temperature, 1.0)
+                << at.toStdString();
+        }
+        if (k < heights.size() && !heights[k].isNull()) {
+            EXPECT_NEAR(heights[k].toDouble(), t.geopotential, 60) << at.toStdString();
+        }
+        // The wind comes from the radar's track, smoothed over layers.
+        if (!speeds[k].isNull()) {
+            EXPECT_NEAR(speeds[k].toDouble(), t.wind_speed, 4.0) << at.toStdString();
+        }
+        if (!directions[k].isNull() && t.wind_speed > 5) {
+            const double turn =
+                std::fmod(directions[k].toDouble() - t.wind_direction + 540, 360) - 180;
+            EXPECT_NEAR(turn, 0, 20) << at.toStdString();
+        }
+        LastPressure = pressures[k].toDouble() / 100;
+        ++Compared;
+    }
+}
+
+// The received BUFR file of message N (0 "BUFR I", 1 "BUFRII"): its WMO framing and heading,
+// and ecCodes' decoding of its message (written to Bin) against the release and the flight.
+void checkReceivedBufr(const QByteArray& File, int N, const QString& Bin,
+                       const std::vector<flightgen::TruthRow>& truth, double& LastPressure)
+{
+    ASSERT_GT(File.size(), 10);
+    EXPECT_EQ(File.left(10), IntToFixedWidth(File.size() - 10, 8).toLatin1() + "00");
+    EXPECT_TRUE(File.mid(10).startsWith(QByteArray("\x01\r\r\n00") + char('0' + N) + "\r\r\n" +
+                                        (N == 0 ? "IUKD90" : "IUSD90") + " RUMS 230600"))
+        << File.mid(10, 40).toStdString();
+    SaveFileAtomic(Bin, bufrOf(File));
+    const BufrDump d = DumpBUFR(Bin);
+    ASSERT_TRUE(d.ok) << d.error.toStdString();
+    EXPECT_EQ(d.headerInt("edition"), 4);
+    EXPECT_TRUE(d.header.value("unexpandedDescriptors").contains("309052"));
+    EXPECT_EQ(d.at("blockNumber").toInt(), 27);
+    EXPECT_EQ(d.at("stationNumber").toInt(), 612);
+    EXPECT_NEAR(d.at("latitude").toDouble(), 55.75, 1e-4);
+    EXPECT_NEAR(d.at("longitude").toDouble(), 37.57, 1e-4);
+    // The launch time as the release gives it.
+    EXPECT_EQ(d.at("year").toInt(), 2026);
+    EXPECT_EQ(d.at("month").toInt(), 11);
+    EXPECT_EQ(d.at("day").toInt(), 23);
+    EXPECT_EQ(d.at("hour").toInt(), 5);
+    EXPECT_EQ(d.at("minute").toInt(), 40);
+    EXPECT_EQ(d.at("radiosondeSerialNumber").toString().trimmed(), "A12345");
+    EXPECT_EQ(d.at("observerIdentification").toString().trimmed(), "IVA");
+
+    int compared = 0;
+    ASSERT_NO_FATAL_FAILURE(compareWithTruth(d, truth, compared, LastPressure));
+    EXPECT_GT(compared, 20);
+}
+
+// The observer sends TTAA and TTBB from the window opened on Info, with the metadata of the
+// release.
+void sendFromWindow(const QString& Config, const QString& Info)
+{
+    TRecorder recorder;
+    auto w = MakeWindow(Config, recorder, CreateReleaseReader, {"/I", Info, "/T", "1"});
+    w->Initialise();
+    ASSERT_TRUE(w->FormReady()) << recorder.Messages.join('|').toStdString();
+    w->cmbObserver->setEditText(QString::fromUtf8("ИВА"));
+    w->CheckField(3);
+    w->edtSondeId->setText("A12345");
+    w->CheckField(5);
+    for (int tag : {1, 2}) {
+        WhileSendDialogModal([](TfrmSendProgress* d) {
+            if (d->running())
+                return false;
+            (d->okButton()->isEnabled() ? d->okButton() : d->cancelButton())->click();
+            return true;
+        });
+        ASSERT_TRUE(w->SendPart(tag)) << recorder.Messages.join('|').toStdString();
+    }
+    EXPECT_TRUE(w->close());
+}
+
 } // namespace
 
 TEST(StationChain, FromTheLaunchToTheServerThroughDrosminAndPelagor)
@@ -127,42 +248,10 @@ TEST(StationChain, FromTheLaunchToTheServerThroughDrosminAndPelagor)
     ASSERT_TRUE(server->start(
         "ftp_server.py", {"--root", root.path(), "--user", "gts", "--password", "secret"}, &error))
         << error.toStdString();
-    CopyExampleConfig(config.path());
-    const QString cnf = config.filePath("Pelagor.CNF");
-    replaceInFile(cnf, "DisplayTLG=1", "DisplayTLG=0");
-    replaceInFile(cnf, "ViewDATA=1", "ViewDATA=0");
-    const QString zolk = config.filePath("ZOLK.CNF");
-    QString task;
-    for (const char* section : {"FTPTXT", "FTPBIN"})
-        task += QString("[%1]\r\nURL=127.0.0.1\r\nPort=%2\r\nUSER=gts\r\nPWD=secret\r\n"
-                        "CCCC0=RUMS\r\nPASV=1\r\nTOUT_CONNECT=5000\r\n")
-                    .arg(section)
-                    .arg(server->port());
-    replaceInFile(zolk, "TLG=1\r\nTLGSave=\r\nBUFR=1",
-                  task + "[SPOOLING]\r\nTLG=2\r\nTLGSave=\r\nBUFR=2");
-    replaceInFile(zolk, "[SPOOLING]\r\n; channels", "; channels");
+    configureFtp(config.path(), server->port());
 
     // 3. The observer sends TTAA and TTBB from the window, with the metadata of the release.
-    {
-        TRecorder recorder;
-        auto w = MakeWindow(config.path(), recorder, CreateReleaseReader, {"/I", info, "/T", "1"});
-        w->Initialise();
-        ASSERT_TRUE(w->FormReady()) << recorder.Messages.join('|').toStdString();
-        w->cmbObserver->setEditText(QString::fromUtf8("ИВА"));
-        w->CheckField(3);
-        w->edtSondeId->setText("A12345");
-        w->CheckField(5);
-        for (int tag : {1, 2}) {
-            WhileSendDialogModal([](TfrmSendProgress* d) {
-                if (d->running())
-                    return false;
-                (d->okButton()->isEnabled() ? d->okButton() : d->cancelButton())->click();
-                return true;
-            });
-            ASSERT_TRUE(w->SendPart(tag)) << recorder.Messages.join('|').toStdString();
-        }
-        EXPECT_TRUE(w->close());
-    }
+    ASSERT_NO_FATAL_FAILURE(sendFromWindow(config.path(), info));
 
     // 4. The batch runs of the telegram generator's BUFR button.
     for (const char* batch : {"/B1", "/B2"}) {
@@ -194,71 +283,9 @@ TEST(StationChain, FromTheLaunchToTheServerThroughDrosminAndPelagor)
     double lastPressure[2] = {0, 0};
     for (int n = 0; n < 2; ++n) {
         SCOPED_TRACE(n == 0 ? "BUFR I" : "BUFRII");
-        const QByteArray file = readFile(root.filePath(QString("RUMS0000000%1.b").arg(n)));
-        ASSERT_GT(file.size(), 10);
-        EXPECT_EQ(file.left(10), IntToFixedWidth(file.size() - 10, 8).toLatin1() + "00");
-        EXPECT_TRUE(file.mid(10).startsWith(QByteArray("\x01\r\r\n00") + char('0' + n) + "\r\r\n" +
-                                            (n == 0 ? "IUKD90" : "IUSD90") + " RUMS 230600"))
-            << file.mid(10, 40).toStdString();
-        const QString bin = launchDir.filePath(QString("received%1.bin").arg(n));
-        SaveFileAtomic(bin, bufrOf(file));
-        const BufrDump d = DumpBUFR(bin);
-        ASSERT_TRUE(d.ok) << d.error.toStdString();
-        EXPECT_EQ(d.headerInt("edition"), 4);
-        EXPECT_TRUE(d.header.value("unexpandedDescriptors").contains("309052"));
-        EXPECT_EQ(d.at("blockNumber").toInt(), 27);
-        EXPECT_EQ(d.at("stationNumber").toInt(), 612);
-        EXPECT_NEAR(d.at("latitude").toDouble(), 55.75, 1e-4);
-        EXPECT_NEAR(d.at("longitude").toDouble(), 37.57, 1e-4);
-        // The launch time as the release gives it.
-        EXPECT_EQ(d.at("year").toInt(), 2026);
-        EXPECT_EQ(d.at("month").toInt(), 11);
-        EXPECT_EQ(d.at("day").toInt(), 23);
-        EXPECT_EQ(d.at("hour").toInt(), 5);
-        EXPECT_EQ(d.at("minute").toInt(), 40);
-        EXPECT_EQ(d.at("radiosondeSerialNumber").toString().trimmed(), "A12345");
-        EXPECT_EQ(d.at("observerIdentification").toString().trimmed(), "IVA");
-
-        // Every level against the flight's truth at its time.
-        const auto times = d.all("timePeriod");
-        const auto pressures = d.all("pressure");
-        const auto temperatures = d.all("airTemperature");
-        const auto heights = d.all("nonCoordinateGeopotentialHeight");
-        const auto speeds = d.all("windSpeed");
-        const auto directions = d.all("windDirection");
-        // The levels come first; the wind-shear records follow.
-        const size_t levels = size_t(d.at("extendedDelayedDescriptorReplicationFactor").toInt());
-        ASSERT_GT(levels, 20u);
-        ASSERT_GE(pressures.size(), levels);
-        ASSERT_GE(times.size(), levels);
-        int compared = 0;
-        for (size_t k = 0; k < levels; ++k) {
-            if (times[k].isNull() || pressures[k].isNull() || times[k].toDouble() <= 0)
-                continue;
-            const flightgen::TruthRow t = TruthAt(truth, times[k].toDouble());
-            const QString at = QString("level %1, %2 s").arg(k).arg(times[k].toDouble());
-            EXPECT_NEAR(pressures[k].toDouble() / 100, t.pressure, 0.02 * t.pressure + 0.5)
-                << at.toStdString();
-            if (!temperatures[k].isNull()) {
-                EXPECT_NEAR(temperatures[k].toDouble() - 273.15, t.temperature, 1.0)
-                    << at.toStdString();
-            }
-            if (k < heights.size() && !heights[k].isNull()) {
-                EXPECT_NEAR(heights[k].toDouble(), t.geopotential, 60) << at.toStdString();
-            }
-            // The wind comes from the radar's track, smoothed over layers.
-            if (!speeds[k].isNull()) {
-                EXPECT_NEAR(speeds[k].toDouble(), t.wind_speed, 4.0) << at.toStdString();
-            }
-            if (!directions[k].isNull() && t.wind_speed > 5) {
-                const double turn =
-                    std::fmod(directions[k].toDouble() - t.wind_direction + 540, 360) - 180;
-                EXPECT_NEAR(turn, 0, 20) << at.toStdString();
-            }
-            lastPressure[n] = pressures[k].toDouble() / 100;
-            ++compared;
-        }
-        EXPECT_GT(compared, 20);
+        ASSERT_NO_FATAL_FAILURE(checkReceivedBufr(
+            readFile(root.filePath(QString("RUMS0000000%1.b").arg(n))), n,
+            launchDir.filePath(QString("received%1.bin").arg(n)), truth, lastPressure[n]));
     }
     // "BUFR I" ends at 100 hPa, "BUFRII" goes on to the burst.
     EXPECT_GE(lastPressure[0], 100 - 1e-6);

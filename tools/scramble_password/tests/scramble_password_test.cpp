@@ -1,8 +1,8 @@
 // The program as a station runs it: the password from standard input into ZOLK.CNF. A file it
 // creates holds a password and is readable by its owner only; an existing file keeps its mode.
 
-#include "PasswordScramble.h"
-#include "uMyIni.h"
+#include "settings/PasswordScramble.h"
+#include "settings/uMyIni.h"
 
 #include <QFile>
 #include <QProcess>

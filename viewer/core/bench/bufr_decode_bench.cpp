@@ -2,10 +2,10 @@
 // soundings) to the viewer's report text. With "--write FILE" the program writes that message
 // to FILE instead, for comparing whole decoding programs (compare_with_bufr_dump.sh).
 
-#include "BUFREncoder.h"
-#include "UAMessage.h"
 #include "decoder/BUFRListing.h"
-#include "ua_test_message.h"
+#include "message/BUFREncoder.h"
+#include "message/UAMessage.h"
+#include "support/ua_test_message.h"
 
 #include <QFile>
 

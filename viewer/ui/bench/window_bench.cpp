@@ -4,11 +4,11 @@
 // command in a shown window and then draws either the page that is active after the load (the
 // temperature page, which the observer was looking at) or every page whose tab is shown, one
 // after the other. The offscreen platform is set here, so the program runs without a display.
-#include "BUFREncoder.h"
 #include "MainWindow.h"
+#include "message/BUFREncoder.h"
 #include "support/chart_test_support.h"
 #include "support/scripted_dialogs.h"
-#include "ua_test_message.h"
+#include "support/ua_test_message.h"
 
 #include <benchmark/benchmark.h>
 
@@ -149,15 +149,3 @@ void BM_OpenBUFREveryPage(benchmark::State& state)
 BENCHMARK(BM_OpenBUFREveryPage)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -1,7 +1,7 @@
 #include "qevra_chain.h"
 
 #include "launch_pass.h"
-#include "station_config.h"
+#include "support/station_config.h"
 #include "telegram_pass.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "../../../core/tests/ua_test_message.h"
+#include "support/ua_test_message.h"
 
 inline std::unique_ptr<TestUAMessage> CheckSounding(const QString& folder, int levels)
 {

@@ -1,6 +1,6 @@
 #include "support/pelagor_test_support.h"
 
-#include "UAuxUtils.h"
+#include "base/UAuxUtils.h"
 
 #include <QApplication>
 #include <QDir>

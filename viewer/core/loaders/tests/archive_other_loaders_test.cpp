@@ -3,8 +3,8 @@
 
 #include "StationError.h"
 #include "TextReader.h"
-#include "ZemrakEdtLib.h"
 #include "loaders/Archive.h"
+#include "readers/ZemrakEdtLib.h"
 #include "support/archive_fixture.h"
 #include "support/qt_print.h"
 

@@ -3,8 +3,8 @@
 // the same message: for every element code the decoder stores, the values in message order
 // (all subsets one after another) must agree, missing with null.
 
-#include "bufr_dump.h"
 #include "decoded_message.h"
+#include "support/bufr_dump.h"
 
 #include <QString>
 

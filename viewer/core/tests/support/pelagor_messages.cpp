@@ -1,7 +1,7 @@
 #include "pelagor_messages.h"
 
-#include "BUFREncoder.h"
-#include "ua_test_message.h"
+#include "message/BUFREncoder.h"
+#include "support/ua_test_message.h"
 
 QByteArray PelagorMessage(const PelagorOptions& o)
 {

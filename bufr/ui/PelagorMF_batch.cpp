@@ -1,0 +1,165 @@
+// TmfPelagor: the start release and the batch - its parts sent by the batch rules, switches
+// handed over by later starts and queued while the window is busy, the batch answers.
+#include "PelagorMF.h"
+
+#include "base/UAuxUtils.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <cstdio>
+
+bool TmfPelagor::runStartRelease(const QString& Release, int Reason, bool First, bool Second)
+{
+    using namespace MetaField;
+    // A batch answers no question of the reader from the opening of the release on.
+    const bool batch = First || Second;
+    batchMode = batch;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{batchMode};
+    if (!SelectRelease(Release)) {
+        if (batch)
+            ShowMessage(QStringLiteral("Выпуск не открыт: ") + Release);
+        return false;
+    }
+    CheckField(Ascent);
+    if (options.Repeated)
+        CheckField(Repeated);
+    if (cmbObserver->count() > 0) {
+        const QSignalBlocker b(cmbObserver);
+        cmbObserver->setCurrentIndex(0);
+        if (!cmbObserver->currentText().isEmpty())
+            CheckField(Observer);
+    }
+    CheckField(Sonde);
+    if (!edtSondeId->text().isEmpty())
+        CheckField(Serial);
+    CheckField(Balloon);
+    CheckField(Gas);
+    CheckField(Nozzle);
+    CheckField(Train);
+    if (cmbTerminationReason->count() > 0) {
+        cmbTerminationReason->setCurrentIndex(0);
+        // A reason beyond the list keeps the first one rather than ending the program.
+        if (Reason > 0 && Reason <= cmbTerminationReason->count())
+            cmbTerminationReason->setCurrentIndex(Reason - 1);
+        else if (Reason > cmbTerminationReason->count())
+            WriteLog(QStringLiteral("T ") + QString::number(Reason) +
+                     QStringLiteral(": нет такой причины прекращения"));
+    }
+    CheckField(Termination);
+    stateChanged = true;
+    rules.SetJournalChanged(true);
+
+    bool sent = batch;
+    if (First)
+        sent = SendPart(7) && sent;
+    if (Second)
+        sent = SendPart(8) && sent;
+    return sent;
+}
+
+TmfPelagor::TBusy::TBusy(TmfPelagor& Window) : window(Window)
+{
+    ++window.busy;
+}
+
+TmfPelagor::TBusy::~TBusy()
+{
+    if (--window.busy == 0 && !window.pendingHandOvers.isEmpty())
+        QTimer::singleShot(0, &window, &TmfPelagor::runHandOvers);
+}
+
+void TmfPelagor::HandOver(const QStringList& Arguments, int Request)
+{
+    bool batch = false;
+    try {
+        const TStartSwitches s = ReadStartSwitches(Arguments);
+        batch = s.BatchFirst || s.BatchSecond;
+    } catch (const StationError&) {
+        // told when it is carried out
+    }
+    // A plain start only waits until its switches are taken.
+    if (!batch)
+        emit HandOverDone(Request, 0, {});
+    pendingHandOvers.append({Arguments, batch ? Request : 0});
+    if (busy == 0)
+        QTimer::singleShot(0, this, &TmfPelagor::runHandOvers);
+}
+
+void TmfPelagor::runHandOvers()
+{
+    while (busy == 0 && !pendingHandOvers.isEmpty()) {
+        const TPendingHandOver h = pendingHandOvers.takeFirst();
+        carryOut(h.Arguments, h.Request);
+    }
+}
+
+void TmfPelagor::carryOut(const QStringList& Arguments, int Request)
+{
+    const TBusy b(*this);
+    TStartSwitches s;
+    try {
+        s = ReadStartSwitches(Arguments);
+    } catch (const StationError& e) {
+        ShowMessage(e.message());
+        return;
+    }
+    if (!(s.BatchFirst || s.BatchSecond)) {
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateWindow();
+        try {
+            if (AcceptStartRelease(s.Release))
+                runStartRelease(s.Release, s.Termination, false, false);
+        } catch (const StationError& e) {
+            ShowMessage(e.message());
+        }
+        return;
+    }
+
+    // A batch: carried out by the batch rules, its messages to this program's report and back
+    // to the start that handed it over.
+    QStringList reported;
+    const auto savedMessage = ShowMessage;
+    const auto savedAsk = AskMC;
+    UseBatchAnswers([&reported](const QString& Text) {
+        const QString line = QString(Text).replace('\r', ' ');
+        WriteLog(Text);
+        std::fprintf(stderr, "%s\n", qPrintable(line));
+        reported << line;
+    });
+    bool sent = false;
+    try {
+        if (!message || closing)
+            ShowMessage(QStringLiteral("Pelagor завершает работу: пакетный запуск не выполнен"));
+        else if (!AcceptStartRelease(s.Release))
+            ShowMessage(QStringLiteral("Пакетный запуск без выпуска"));
+        else
+            sent = runStartRelease(s.Release, s.Termination, s.BatchFirst, s.BatchSecond);
+    } catch (const StationError& e) {
+        ShowMessage(e.message());
+    }
+    ShowMessage = savedMessage;
+    AskMC = savedAsk;
+    emit HandOverDone(Request, sent ? 0 : 1, reported);
+}
+
+void TmfPelagor::UseBatchAnswers(const std::function<void(const QString&)>& Report)
+{
+    ShowMessage = Report;
+    AskMC = [Report](const QStringList& Strings, int, int DefaultButton, int) {
+        const QString question = Strings.mid(0, 2).join(QStringLiteral(": "));
+        if (DefaultButton < 1 || DefaultButton + 1 >= Strings.size())
+            throw StationError(QStringLiteral("Пакетный запуск: на вопрос нет ответа по "
+                                              "умолчанию, сообщение не отправлено. ") +
+                               question);
+        Report(question + QStringLiteral(" - ") + Strings.at(DefaultButton + 1));
+        return DefaultButton;
+    };
+}
