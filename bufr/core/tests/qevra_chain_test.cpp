@@ -7,10 +7,10 @@
 #include "BUFREncoder.h"
 #include "UAQevraMessage.h"
 #include "bufr_dump.h"
-#include "column_format.h"
-#include "isobar_extrapolation.h"
+#include "profile/isobar_extrapolation.h"
 #include "support/qevra_chain.h"
-#include "telegramm_abstract.h"
+#include "telegrams/column_format.h"
+#include "telegrams/telegramm_abstract.h"
 
 #include <gtest/gtest.h>
 

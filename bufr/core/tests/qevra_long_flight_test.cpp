@@ -9,8 +9,8 @@
 #include "UAQevraMessage.h"
 #include "UAuxUtils.h"
 #include "bufr_dump.h"
-#include "column_format.h"
 #include "support/qevra_chain.h"
+#include "telegrams/column_format.h"
 
 #include <gtest/gtest.h>
 
