@@ -75,6 +75,133 @@ void calculate_pressure(std::vector<profile_level>& levels)
     }
 }
 
+// The steps of build_profile, in their order.
+
+// The launch's start as a moment (local time), the Sun's altitude then and the height kind.
+void set_launch_moment(launch_info& li)
+{
+    std::tm start{};
+    start.tm_year = li.start_year - 1900;
+    start.tm_mon = li.start_month - 1;
+    start.tm_mday = li.start_day;
+    start.tm_hour = li.start_hour;
+    start.tm_min = li.start_minute;
+    start.tm_isdst = -1;
+    li.launch_time = static_cast<std::int64_t>(std::mktime(&start));
+    li.sun_elevation = li.compute_sun_elevation(li.launch_time);
+
+    li.gpm = settings::instance()->m_gpm ? 1 : 0;
+}
+
+// The samples checked, the ground level put first and the coordinates filtered. False when too
+// little is left to build a profile on; the reason is reported or logged.
+bool prepare_levels(launch_info& li, Logger* log)
+{
+    if (!li.inputs_complete())
+        return false;
+
+    li.check_coordinate_points();
+    li.check_telemetry_points();
+
+    li.insert_zero_level();
+    if (li.levels.empty()) {
+        log->log("Drosmin: no ground level, the profile is not built.\n");
+        return false;
+    }
+
+    set_progress(li.progress_bar, 50);
+    log->log("Drosmin: begin vel0 %f.\n", li.levels.front().wind_speed);
+    log_first_level(li);
+
+    li.filter_coordinates();
+    if (li.levels.size() < 2) {
+        li.report_problem(attention_title,
+                          QString("Координатных данных недостаточно для построения профиля") +
+                              cannot_send);
+        return false;
+    }
+    return true;
+}
+
+// The wind of the coordinate levels and its special points.
+void wind_from_coordinates(launch_info& li, Logger* log)
+{
+    set_progress(li.progress_bar, 52);
+    log->log("Drosmin: calculate wind direction and velocity.\n");
+    li.calculate_wind();
+
+    set_progress(li.progress_bar, 55);
+    log->log("Drosmin: CRD2 ascent current max time: %f\n", li.last_level_time);
+    log->log("Drosmin: CRD2 last distance: %f\n", li.levels.back().range);
+    log->log("Drosmin: CRD2 last time: %f\n", 0.0);
+    log->log("Drosmin: CRD2 last H: %f\n", 0.0);
+    log->log("Drosmin: CRD2 prof length: %d\n", static_cast<int>(li.levels.size()));
+    log_first_level(li);
+
+    const int last = static_cast<int>(li.levels.size()) - 1;
+    log->log("Drosmin: calculate special points for wind direction.\n");
+    li.select_special_points(0, last, sp_kind_wind_direction, li.tropopause_pressure);
+    log->log("Drosmin: calculate special points for wind velocity.\n");
+    li.select_special_points(0, last, sp_kind_wind_speed, li.tropopause_pressure);
+}
+
+// The telemetry levels merged in, then pressure, tropopauses, the temperature and humidity
+// special points and the standard heights.
+void meteo_levels(launch_info& li, Logger* log)
+{
+    log->log("Drosmin: insert all meteo points with height calculation based on near coordinate "
+             "points.\n");
+    li.insert_meteo_points();
+
+    set_progress(li.progress_bar, 57);
+    log_first_level(li);
+    log->log("Drosmin: insert height for meteo data.\n");
+    set_progress(li.progress_bar, 60);
+
+    log->log("Drosmin: calculate pressure.\n");
+    calculate_pressure(li.levels);
+
+    set_progress(li.progress_bar, 63);
+    log->log("Drosmin: calculate tropopause.\n");
+    li.find_tropopauses();
+
+    set_progress(li.progress_bar, 67);
+    log->log("Drosmin: calculate Prof Special Points.\n");
+    li.find_temperature_special_points();
+
+    log->log("Drosmin: clear Special Points near tropo.\n");
+    li.clear_special_points_near_tropopauses();
+
+    set_progress(li.progress_bar, 70);
+    log->log("Drosmin: calculate Standart Heights.\n");
+    li.calculate_standard_heights();
+}
+
+// The wind on every level, the ascent rate, the heights of the rejected samples and the
+// maximum winds.
+void complete_wind(launch_info& li, Logger* log)
+{
+    set_progress(li.progress_bar, 75);
+    log->log("Drosmin: inserting all missing wind points.\n");
+    li.fill_missing_wind();
+
+    set_progress(li.progress_bar, 80);
+    log->log("Drosmin: calc VH.\n");
+    li.calculate_ascent_rate();
+
+    set_progress(li.progress_bar, 84);
+    for (auto& r : li.rejected_t)
+        r.height = li.height_at_time(r.time);
+    for (auto& r : li.rejected_u)
+        r.height = li.height_at_time(r.time);
+
+    log->log("Wind maximums.\n");
+    set_progress(li.progress_bar, 90);
+    log->log("Drosmin: launch info looking for max wind.\n");
+    max_wind_search(li, 500.0f, 100.0f);
+    max_wind_search(li, 100.0f, 0.0f);
+}
+
 } // namespace
 
 float launch_info::compute_sun_elevation(std::int64_t moment) const
@@ -108,112 +235,14 @@ void launch_info::build_profile()
 {
     profile_ok = 0;
     Logger* log = Logger::instance();
-
-    std::tm start{};
-    start.tm_year = start_year - 1900;
-    start.tm_mon = start_month - 1;
-    start.tm_mday = start_day;
-    start.tm_hour = start_hour;
-    start.tm_min = start_minute;
-    start.tm_isdst = -1;
-    launch_time = static_cast<std::int64_t>(std::mktime(&start));
-    sun_elevation = compute_sun_elevation(launch_time);
-
-    gpm = settings::instance()->m_gpm ? 1 : 0;
-
-    if (!inputs_complete()) {
+    set_launch_moment(*this);
+    if (!prepare_levels(*this, log)) {
         show_problems();
         return;
     }
-
-    check_coordinate_points();
-    check_telemetry_points();
-
-    insert_zero_level();
-    if (levels.empty()) {
-        log->log("Drosmin: no ground level, the profile is not built.\n");
-        show_problems();
-        return;
-    }
-
-    set_progress(progress_bar, 50);
-    log->log("Drosmin: begin vel0 %f.\n", levels.front().wind_speed);
-    log_first_level(*this);
-
-    filter_coordinates();
-    if (levels.size() < 2) {
-        report_problem(attention_title,
-                       QString("Координатных данных недостаточно для построения профиля") +
-                           cannot_send);
-        show_problems();
-        return;
-    }
-
-    set_progress(progress_bar, 52);
-    log->log("Drosmin: calculate wind direction and velocity.\n");
-    calculate_wind();
-
-    set_progress(progress_bar, 55);
-    log->log("Drosmin: CRD2 ascent current max time: %f\n", last_level_time);
-    log->log("Drosmin: CRD2 last distance: %f\n", levels.back().range);
-    log->log("Drosmin: CRD2 last time: %f\n", 0.0);
-    log->log("Drosmin: CRD2 last H: %f\n", 0.0);
-    log->log("Drosmin: CRD2 prof length: %d\n", static_cast<int>(levels.size()));
-    log_first_level(*this);
-
-    const int last = static_cast<int>(levels.size()) - 1;
-    log->log("Drosmin: calculate special points for wind direction.\n");
-    select_special_points(0, last, sp_kind_wind_direction, tropopause_pressure);
-    log->log("Drosmin: calculate special points for wind velocity.\n");
-    select_special_points(0, last, sp_kind_wind_speed, tropopause_pressure);
-
-    log->log("Drosmin: insert all meteo points with height calculation based on near coordinate "
-             "points.\n");
-    insert_meteo_points();
-
-    set_progress(progress_bar, 57);
-    log_first_level(*this);
-    log->log("Drosmin: insert height for meteo data.\n");
-    set_progress(progress_bar, 60);
-
-    log->log("Drosmin: calculate pressure.\n");
-    calculate_pressure(levels);
-
-    set_progress(progress_bar, 63);
-    log->log("Drosmin: calculate tropopause.\n");
-    find_tropopauses();
-
-    set_progress(progress_bar, 67);
-    log->log("Drosmin: calculate Prof Special Points.\n");
-    find_temperature_special_points();
-
-    log->log("Drosmin: clear Special Points near tropo.\n");
-    clear_special_points_near_tropopauses();
-
-    set_progress(progress_bar, 70);
-    log->log("Drosmin: calculate Standart Heights.\n");
-    calculate_standard_heights();
-
-    set_progress(progress_bar, 75);
-    log->log("Drosmin: inserting all missing wind points.\n");
-    fill_missing_wind();
-
-    set_progress(progress_bar, 80);
-    log->log("Drosmin: calc VH.\n");
-    calculate_ascent_rate();
-
-    set_progress(progress_bar, 84);
-    for (auto& r : rejected_t)
-        r.height = height_at_time(r.time);
-    for (auto& r : rejected_u)
-        r.height = height_at_time(r.time);
-
-    log->log("Wind maximums.\n");
-    set_progress(progress_bar, 90);
-    log->log("Drosmin: launch info looking for max wind.\n");
-    max_wind_search(*this, 500.0f, 100.0f);
-    max_wind_search(*this, 100.0f, 0.0f);
-
+    wind_from_coordinates(*this, log);
+    meteo_levels(*this, log);
+    complete_wind(*this, log);
     put_ground_data_in_profile();
 
     set_progress(progress_bar, 100);

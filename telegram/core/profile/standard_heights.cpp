@@ -32,6 +32,106 @@ int enclosing_pair(const std::vector<profile_level>& levels, float h)
     return -1;
 }
 
+// The steps of insert_standard_height.
+
+// The height of the highest level above the first that has a wind; not_found when none has.
+float top_wind_height(const std::vector<profile_level>& levels)
+{
+    for (int i = static_cast<int>(levels.size()) - 1; i >= 1; --i)
+        if (levels[i].wind_speed >= 0)
+            return levels[i].height;
+    return launch_info::not_found;
+}
+
+// Wind neighbours of height h: the first coordinate level above h with a wind (the last but
+// one level when there is none) ...
+int wind_level_above(const std::vector<profile_level>& levels, float h)
+{
+    const int n = static_cast<int>(levels.size());
+    for (int i = 0; i < n - 1; ++i) {
+        const profile_level& l = levels[i];
+        if (l.wind_direction >= 0 && l.wind_speed >= 0 && l.range != 0 && l.height > h)
+            return i;
+    }
+    return n - 2;
+}
+
+// ... and the nearest coordinate level below h with a wind speed, searched down from that one;
+// -1 when there is none.
+int wind_level_below(const std::vector<profile_level>& levels, int above, float h)
+{
+    for (int i = above; i >= 0; --i) {
+        const profile_level& l = levels[i];
+        if (l.wind_speed >= 0 && l.range != 0 && l.height < h)
+            return i;
+    }
+    return -1;
+}
+
+// The first coordinate level above h, the last level aside; -1 when there is none.
+int coordinate_level_above(const std::vector<profile_level>& levels, float h)
+{
+    for (int i = 0; i < static_cast<int>(levels.size()) - 1; ++i)
+        if (levels[i].range != 0 && levels[i].height > h)
+            return i;
+    return -1;
+}
+
+// The nearest coordinate level below h under the level `above`; -1 when there is none.
+int coordinate_level_below(const std::vector<profile_level>& levels, int above, float h)
+{
+    for (int i = above - 1; i >= 0; --i)
+        if (levels[i].range != 0 && levels[i].height < h)
+            return i;
+    return -1;
+}
+
+// A marked neighbour within 5 m of h becomes the standard height itself, at h cut to whole
+// metres; true when one did and no level is to be inserted.
+bool mark_neighbour_as_standard(profile_level& lower, profile_level& upper, float h, Logger* log)
+{
+    if (std::fabs(lower.height / 10 - h / 10) < 0.5f && has_any_mark(lower)) {
+        log->log("Drosmin: l=h, replace, delete nitem\n");
+        lower.std_height = 1;
+        lower.height = std::trunc(h);
+        return true;
+    }
+    if (std::fabs(upper.height / 10 - h / 10) < 0.5f && has_any_mark(upper)) {
+        log->log("Drosmin: h=gnd, delete nitem\n");
+        upper.std_height = 1;
+        upper.height = std::trunc(h);
+        return true;
+    }
+    return false;
+}
+
+// Time, pressure, temperature, humidity and dew-point depression of the level at height h,
+// linear in height between its coordinate neighbours.
+void interpolate_meteo(profile_level& l, float h, const profile_level& lower,
+                       const profile_level& upper)
+{
+    l.height = h;
+    l.time = on_height(h, lower.height, lower.time, upper.height, upper.time);
+    l.pressure = on_height(h, lower.height, lower.pressure, upper.height, upper.pressure);
+    l.temperature = on_height(h, lower.height, lower.temperature, upper.height, upper.temperature);
+    l.humidity = on_height(h, lower.height, lower.humidity, upper.height, upper.humidity);
+    l.dew_point_depression = on_height(h, lower.height, lower.dew_point_depression, upper.height,
+                                       upper.dew_point_depression);
+}
+
+// The wind of the level at height h between its wind neighbours wl (below) and wu, when wu lies
+// above h; each of speed and direction only where wu has it.
+void interpolate_wind(profile_level& l, float h, const profile_level& wl, const profile_level& wu)
+{
+    if (wu.height > h) {
+        if (wu.wind_speed >= 0)
+            l.wind_speed = on_height(h, wl.height, wl.wind_speed, wu.height, wu.wind_speed);
+        if (wu.wind_direction >= 0)
+            l.wind_direction = interpolate_direction(wu.wind_direction, wl.wind_direction,
+                                                     wu.height, wl.height, h);
+    }
+}
+
 } // namespace
 
 void launch_info::insert_zero_level()
@@ -107,94 +207,33 @@ void launch_info::insert_standard_height(float h, profile_level level)
     if (n < 2 || h > levels.back().height)
         return;
 
-    float top_wind = not_found;
-    for (int i = n - 1; i >= 1; --i) {
-        if (levels[i].wind_speed >= 0) {
-            top_wind = levels[i].height;
-            break;
-        }
-    }
-
-    // Wind neighbours: the nearest levels with wind above and below h.
-    int u = n - 2;
-    for (int i = 0; i < n - 1; ++i) {
-        const profile_level& l = levels[i];
-        if (l.wind_direction >= 0 && l.wind_speed >= 0 && l.range != 0 && l.height > h) {
-            u = i;
-            break;
-        }
-    }
-    int lw = -1;
-    for (int i = u; i >= 0; --i) {
-        const profile_level& l = levels[i];
-        if (l.wind_speed >= 0 && l.range != 0 && l.height < h) {
-            lw = i;
-            break;
-        }
-    }
+    const float top_wind = top_wind_height(levels);
+    const int u = wind_level_above(levels, h);
+    const int lw = wind_level_below(levels, u, h);
 
     // Data neighbours: the nearest coordinate levels above and below h.
-    int hi = -1;
-    for (int i = 0; i < n - 1; ++i) {
-        if (levels[i].range != 0 && levels[i].height > h) {
-            hi = i;
-            break;
-        }
-    }
+    const int hi = coordinate_level_above(levels, h);
     if (hi < 0) {
         log->log("Drosmin: end point is a stdh, delete nitem (2)\n");
         return;
     }
-    int lo = -1;
-    for (int i = hi - 1; i >= 0; --i) {
-        if (levels[i].range != 0 && levels[i].height < h) {
-            lo = i;
-            break;
-        }
-    }
+    const int lo = coordinate_level_below(levels, hi, h);
     if (lo < 0)
         return;
     profile_level& lower = levels[lo];
     profile_level& upper = levels[hi];
     log->log("Drosmin: lot_item t:%f h:%f\n", lower.time, lower.height);
     log->log("Drosmin: hit_item t:%f h:%f\n", upper.time, upper.height);
-
-    if (std::fabs(lower.height / 10 - h / 10) < 0.5f && has_any_mark(lower)) {
-        log->log("Drosmin: l=h, replace, delete nitem\n");
-        lower.std_height = 1;
-        lower.height = std::trunc(h);
+    if (mark_neighbour_as_standard(lower, upper, h, log))
         return;
-    }
-    if (std::fabs(upper.height / 10 - h / 10) < 0.5f && has_any_mark(upper)) {
-        log->log("Drosmin: h=gnd, delete nitem\n");
-        upper.std_height = 1;
-        upper.height = std::trunc(h);
-        return;
-    }
 
     profile_level& l = level;
-    l.height = h;
-    l.time = on_height(h, lower.height, lower.time, upper.height, upper.time);
-    l.pressure = on_height(h, lower.height, lower.pressure, upper.height, upper.pressure);
-    l.temperature = on_height(h, lower.height, lower.temperature, upper.height, upper.temperature);
-    l.humidity = on_height(h, lower.height, lower.humidity, upper.height, upper.humidity);
-    l.dew_point_depression = on_height(h, lower.height, lower.dew_point_depression, upper.height,
-                                       upper.dew_point_depression);
-
+    interpolate_meteo(l, h, lower, upper);
     // Wind only between two wind levels that enclose h: none is made up above the last one.
     l.wind_speed = -1;
     l.wind_direction = -1;
-    if (lw >= 0 && h <= top_wind) {
-        const profile_level& wl = levels[lw];
-        const profile_level& wu = levels[u];
-        if (wu.height > h) {
-            if (wu.wind_speed >= 0)
-                l.wind_speed = on_height(h, wl.height, wl.wind_speed, wu.height, wu.wind_speed);
-            if (wu.wind_direction >= 0)
-                l.wind_direction = interpolate_direction(wu.wind_direction, wl.wind_direction,
-                                                         wu.height, wl.height, h);
-        }
-    }
+    if (lw >= 0 && h <= top_wind)
+        interpolate_wind(l, h, levels[lw], levels[u]);
     l.std_isobar = 0;
     l.x = l.z = l.ascent_rate = l.dx = l.dz = l.dt = l.range = 0;
     set_all_marks(l, 0);

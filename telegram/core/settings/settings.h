@@ -139,6 +139,9 @@ public:
 
 private:
     void rememberMainProfile();
+    // The steps of loadConfig: one child element of the profile's root.
+    bool loadFormulaElement(const QDomElement& e);
+    void loadValueElement(const QDomElement& e);
     void applyFormula(const QDomElement& e, const char* attribute, const char* defaultText,
                       std::string EquationSet::*text, bool (EquationSet::*set)());
 

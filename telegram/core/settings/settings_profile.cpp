@@ -14,6 +14,7 @@
 #include <QTextStream>
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -86,6 +87,38 @@ int intAttr(const QDomElement& e, const char* name, const char* defaultValue)
     return ok ? value : 0;
 }
 
+// Reads and parses a profile into `doc`. Nothing when its root element is Config; otherwise the
+// code loadConfig returns, with the reason logged: 0 for a missing file (nothing to read), -1 for
+// one that cannot be opened, -2 for one that is not XML, -3 for another root element.
+std::optional<int> readProfile(const QString& path, QDomDocument& doc, Logger* log)
+{
+    const QByteArray path8 = QFile::encodeName(path);
+    log->log("loading %s...\n", path8.constData());
+    if (!QFileInfo::exists(path)) {
+        log->log("Drosmin: file not found.\n");
+        return 0;
+    }
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        log->log("File failed to be opened.\n");
+        return -1;
+    }
+    QString message;
+    int line = 0, column = 0;
+    if (!parseProfile(file.readAll(), doc, &message, &line, &column)) {
+        log->log("Error in file contents.\n");
+        log->log("%d ", line);
+        log->log("%d ", column);
+        log->log("%s ", message.toUtf8().constData());
+        return -2;
+    }
+    if (doc.documentElement().tagName() != "Config") {
+        log->log("No root config element.\n");
+        return -3;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 // A formula attribute of a profile element: stored and compiled. A text that does not compile
@@ -132,143 +165,136 @@ struct settings::MainProfile {
 int settings::loadConfig(const QString& path)
 {
     Logger* log = Logger::instance();
-    const QByteArray path8 = QFile::encodeName(path);
-    log->log("loading %s...\n", path8.constData());
-    if (!QFileInfo::exists(path)) {
-        log->log("Drosmin: file not found.\n");
-        return 0;
-    }
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        log->log("File failed to be opened.\n");
-        return -1;
-    }
     QDomDocument doc("All_settings");
-    QString message;
-    int line = 0, column = 0;
-    if (!parseProfile(file.readAll(), doc, &message, &line, &column)) {
-        log->log("Error in file contents.\n");
-        log->log("%d ", line);
-        log->log("%d ", column);
-        log->log("%s ", message.toUtf8().constData());
-        return -2;
-    }
-    const QDomElement root = doc.documentElement();
-    if (root.tagName() != "Config") {
-        log->log("No root config element.\n");
-        return -3;
-    }
-    file.close();
+    if (const std::optional<int> failed = readProfile(path, doc, log))
+        return *failed;
 
     m_loadingPath = path;
-    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        const QString tag = e.tagName();
-        if (tag == "RadEquation") {
-            applyFormula(e, "f", "", &EquationSet::radEquation, &EquationSet::setRadEquation);
-            applyFormula(e, "m", "1", &EquationSet::radMulEquation,
-                         &EquationSet::setRadMulEquation);
-            applyFormula(e, "actf", "if (sunAlt>-6, 1, 0)", &EquationSet::radActEquation,
-                         &EquationSet::setRadActEquation);
-            applyFormula(e, "startH", "1000", &EquationSet::startHEquation,
-                         &EquationSet::setStartHEquation);
-            applyFormula(e, "rad1", "0", &EquationSet::rad1Equation, &EquationSet::setRad1Equation);
-            applyFormula(e, "rad2", "0", &EquationSet::rad2Equation, &EquationSet::setRad2Equation);
-            applyFormula(e, "rad3", "0", &EquationSet::rad3Equation, &EquationSet::setRad3Equation);
-            applyFormula(e, "rad4", "0", &EquationSet::rad4Equation, &EquationSet::setRad4Equation);
-        } else if (tag == "Corrector") {
-            m_correctorPath = attr(e, "path", "notepad.exe");
-        } else if (tag == "BUFR") {
-            m_bufrPath = attr(e, "path", "Pelagor.exe");
-            m_nocheck = boolAttr(e, "nocheck", "false");
-        } else if (tag == "PILOT") {
-            m_pilotPath = attr(e, "path", "Tarnwick.exe");
-            m_hoursShift = intAttr(e, "hoursShift", "0");
-        } else if (tag == "Printer") {
-            m_printerMargin = float(realAttr(e, "margin", "20.0"));
-            m_printerFontSize = float(realAttr(e, "fontsize", "16.0"));
-            m_printerPageSize = float(realAttr(e, "pagesize", "15.0"));
-        } else if (tag == "SHIP") {
-            m_shipId = attr(e, "id", "SHIP");
-        } else if (tag == "MOBIL") {
-            m_mobilId = attr(e, "id", "RSDOL");
-        } else if (tag == "FilenamePrefix") {
-            // The suffix ends a file name beside the launch: it may not lead out of the folder.
-            const QString suffix = attr(e, "prefix", "");
-            if (suffix.contains('/') || suffix.contains('\\') ||
-                suffix.contains(QLatin1String("..")))
-                Logger::instance()->log("Drosmin: file name suffix \"%s\" refused, \"%s\" kept\n",
-                                        qUtf8Printable(suffix), qUtf8Printable(m_filenamePrefix));
-            else
-                m_filenamePrefix = suffix;
-        } else if (tag == "DragWindows") {
-            m_tx = realAttr(e, "tx", "5.0");
-            m_ty = realAttr(e, "ty", "5.0");
-            m_hx = realAttr(e, "hx", "5.0");
-            m_hy = realAttr(e, "hy", "5.0");
-            m_dx = realAttr(e, "dx", "5.0");
-            m_dy = realAttr(e, "dy", "5.0");
-            m_vx = realAttr(e, "vx", "5.0");
-            m_vy = realAttr(e, "vy", "5.0");
-            m_rectPoints = boolAttr(e, "rectPoints", "false");
-        } else if (tag == "KN04") {
-            m_kn04_scheme = intAttr(e, "kn04_scheme", "0");
-            m_kn04_header_space = boolAttr(e, "kn04_header_space", "true");
-            m_copySloy1ToKN4 = boolAttr(e, "copySloy1ToKN4", "false");
-            m_copySloy2ToKN4 = boolAttr(e, "copySloy2ToKN4", "false");
-        } else if (tag == "WindEquation") {
-            applyFormula(e, "wz", "", &EquationSet::windZoneEquation,
-                         &EquationSet::setWindZoneEquation);
-            applyFormula(e, "wv", "", &EquationSet::windSpeedEquation,
-                         &EquationSet::setWindSpeedEquation);
-        } else if (tag == "ErrorEquation") {
-            m_errorHum = realAttr(e, "hum", "");
-            m_errorTemp = realAttr(e, "temp", "");
-            applyFormula(e, "tempf", "0.75", &EquationSet::tempErrorEquation,
-                         &EquationSet::setTempErrorEquation);
-            applyFormula(e, "humf", "10", &EquationSet::humErrorEquation,
-                         &EquationSet::setHumErrorEquation);
-            applyFormula(e, "azf", "0.02", &EquationSet::azErrorEquation,
-                         &EquationSet::setAzErrorEquation);
-            applyFormula(e, "distf", "100", &EquationSet::distErrorEquation,
-                         &EquationSet::setDistErrorEquation);
-            applyFormula(e, "elevf", "0.05", &EquationSet::elevErrorEquation,
-                         &EquationSet::setElevErrorEquation);
-            applyFormula(e, "vvf", "10", &EquationSet::vvErrorEquation,
-                         &EquationSet::setVvErrorEquation);
-            applyFormula(e, "vhf", "100", &EquationSet::vhErrorEquation,
-                         &EquationSet::setVhErrorEquation);
-        } else if (tag == "HeightEquation") {
-            log->log("height equation: %s\n",
-                     attr(e, "heightf", defaultHeightEquation).toUtf8().constData());
-            applyFormula(e, "heightf", defaultHeightEquation, &EquationSet::heightEquation,
-                         &EquationSet::setHeightEquation);
-        } else if (tag == "Stylesheet") {
-            log->log("Drosmin: Found stylesheet\n");
-            m_stylesheet = attr(e, "data", "");
-            m_mergeTU = boolAttr(e, "mergeTU", "false");
-            m_mergeDV = boolAttr(e, "mergeDV", "false");
-            m_hideButtonMenu = boolAttr(e, "hideButtonMenu", "false");
-            m_progressBarVisible = boolAttr(e, "progressBarVisible", "true");
-        } else if (tag == "GPM") {
-            m_gpm = boolAttr(e, "gpm", "true");
-        } else if (tag == "Files") {
-            m_ob = boolAttr(e, "ob", "false");
-            m_sever = boolAttr(e, "sever", "false");
-            m_pilot = boolAttr(e, "pilot", "false");
-            m_headers_sep = boolAttr(e, "headers_sep", "false");
-        } else if (tag == "Telemetry") {
-            m_telemetryEnabled = boolAttr(e, "telemetryEnabled", "false");
-            m_telemetryHost = attr(e, "host", "");
-        } else if (tag == "AutoUpdate") {
-            m_autoUpdateInterval = float(realAttr(e, "autoUpdateInterval", ""));
-            m_autoUpdateAutoStart = boolAttr(e, "autoUpdateAutoStart", "false");
-        } else if (tag == "Common") {
-            m_override100mbIsobar = boolAttr(e, "override100mbIsobar", "false");
-            log->setEnabled(boolAttr(e, "loggerEnabled", "false"));
-        }
-    }
+    const QDomElement root = doc.documentElement();
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        if (!loadFormulaElement(e))
+            loadValueElement(e);
     log->log("SETTINGS loading OK.\n");
     return 0;
+}
+
+// The elements that carry formulas (ErrorEquation two plain values as well); false for any other.
+bool settings::loadFormulaElement(const QDomElement& e)
+{
+    Logger* log = Logger::instance();
+    const QString tag = e.tagName();
+    if (tag == "RadEquation") {
+        applyFormula(e, "f", "", &EquationSet::radEquation, &EquationSet::setRadEquation);
+        applyFormula(e, "m", "1", &EquationSet::radMulEquation, &EquationSet::setRadMulEquation);
+        applyFormula(e, "actf", "if (sunAlt>-6, 1, 0)", &EquationSet::radActEquation,
+                     &EquationSet::setRadActEquation);
+        applyFormula(e, "startH", "1000", &EquationSet::startHEquation,
+                     &EquationSet::setStartHEquation);
+        applyFormula(e, "rad1", "0", &EquationSet::rad1Equation, &EquationSet::setRad1Equation);
+        applyFormula(e, "rad2", "0", &EquationSet::rad2Equation, &EquationSet::setRad2Equation);
+        applyFormula(e, "rad3", "0", &EquationSet::rad3Equation, &EquationSet::setRad3Equation);
+        applyFormula(e, "rad4", "0", &EquationSet::rad4Equation, &EquationSet::setRad4Equation);
+    } else if (tag == "WindEquation") {
+        applyFormula(e, "wz", "", &EquationSet::windZoneEquation,
+                     &EquationSet::setWindZoneEquation);
+        applyFormula(e, "wv", "", &EquationSet::windSpeedEquation,
+                     &EquationSet::setWindSpeedEquation);
+    } else if (tag == "ErrorEquation") {
+        m_errorHum = realAttr(e, "hum", "");
+        m_errorTemp = realAttr(e, "temp", "");
+        applyFormula(e, "tempf", "0.75", &EquationSet::tempErrorEquation,
+                     &EquationSet::setTempErrorEquation);
+        applyFormula(e, "humf", "10", &EquationSet::humErrorEquation,
+                     &EquationSet::setHumErrorEquation);
+        applyFormula(e, "azf", "0.02", &EquationSet::azErrorEquation,
+                     &EquationSet::setAzErrorEquation);
+        applyFormula(e, "distf", "100", &EquationSet::distErrorEquation,
+                     &EquationSet::setDistErrorEquation);
+        applyFormula(e, "elevf", "0.05", &EquationSet::elevErrorEquation,
+                     &EquationSet::setElevErrorEquation);
+        applyFormula(e, "vvf", "10", &EquationSet::vvErrorEquation,
+                     &EquationSet::setVvErrorEquation);
+        applyFormula(e, "vhf", "100", &EquationSet::vhErrorEquation,
+                     &EquationSet::setVhErrorEquation);
+    } else if (tag == "HeightEquation") {
+        log->log("height equation: %s\n",
+                 attr(e, "heightf", defaultHeightEquation).toUtf8().constData());
+        applyFormula(e, "heightf", defaultHeightEquation, &EquationSet::heightEquation,
+                     &EquationSet::setHeightEquation);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The elements that carry plain values; an element the reader does not know is skipped.
+void settings::loadValueElement(const QDomElement& e)
+{
+    Logger* log = Logger::instance();
+    const QString tag = e.tagName();
+    if (tag == "Corrector") {
+        m_correctorPath = attr(e, "path", "notepad.exe");
+    } else if (tag == "BUFR") {
+        m_bufrPath = attr(e, "path", "Pelagor.exe");
+        m_nocheck = boolAttr(e, "nocheck", "false");
+    } else if (tag == "PILOT") {
+        m_pilotPath = attr(e, "path", "Tarnwick.exe");
+        m_hoursShift = intAttr(e, "hoursShift", "0");
+    } else if (tag == "Printer") {
+        m_printerMargin = float(realAttr(e, "margin", "20.0"));
+        m_printerFontSize = float(realAttr(e, "fontsize", "16.0"));
+        m_printerPageSize = float(realAttr(e, "pagesize", "15.0"));
+    } else if (tag == "SHIP") {
+        m_shipId = attr(e, "id", "SHIP");
+    } else if (tag == "MOBIL") {
+        m_mobilId = attr(e, "id", "RSDOL");
+    } else if (tag == "FilenamePrefix") {
+        // The suffix ends a file name beside the launch: it may not lead out of the folder.
+        const QString suffix = attr(e, "prefix", "");
+        if (suffix.contains('/') || suffix.contains('\\') || suffix.contains(QLatin1String("..")))
+            Logger::instance()->log("Drosmin: file name suffix \"%s\" refused, \"%s\" kept\n",
+                                    qUtf8Printable(suffix), qUtf8Printable(m_filenamePrefix));
+        else
+            m_filenamePrefix = suffix;
+    } else if (tag == "DragWindows") {
+        m_tx = realAttr(e, "tx", "5.0");
+        m_ty = realAttr(e, "ty", "5.0");
+        m_hx = realAttr(e, "hx", "5.0");
+        m_hy = realAttr(e, "hy", "5.0");
+        m_dx = realAttr(e, "dx", "5.0");
+        m_dy = realAttr(e, "dy", "5.0");
+        m_vx = realAttr(e, "vx", "5.0");
+        m_vy = realAttr(e, "vy", "5.0");
+        m_rectPoints = boolAttr(e, "rectPoints", "false");
+    } else if (tag == "KN04") {
+        m_kn04_scheme = intAttr(e, "kn04_scheme", "0");
+        m_kn04_header_space = boolAttr(e, "kn04_header_space", "true");
+        m_copySloy1ToKN4 = boolAttr(e, "copySloy1ToKN4", "false");
+        m_copySloy2ToKN4 = boolAttr(e, "copySloy2ToKN4", "false");
+    } else if (tag == "Stylesheet") {
+        log->log("Drosmin: Found stylesheet\n");
+        m_stylesheet = attr(e, "data", "");
+        m_mergeTU = boolAttr(e, "mergeTU", "false");
+        m_mergeDV = boolAttr(e, "mergeDV", "false");
+        m_hideButtonMenu = boolAttr(e, "hideButtonMenu", "false");
+        m_progressBarVisible = boolAttr(e, "progressBarVisible", "true");
+    } else if (tag == "GPM") {
+        m_gpm = boolAttr(e, "gpm", "true");
+    } else if (tag == "Files") {
+        m_ob = boolAttr(e, "ob", "false");
+        m_sever = boolAttr(e, "sever", "false");
+        m_pilot = boolAttr(e, "pilot", "false");
+        m_headers_sep = boolAttr(e, "headers_sep", "false");
+    } else if (tag == "Telemetry") {
+        m_telemetryEnabled = boolAttr(e, "telemetryEnabled", "false");
+        m_telemetryHost = attr(e, "host", "");
+    } else if (tag == "AutoUpdate") {
+        m_autoUpdateInterval = float(realAttr(e, "autoUpdateInterval", ""));
+        m_autoUpdateAutoStart = boolAttr(e, "autoUpdateAutoStart", "false");
+    } else if (tag == "Common") {
+        m_override100mbIsobar = boolAttr(e, "override100mbIsobar", "false");
+        log->setEnabled(boolAttr(e, "loggerEnabled", "false"));
+    }
 }
 
 int settings::saveConfig(const QString& path)
