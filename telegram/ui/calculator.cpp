@@ -1,6 +1,6 @@
 #include "calculator.h"
 
-#include "equation_set.h"
+#include "settings/equation_set.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "corrector_dialog.h"
 
-#include "launch_info.h"
-#include "logger.h"
+#include "base/logger.h"
+#include "launch/launch_info.h"
 #include "source_table_window.h"
 
 #include <QCheckBox>

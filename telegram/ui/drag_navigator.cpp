@@ -1,10 +1,10 @@
 #include "drag_navigator.h"
 
+#include "base/logger.h"
 #include "editor_host.h"
 #include "graph_series.h"
-#include "logger.h"
 #include "scroll_zoomer.h"
-#include "settings.h"
+#include "settings/settings.h"
 #include "special_point_editor.h"
 
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #include "form2.h"
 
-#include "logger.h"
-#include "settings.h"
+#include "base/logger.h"
+#include "settings/settings.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -3,18 +3,18 @@
 // clipboard and the source-data window.
 #include "form_main.h"
 
+#include "base/logger.h"
+#include "base/user_prompts.h"
 #include "calculator.h"
 #include "corrector_dialog.h"
 #include "form2.h"
 #include "form_select_launch.h"
-#include "launch_info.h"
-#include "logger.h"
+#include "launch/launch_info.h"
+#include "passes/request_manager.h"
 #include "precision_calc.h"
-#include "request_manager.h"
-#include "settings.h"
+#include "settings/settings.h"
 #include "setup_dialog.h"
 #include "source_table_window.h"
-#include "user_prompts.h"
 #include "zoomer.h"
 
 #include <QAction>

@@ -1,13 +1,13 @@
 // FormMain: a second launch beside the loaded one, on the comparison tab.
 #include "form_main.h"
 
+#include "base/logger.h"
 #include "form_select_launch.h"
-#include "heads_endings.h"
-#include "launch_info.h"
-#include "launch_pass.h"
-#include "logger.h"
+#include "launch/launch_info.h"
+#include "passes/launch_pass.h"
 #include "scroll_zoomer.h"
-#include "settings.h"
+#include "settings/settings.h"
+#include "telegrams/heads_endings.h"
 
 #include <QComboBox>
 #include <QLineEdit>

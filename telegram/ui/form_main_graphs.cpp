@@ -2,7 +2,7 @@
 // state to the graph drawing and let the zoomers reach the window for edits.
 #include "editor_host.h"
 #include "form_main.h"
-#include "launch_info.h"
+#include "launch/launch_info.h"
 #include "meteo_graphs.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "form_select_launch.h"
 
-#include "logger.h"
-#include "settings.h"
+#include "base/logger.h"
+#include "settings/settings.h"
 
 #include <QCoreApplication>
 #include <QDir>

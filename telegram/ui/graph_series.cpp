@@ -1,8 +1,8 @@
 #include "graph_series.h"
 
-#include "angles.h"
+#include "base/angles.h"
 
-#include "launch_info.h"
+#include "launch/launch_info.h"
 
 #include <cmath>
 

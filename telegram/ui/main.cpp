@@ -3,7 +3,7 @@
 // archive corrector hands a launch over) the window opens on it. A second argument "100" limits
 // the TEMP report to parts A and B.
 #include "QtRussian.h"
-#include "command_line_flags.h"
+#include "base/command_line_flags.h"
 #include "form_main.h"
 
 #include <QApplication>

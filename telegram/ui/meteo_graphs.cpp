@@ -1,9 +1,9 @@
 #include "meteo_graphs.h"
 
+#include "base/logger.h"
 #include "form_main_ui.h"
-#include "launch_info.h"
-#include "logger.h"
-#include "settings.h"
+#include "launch/launch_info.h"
+#include "settings/settings.h"
 #include "tm_plot_picker.h"
 #include "zoomer.h"
 

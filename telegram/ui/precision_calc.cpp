@@ -1,8 +1,8 @@
 #include "precision_calc.h"
 
-#include "equation_set.h"
-#include "logger.h"
-#include "settings.h"
+#include "base/logger.h"
+#include "settings/equation_set.h"
+#include "settings/settings.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,8 +1,8 @@
 #include "scroll_zoomer.h"
 
+#include "base/logger.h"
 #include "editor_host.h"
-#include "launch_info.h"
-#include "logger.h"
+#include "launch/launch_info.h"
 #include "scroll_bar.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "setup_dialog.h"
 
-#include "logger.h"
-#include "settings.h"
+#include "base/logger.h"
+#include "settings/settings.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #include "source_table_window.h"
 
-#include "launch_info.h"
+#include "launch/launch_info.h"
 
 #include <QGridLayout>
 #include <QHeaderView>

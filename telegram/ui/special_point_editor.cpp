@@ -1,9 +1,9 @@
 #include "special_point_editor.h"
 
+#include "base/logger.h"
 #include "editor_host.h"
 #include "graph_series.h"
-#include "launch_info.h"
-#include "logger.h"
+#include "launch/launch_info.h"
 #include "scroll_zoomer.h"
 
 #include <QKeyEvent>

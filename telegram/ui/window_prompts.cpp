@@ -1,6 +1,6 @@
 #include "window_prompts.h"
 
-#include "logger.h"
+#include "base/logger.h"
 
 #include <QMessageBox>
 #include <QProgressBar>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "user_prompts.h"
+#include "base/user_prompts.h"
 
 class QProgressBar;
 class QWidget;

@@ -1,9 +1,9 @@
 // Load and full processing of a three-hour launch with telemetry and coordinates every second.
+#include "base/logger.h"
 #include "flight_generator.h"
-#include "launch_info.h"
-#include "launch_pass.h"
-#include "logger.h"
-#include "old_info_loader.h"
+#include "launch/launch_info.h"
+#include "passes/launch_pass.h"
+#include "passes/old_info_loader.h"
 
 #include <benchmark/benchmark.h>
 

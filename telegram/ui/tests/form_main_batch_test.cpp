@@ -2,12 +2,12 @@
 #include "support/graph_test_support.h"
 
 #include "form_select_launch.h"
-#include "launch_info.h"
-#include "launch_pass.h"
-#include "settings.h"
+#include "launch/launch_info.h"
+#include "passes/launch_pass.h"
+#include "passes/telegram_pass.h"
+#include "settings/settings.h"
 #include "setup_dialog.h"
 #include "support/prompt_recorder.h"
-#include "telegram_pass.h"
 
 #include <gtest/gtest.h>
 

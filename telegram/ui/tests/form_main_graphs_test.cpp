@@ -1,9 +1,9 @@
 // The main window with its graphs: a launch processed by the window, a special point added by a
 // click on its temperature zoom graph, the TEMP report on its tab, and the auto-update reload.
+#include "base/user_prompts.h"
 #include "form_main.h"
-#include "launch_info.h"
+#include "launch/launch_info.h"
 #include "support/graph_test_support.h"
-#include "user_prompts.h"
 #include "zoomer.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 #include "form_main.h"
 #include "support/graph_test_support.h"
 
-#include "command_line_flags.h"
-#include "equation_set.h"
+#include "base/command_line_flags.h"
+#include "base/user_prompts.h"
 #include "form_select_launch.h"
-#include "launch_info.h"
-#include "settings.h"
-#include "telegramm_layers.h"
+#include "launch/launch_info.h"
+#include "settings/equation_set.h"
+#include "settings/settings.h"
 #include "telegramm_selector.h"
-#include "user_prompts.h"
+#include "telegrams/telegramm_layers.h"
 
 #include <gtest/gtest.h>
 #include <qwt_plot.h>

@@ -1,5 +1,5 @@
 #include "graph_series.h"
-#include "launch_info.h"
+#include "launch/launch_info.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // the telegram pass does, driven offscreen through the plots' own coordinate mapping.
 #include "editor_host.h"
 #include "form_main_ui.h"
-#include "launch_info.h"
-#include "launch_pass.h"
+#include "launch/launch_info.h"
 #include "meteo_graphs.h"
-#include "settings.h"
+#include "passes/launch_pass.h"
+#include "settings/settings.h"
 #include "support/graph_test_support.h"
-#include "telegramm_kn04.h"
-#include "telegramm_sp2.h"
+#include "telegrams/telegramm_kn04.h"
+#include "telegrams/telegramm_sp2.h"
 #include "tm_plot_picker.h"
 #include "zoomer.h"
 

@@ -1,11 +1,11 @@
 // Loading a three-hour launch with telemetry and coordinates every second: the profile table,
 // the .tu and the .crd files, as the viewer's primary open reads them.
+#include "base/logger.h"
 #include "flight_generator.h"
-#include "launch_info.h"
-#include "launch_pass.h"
+#include "launch/launch_info.h"
 #include "loaders/Archive.h"
-#include "logger.h"
-#include "telegram_pass.h"
+#include "passes/launch_pass.h"
+#include "passes/telegram_pass.h"
 
 #include <benchmark/benchmark.h>
 

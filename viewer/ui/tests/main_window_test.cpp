@@ -6,11 +6,11 @@
 #include "ChartPages.h"
 #include "MainWindow.h"
 #include "flight_generator.h"
-#include "launch_info.h"
-#include "launch_pass.h"
+#include "launch/launch_info.h"
+#include "passes/launch_pass.h"
+#include "passes/telegram_pass.h"
 #include "support/pelagor_messages.h"
 #include "support/scripted_dialogs.h"
-#include "telegram_pass.h"
 
 #include <QAction>
 #include <QApplication>

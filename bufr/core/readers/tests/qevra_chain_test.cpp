@@ -4,13 +4,13 @@
 // BUFR encoder, and bufr_dump decoding the message. Every level is compared with the
 // generator's profile, with the flight's truth and with the decoded message.
 
-#include "column_format.h"
-#include "isobar_extrapolation.h"
 #include "message/BUFREncoder.h"
+#include "profile/isobar_extrapolation.h"
 #include "readers/UAQevraMessage.h"
 #include "support/bufr_dump.h"
 #include "support/qevra_chain.h"
-#include "telegramm_abstract.h"
+#include "telegrams/column_format.h"
+#include "telegrams/telegramm_abstract.h"
 
 #include <gtest/gtest.h>
 

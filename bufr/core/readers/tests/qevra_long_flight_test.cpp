@@ -6,11 +6,11 @@
 
 #include "MiscLib.h"
 #include "base/UAuxUtils.h"
-#include "column_format.h"
 #include "message/BUFREncoder.h"
 #include "readers/UAQevraMessage.h"
 #include "support/bufr_dump.h"
 #include "support/qevra_chain.h"
+#include "telegrams/column_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "qevra_chain.h"
 
-#include "launch_pass.h"
+#include "passes/launch_pass.h"
+#include "passes/telegram_pass.h"
 #include "support/station_config.h"
-#include "telegram_pass.h"
 
 #include <QDir>
 #include <QFile>

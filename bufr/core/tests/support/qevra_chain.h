@@ -5,7 +5,7 @@
 // station's configuration files for a sounding system.
 
 #include "flight_generator.h"
-#include "launch_info.h"
+#include "launch/launch_info.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "fm35_checker.h"
 
-#include "launch_info.h"
+#include "launch/launch_info.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

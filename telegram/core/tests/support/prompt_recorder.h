@@ -3,7 +3,7 @@
 // The observer of the tests: answers every question with `answer` and keeps the questions and
 // the warnings ("title|text") it was shown and the progress steps reported.
 
-#include "user_prompts.h"
+#include "base/user_prompts.h"
 
 #include <QStringList>
 

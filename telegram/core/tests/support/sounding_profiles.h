@@ -3,7 +3,7 @@
 // Hand-built soundings for the encoder tests: levels from the ICAO standard atmosphere with a
 // chosen ground, so that heights, temperatures and winds are known without the pipeline.
 
-#include "launch_info.h"
+#include "launch/launch_info.h"
 
 #include <memory>
 

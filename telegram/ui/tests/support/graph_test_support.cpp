@@ -1,6 +1,6 @@
 #include "graph_test_support.h"
 
-#include "launch_info.h"
+#include "launch/launch_info.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 // times take five characters.
 
 #include "flight_generator.h"
-#include "launch_info.h"
-#include "launch_pass.h"
+#include "launch/launch_info.h"
 #include "loaders/Archive.h"
+#include "passes/launch_pass.h"
+#include "passes/telegram_pass.h"
 #include "support/archive_fixture.h"
-#include "telegram_pass.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 #include "chart_test_support.h"
 
 #include "ChartPlot.h"
+#include "base/logger.h"
 #include "flight_generator.h"
-#include "launch_info.h"
-#include "launch_pass.h"
+#include "launch/launch_info.h"
 #include "loaders/Archive.h"
-#include "logger.h"
-#include "telegram_pass.h"
+#include "passes/launch_pass.h"
+#include "passes/telegram_pass.h"
 
 #include <QApplication>
 #include <QDir>
