@@ -13,7 +13,8 @@
 #include <algorithm>
 
 TExtraAxis::TExtraAxis(QwtPlot* Plot, Side AxisSide, const QString& Title, const QColor& Color)
-    : QObject(Plot), m_plot(Plot), m_side(AxisSide), m_scale(new QwtScaleWidget(Plot))
+    : QObject(Plot), m_plot(Plot), m_canvas(Plot->canvas()), m_side(AxisSide),
+      m_scale(new QwtScaleWidget(Plot))
 {
     m_scale->setAlignment(AxisSide == Side::Left ? QwtScaleDraw::LeftScale
                                                  : QwtScaleDraw::RightScale);
@@ -27,7 +28,7 @@ TExtraAxis::TExtraAxis(QwtPlot* Plot, Side AxisSide, const QString& Title, const
     setInterval(m_interval);
     m_scale->show();
     m_plot->installEventFilter(this);
-    m_plot->canvas()->installEventFilter(this);
+    m_canvas->installEventFilter(this);
     layoutAxes();
 }
 
@@ -124,13 +125,24 @@ void TExtraAxis::remove(TExtraAxisCurve* Curve)
     m_curves.removeAll(Curve);
 }
 
+// A closing window still sends events (deactivation, hiding, the canvas's own destruction) to
+// the plot and its canvas after the plot's destructor has run: only the canvas pointer taken at
+// construction is compared here, and none of those events reaches the plot's members.
 bool TExtraAxis::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == m_plot->canvas() && Event->type() == QEvent::Paint && m_auto)
-        setInterval(curvesRange());
-    if (Event->type() == QEvent::Resize || Event->type() == QEvent::Move ||
-        Event->type() == QEvent::LayoutRequest)
+    switch (Event->type()) {
+    case QEvent::Paint:
+        if (Watched == m_canvas && m_auto)
+            setInterval(curvesRange());
+        break;
+    case QEvent::Resize:
+    case QEvent::Move:
+    case QEvent::LayoutRequest:
         layoutAxes();
+        break;
+    default:
+        break;
+    }
     return QObject::eventFilter(Watched, Event);
 }
 
@@ -138,6 +150,9 @@ bool TExtraAxis::eventFilter(QObject* Watched, QEvent* Event)
 // contents margins; on each side the first axis created lies next to the plot.
 void TExtraAxis::layoutAxes() const
 {
+    const QWidget* canvas = m_canvas;
+    if (!canvas)
+        return; // the plot is being destroyed
     const QList<TExtraAxis*> axes =
         m_plot->findChildren<TExtraAxis*>(QString(), Qt::FindDirectChildrenOnly);
     int left = 0, right = 0;
@@ -148,7 +163,6 @@ void TExtraAxis::layoutAxes() const
         m_plot->setContentsMargins(left, margins.top(), right, margins.bottom());
         return; // the plot lays itself out again and the canvas moves: placed then
     }
-    const QWidget* canvas = m_plot->canvas();
     const QRect area = canvas->contentsRect().translated(canvas->pos());
     int leftEdge = left, rightEdge = m_plot->width() - right;
     for (const TExtraAxis* a : axes) {

@@ -28,6 +28,7 @@
 class QwtPlot;
 class QwtPlotZoomer;
 class QwtScaleWidget;
+class QWidget;
 class TExtraAxisCurve;
 
 class TExtraAxis : public QObject {
@@ -76,6 +77,7 @@ private:
     void layoutAxes() const;
 
     QwtPlot* m_plot;
+    QPointer<QWidget> m_canvas; // the plot's canvas, watched for its painting
     Side m_side;
     QwtScaleWidget* m_scale;
     QList<TExtraAxisCurve*> m_curves;

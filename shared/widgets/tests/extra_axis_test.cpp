@@ -1,12 +1,16 @@
 // Extra vertical axes of a Qwt plot: automatic range from their curves, points drawn at the
 // height of their value on the extra scale, the zoom followed and undone, the scale placed
-// beside the canvas.
+// beside the canvas, and windows with such plots closed and destroyed (the sanitizer build
+// reports any touch of a plot already destroyed).
 #include "ExtraAxis.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QPointer>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
@@ -113,6 +117,53 @@ TEST_F(ExtraAxisTest, DeletedCurvesLeaveTheAxisAndADeletedAxisLeavesItsCurves)
     EXPECT_EQ(curve->Axis(), nullptr);
     plot.replot();
     plot.repaint();
+}
+
+// A plot as the charts of the programs build it: an extra axis on each side with a curve, and a
+// zoomer on the canvas that the axes follow.
+QwtPlot* chartWithExtraAxes(QWidget* Parent)
+{
+    auto* plot = new QwtPlot(Parent);
+    auto* z = new TExtraAxis(plot, TExtraAxis::Side::Right, "Z, km", Qt::darkRed);
+    auto* el = new TExtraAxis(plot, TExtraAxis::Side::Left, "El", Qt::darkGreen);
+    auto* curve = new TExtraAxisCurve("Z", z);
+    curve->setSamples(QVector<double>{0, 100}, QVector<double>{0, 1000});
+    curve->attach(plot);
+    auto* zoomer = new QwtPlotZoomer(plot->canvas());
+    z->FollowZoom(zoomer);
+    el->FollowZoom(zoomer);
+    return plot;
+}
+
+TEST(ExtraAxisWindows, ClosingAndDestroyingWindowsWithChartsTouchesNoDestroyedPlot)
+{
+    if (!qApp)
+        new QApplication(argc, argv);
+    // A window of tabbed charts, the active window, closed by the observer.
+    auto* window = new QWidget;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    auto* tabs = new QTabWidget(window);
+    (new QVBoxLayout(window))->addWidget(tabs);
+    tabs->addTab(chartWithExtraAxes(nullptr), "crd");
+    tabs->addTab(chartWithExtraAxes(nullptr), "tlm");
+    window->resize(700, 500);
+    window->show();
+    QApplication::setActiveWindow(window);
+    QApplication::processEvents();
+    QPointer<QWidget> closed(window);
+    EXPECT_TRUE(window->close());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+
+    // A chart that is itself the active window, deleted.
+    QwtPlot* plot = chartWithExtraAxes(nullptr);
+    plot->resize(600, 400);
+    plot->show();
+    QApplication::setActiveWindow(plot);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), plot);
+    delete plot;
+    EXPECT_EQ(QApplication::activeWindow(), nullptr);
 }
 
 } // namespace
