@@ -204,8 +204,9 @@ TEST(InfoFile, ValuesOutsideTheGeneratorsLimits)
     for (const Case& c : cases) {
         const QStringList faults = InfoValuesOutOfLimits({"# comment", QString::fromUtf8(c.line)});
         EXPECT_EQ(faults.size(), c.outside ? 1 : 0) << c.line;
-        if (c.outside && !faults.isEmpty())
+        if (c.outside && !faults.isEmpty()) {
             EXPECT_EQ(faults[0], QString::fromUtf8("строка 2: ") + c.line);
+        }
     }
 }
 

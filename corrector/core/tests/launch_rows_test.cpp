@@ -115,8 +115,9 @@ TEST(LaunchRows, ALineThatIsNoRowStopsTheReadingAndIsNamed)
             EXPECT_TRUE(e.message().startsWith(path + QString::fromUtf8(c.where)))
                 << c.what << ": " << e.message().toStdString();
         }
-        if (c.what != std::string("random octets"))
+        if (c.what != std::string("random octets")) {
             EXPECT_EQ(tu.Rows.size(), c.rowsBefore) << c.what;
+        }
     }
 }
 

@@ -345,8 +345,9 @@ TEST_F(MainWindowTest, LegendsShowTheUneditedSeriesOnlyWithTheirCopies)
     w->OpenFlight(base + ".info");
     EXPECT_EQ(legend(c->Telemetry()) + legend(c->Coordinates()) + legend(c->Track()), 0);
     for (const TPointSeries* s : c->AllSeries())
-        if (s->title().text().startsWith(QString::fromUtf8("Исх.")))
+        if (s->title().text().startsWith(QString::fromUtf8("Исх."))) {
             EXPECT_FALSE(s->isVisible()) << s->title().text().toStdString();
+        }
     selectLines(w->TelemetryList(), 2, 3);
     w->idMarkTUClick();
     w->SaveTLMClick(); // makes the unedited telemetry copy and opens the launch again

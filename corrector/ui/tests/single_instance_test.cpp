@@ -152,8 +152,9 @@ TEST_F(SingleInstance, TwoStartsOfTheProgram)
         said += refused.readAllStandardError();
     }
     EXPECT_TRUE(said.contains(QFile::encodeName(unsafe))) << said.toStdString();
-    if (refused.state() == QProcess::NotRunning)
+    if (refused.state() == QProcess::NotRunning) {
         EXPECT_NE(refused.exitCode(), 0);
+    }
     refused.kill();
     refused.waitForFinished(10000);
 }

@@ -56,8 +56,8 @@ TEST(LongFlight, ThinnedToTheMessageWithEveryMarkedLevelTheGroundLayerAnd10hPa)
     };
     int marked = 0;
     for (const auto& lv : r.launch->levels) {
-        if (lv.no_meteo || !(lv.std_isobar || lv.tropopause || lv.sp_t || lv.sp_u ||
-                              lv.sp_d || lv.sp_v || lv.max_wind_vr || lv.max_wind_m))
+        if (lv.no_meteo || !(lv.std_isobar || lv.tropopause || lv.sp_t || lv.sp_u || lv.sp_d ||
+                             lv.sp_v || lv.max_wind_vr || lv.max_wind_m))
             continue;
         ++marked;
         EXPECT_TRUE(held(column_format::whole_seconds(lv.time), lv.pressure))
@@ -78,8 +78,9 @@ TEST(LongFlight, ThinnedToTheMessageWithEveryMarkedLevelTheGroundLayerAnd10hPa)
     EXPECT_EQ(m.levels[m.levelCount - 1].time, column_format::whole_seconds(top.time));
     // Evenly thinned: no long stretch of the flight without a level.
     for (int i = 1; i < m.levelCount; ++i)
-        if (!IsMissing(m.levels[i].time) && !IsMissing(m.levels[i - 1].time))
+        if (!IsMissing(m.levels[i].time) && !IsMissing(m.levels[i - 1].time)) {
             EXPECT_LE(m.levels[i].time - m.levels[i - 1].time, 3) << "level " << i;
+        }
 
     // The log counts the levels dropped: the profile's rows and the ground layer beyond 9000.
     QFile rows(QDir(r.folder).filePath(QFileInfo(r.info).completeBaseName() + ".prof.1"));

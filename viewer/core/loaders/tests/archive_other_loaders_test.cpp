@@ -192,7 +192,8 @@ TEST_F(ArchiveOther, EDTOfTheOtherLayoutIsRefused)
                                                150.0f + 500 * i, 270, 10, 50.0f * i, 20.0f * i, 0});
             char flags[4];
             qToLittleEndian<qint16>(0, flags);
-            qToLittleEndian<qint16>(i == 0 ? SurfaceFlags : EdtFlags::StandardLevel, flags + 2);
+            qToLittleEndian<qint16>(i == 0 ? SurfaceFlags : qint16(EdtFlags::StandardLevel),
+                                    flags + 2);
             out += r + QByteArray(flags, 4);
         }
         return out;
