@@ -66,7 +66,7 @@ bool TfmMainFrm::correctTimeFault(std::vector<Item>& Rows, const TTimeSelection&
         if (!StrToFloatOk(*answer, time))
             return false;
         shift = time - fault->FaultTime;
-        if (shift < 0)
+        if (shift < 0 || !ShiftFits(Rows, i, shift))
             return false;
     }
     ShiftTimesFrom(Rows, i, shift);
