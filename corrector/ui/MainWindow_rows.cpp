@@ -66,9 +66,11 @@ bool TfmMainFrm::correctTimeFault(std::vector<Item>& Rows, const TTimeSelection&
         if (!StrToFloatOk(*answer, time))
             return false;
         shift = time - fault->FaultTime;
-        if (shift < 0 || !ShiftFits(Rows, i, shift))
+        if (shift < 0)
             return false;
     }
+    if (!ShiftFits(Rows, i, shift)) // a time beyond what the file's field holds
+        return false;
     ShiftTimesFrom(Rows, i, shift);
     return true;
 }
