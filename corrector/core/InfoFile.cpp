@@ -42,8 +42,7 @@ void setReal(const QString& Text, float& Value)
     if (!StrToFloatOk(Text, v))
         return;
     if (!(std::fabs(v) <= double(std::numeric_limits<float>::max())))
-        throw TextReadError(QString::fromUtf8("Ошибка чтения: \"%1\" вне допустимого диапазона")
-                                .arg(Text.trimmed()));
+        throw OutOfRangeError(ToCp1251(Text.trimmed()));
     Value = float(v);
 }
 

@@ -194,9 +194,7 @@ void readRows(const QString& Path, TRowFile<Item>& File, const TReadProgress& Pr
                 const char* const token = p;
                 values[i] = p == end || isLineEnd(*p) ? ParseReal(QByteArray()) : number(p, end);
                 if (!(std::fabs(values[i]) <= Limits[i]))
-                    throw TextReadError(
-                        QString::fromUtf8("Ошибка чтения: \"%1\" вне допустимого диапазона")
-                            .arg(QString::fromLatin1(token, int(p - token))));
+                    throw OutOfRangeError(QByteArray(token, int(p - token)));
             }
         } catch (const TextReadError& e) {
             throw lineError(Path, lineNo, e.message());
