@@ -100,7 +100,7 @@ public:
     // the ".org" copy of the launch's own file first. Writing over the launch's own file that
     // changed since the opening asks the prompts first. The rows are followed by the unfinished
     // last line left out at opening, unchanged. A failed write's message names the file and the
-    // system's reason; a value that is not finite fails the write before anything is written.
+    // system's reason; a value that is not finite fails the write and leaves the file as it was.
     TSaveResult WriteInfoFile(const QString& Target, bool KeepUnedited, const TInfoEdits& Edits,
                               TCorrectorPrompts& Prompts, const TInfoWriteOptions& Options = {});
     TSaveResult WriteTUFile(const QString& Target, bool KeepUnedited, const TSurfaceEdits& Edits,
