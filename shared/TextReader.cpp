@@ -48,12 +48,17 @@ double ParseReal(const QByteArray& Token)
     return value;
 }
 
+TextReadError OutOfRangeError(const QByteArray& Token)
+{
+    return TextReadError(QStringLiteral("Ошибка чтения: \"%1\" вне допустимого диапазона")
+                             .arg(QString::fromLatin1(Token)));
+}
+
 float ParseSingle(const QByteArray& Token, double Factor)
 {
     const double value = ParseReal(Token) * Factor;
     if (!(std::fabs(value) <= double(std::numeric_limits<float>::max())))
-        throw TextReadError(QStringLiteral("Ошибка чтения: \"%1\" вне допустимого диапазона")
-                                .arg(QString::fromLatin1(Token)));
+        throw OutOfRangeError(Token);
     return float(value);
 }
 

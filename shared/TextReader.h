@@ -23,6 +23,8 @@ public:
 double ParseReal(const QByteArray& Token);
 // A whole number token; TextReadError when Token is not one or does not fit 32 bits.
 int ParseInteger(const QByteArray& Token);
+// The read error of a number token whose value lies beyond the field it is read into.
+TextReadError OutOfRangeError(const QByteArray& Token);
 // Token's value times Factor as a 32-bit real, the form the archive rows keep; TextReadError
 // when Token is no number or the product is out of that range (1e38 radians in degrees).
 float ParseSingle(const QByteArray& Token, double Factor = 1);

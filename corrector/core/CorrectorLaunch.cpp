@@ -36,6 +36,12 @@ TSaveResult saveError(const StationError& Error)
     return failure(QString::fromUtf8("Ошибка сохранения\r") + Error.message());
 }
 
+// A value that no launch file may hold stops the write of Target before anything is written.
+TSaveResult unwritable(const QString& Target, const RangeError& Error)
+{
+    return failure(QString::fromUtf8("Ошибка сохранения\r") + Target + ": " + Error.message());
+}
+
 // A launch that was not read whole is never written.
 TSaveResult notSaved(const QString& ReadError)
 {
@@ -129,7 +135,8 @@ bool TCorrectorLaunch::readRows(const QString& Path, TRowFile<Item>& Rows,
     }
     if (Rows.CutLine > 0)
         Prompts.ShowMessage(Path + QString::fromUtf8(", строка %1: строка не окончена и не "
-                                                     "прочитана (файл не дописан?)")
+                                                     "прочитана (файл не дописан?); при "
+                                                     "сохранении она остаётся в файле как есть")
                                        .arg(Rows.CutLine));
     m_openDone += Rows.Lines.Text.size();
     return true;
@@ -388,6 +395,8 @@ TSaveResult TCorrectorLaunch::WriteInfoFile(const QString& Target, bool KeepUned
         const QString model = QFileInfo::exists(existing) ? existing : m_infoPath;
         lines = QFileInfo::exists(model) ? RewriteInfoLines(ReadTextLines(model), CurInfo, Options)
                                          : FreshInfoLines(CurInfo, Options);
+    } catch (const RangeError& e) {
+        return unwritable(target, e);
     } catch (const StationError& e) {
         return saveError(e);
     }
@@ -403,11 +412,16 @@ TSaveResult TCorrectorLaunch::WriteTUFile(const QString& Target, bool KeepUnedit
     if (!CanSave())
         return notSaved(ReadError);
     TSaveResult result = CheckSurfaceEdits(Edits, CurInfo, TU.Rows);
-    if (!result.Ok || !mayWrite(".tu", Target, KeepUnedited, Prompts, result))
+    const QString target = ResolvePathNoCase(Target);
+    if (!result.Ok || !mayWrite(".tu", target, KeepUnedited, Prompts, result))
         return result;
     if (!TU.Rows.empty())
         TU.Rows[0].TRejected = TU.Rows[0].URejected = 0;
-    return write(".tu", Target, TUFileText(TU.Rows));
+    try {
+        return write(".tu", target, TUFileText(TU.Rows) + TU.CutText);
+    } catch (const RangeError& e) {
+        return unwritable(target, e);
+    }
 }
 
 TSaveResult TCorrectorLaunch::WriteCRDFile(const QString& Target, bool KeepUnedited,
@@ -417,11 +431,16 @@ TSaveResult TCorrectorLaunch::WriteCRDFile(const QString& Target, bool KeepUnedi
     if (!CanSave())
         return notSaved(ReadError);
     TSaveResult result = CheckLaunchPointEdits(Edits, CurInfo, CRD.Rows);
-    if (!result.Ok || !mayWrite(".crd", Target, KeepUnedited, Prompts, result))
+    const QString target = ResolvePathNoCase(Target);
+    if (!result.Ok || !mayWrite(".crd", target, KeepUnedited, Prompts, result))
         return result;
     if (!CRD.Rows.empty())
         CRD.Rows[0].Rejected = 0;
-    return write(".crd", Target, CRDFileText(CRD.Rows));
+    try {
+        return write(".crd", target, CRDFileText(CRD.Rows) + CRD.CutText);
+    } catch (const RangeError& e) {
+        return unwritable(target, e);
+    }
 }
 
 QString TCorrectorLaunch::UniversalTimeBase(int DifferenceHours) const

@@ -95,9 +95,12 @@ public:
     // True when a telemetry row from the second on is rejected: saving would drop rows.
     bool TURejectsPending() const;
 
-    // The writers. Target is the file written; KeepUnedited makes the ".org" copy of the
-    // launch's own file first. Writing over the launch's own file that changed since the opening
-    // asks the prompts first. A failed write's message names the file and the system's reason.
+    // The writers. Target is the file written, or the file beside it whose name differs only in
+    // letter case (a launch of "X.TU" files is written over, never doubled); KeepUnedited makes
+    // the ".org" copy of the launch's own file first. Writing over the launch's own file that
+    // changed since the opening asks the prompts first. The rows are followed by the unfinished
+    // last line left out at opening, unchanged. A failed write's message names the file and the
+    // system's reason; a value that is not finite fails the write and leaves the file as it was.
     TSaveResult WriteInfoFile(const QString& Target, bool KeepUnedited, const TInfoEdits& Edits,
                               TCorrectorPrompts& Prompts, const TInfoWriteOptions& Options = {});
     TSaveResult WriteTUFile(const QString& Target, bool KeepUnedited, const TSurfaceEdits& Edits,

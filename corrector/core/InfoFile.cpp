@@ -5,12 +5,14 @@
 #include "MiscLib.h"
 #include "StationError.h"
 #include "StreamIO.h"
+#include "TextReader.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -32,12 +34,16 @@ const QString kDay = "StartDay";
 const QString kHour = "StartHour";
 const QString kMinute = "StartMinute";
 
-// Malformed numbers are not reported: the value keeps its default.
+// Malformed numbers are not reported: the value keeps its default. A number beyond single
+// precision is a read error: kept, it would be written back as no number at all.
 void setReal(const QString& Text, float& Value)
 {
     double v;
-    if (StrToFloatOk(Text, v))
-        Value = float(v);
+    if (!StrToFloatOk(Text, v))
+        return;
+    if (!(std::fabs(v) <= double(std::numeric_limits<float>::max())))
+        throw OutOfRangeError(ToCp1251(Text.trimmed()));
+    Value = float(v);
 }
 
 void setReal(const QString& Text, double& Value)
@@ -62,11 +68,6 @@ uint16_t startField(const QHash<QString, QString>& Texts, const QString& Key)
     return uint16_t(v);
 }
 
-QString real(double Value, int Decimals)
-{
-    return FloatToStrTrim(Value, 0, Decimals);
-}
-
 // The value lines of the known keys in the order of a fresh file, the radiosonde code and the
 // radar excess last (each only when present).
 struct KeyValue {
@@ -82,14 +83,14 @@ QList<KeyValue> knownValues(const tInfoRec& Rec, const TInfoWriteOptions& Option
     if (Options.OffsetHours != 0)
         start = start.addSecs(-3600LL * Options.OffsetHours);
     return {{kIndex, QString::number(Rec.StationIndex)},
-            {kLongitude, real(longitude, 3)},
-            {kLatitude, real(Rec.Latitude, 3)},
-            {kHeight, real(Rec.Height, 0)},
-            {kPressure, real(Rec.Pressure, 1)},
-            {kWindDirection, real(Rec.WindDirection, 0)},
-            {kWindSpeed, real(Rec.WindSpeed, 0)},
-            {kHumError, real(Rec.HumError, 1)},
-            {kTempError, real(Rec.TempError, 2)},
+            {kLongitude, FiniteText(longitude, 3)},
+            {kLatitude, FiniteText(Rec.Latitude, 3)},
+            {kHeight, FiniteText(Rec.Height, 0)},
+            {kPressure, FiniteText(Rec.Pressure, 1)},
+            {kWindDirection, FiniteText(Rec.WindDirection, 0)},
+            {kWindSpeed, FiniteText(Rec.WindSpeed, 0)},
+            {kHumError, FiniteText(Rec.HumError, 1)},
+            {kTempError, FiniteText(Rec.TempError, 2)},
             {kYear, QString::number(start.date().year())},
             {kMonth, QString::number(start.date().month())},
             {kDay, QString::number(start.date().day())},
@@ -213,7 +214,8 @@ void ParseInfoLines(const QStringList& Lines, tInfoRec& Rec, QHash<QString, QStr
         {kHour, [](const QString&) {}},
         {kMinute, [](const QString&) {}},
     };
-    for (const QString& line : Lines) {
+    for (int i = 0; i < Lines.size(); ++i) {
+        const QString& line = Lines[i];
         QString key, value;
         if (!SplitInfoLine(line, key, value)) {
             if (!line.isEmpty())
@@ -226,7 +228,11 @@ void ParseInfoLines(const QStringList& Lines, tInfoRec& Rec, QHash<QString, QStr
                 Rec.OtherLines << line;
             continue;
         }
-        (*setter)(value);
+        try {
+            (*setter)(value);
+        } catch (const TextReadError& e) {
+            throw TextReadError(QString::fromUtf8("строка %1: ").arg(i + 1) + e.message());
+        }
         texts.insert(key, value);
     }
     Rec.StartYear = startField(texts, kYear);
@@ -260,6 +266,14 @@ QStringList ReadTextLines(const QString& Path)
     return lines;
 }
 
+QString FiniteText(double Value, int Decimals)
+{
+    if (!std::isfinite(Value))
+        throw RangeError(QString::fromUtf8("значение %1 не число и не может быть записано")
+                             .arg(QString::number(Value)));
+    return FloatToStrTrim(Value, 0, Decimals);
+}
+
 QByteArray LinesToFileText(const QStringList& Lines)
 {
     QString text;
@@ -275,6 +289,9 @@ bool ReadInfoFile(const QString& Path, tInfoRec& Rec, QHash<QString, QString>* V
     try {
         lines = ReadTextLines(Path);
         ParseInfoLines(lines, Rec, ValueTexts);
+    } catch (const TextReadError& e) {
+        Prompts.ShowMessage(QString::fromUtf8("Info-файл ошибка!\r") + Path + ", " + e.message());
+        return false;
     } catch (const StationError&) {
         Prompts.ShowMessage(QString::fromUtf8("Info-файл ошибка!"));
         return false;
@@ -300,7 +317,7 @@ QStringList RewriteInfoLines(const QStringList& Lines, const tInfoRec& Rec,
     if (Rec.RadiosondeCode > 0)
         values.append({kSondeCode, QString::number(Rec.RadiosondeCode)});
     if (Rec.RadarExcess > -99)
-        values.append({kRadarExcess, real(Rec.RadarExcess, 0)});
+        values.append({kRadarExcess, FiniteText(Rec.RadarExcess, 0)});
     QStringList result;
     for (const QString& line : Lines) {
         QString written = line;
@@ -324,6 +341,6 @@ QStringList FreshInfoLines(const tInfoRec& Rec, const TInfoWriteOptions& Options
         result << valueLine(kSondeCode, QString::number(Rec.RadiosondeCode));
     result << Rec.OtherLines;
     if (Rec.RadarExcess > -99)
-        result << valueLine(kRadarExcess, real(Rec.RadarExcess, 0));
+        result << valueLine(kRadarExcess, FiniteText(Rec.RadarExcess, 0));
     return result;
 }

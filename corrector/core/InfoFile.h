@@ -52,15 +52,17 @@ bool SplitInfoLine(const QString& Line, QString& Key, QString& Value);
 
 // Parses the lines of a .info into Rec (reset to the defaults first). ValueTexts, when given,
 // receives the value text of every known key as it stands in the file. RangeError when the
-// start fields are missing or not whole numbers.
+// start fields are missing or not whole numbers; TextReadError, naming the line, for a value
+// beyond its single-precision field.
 void ParseInfoLines(const QStringList& Lines, tInfoRec& Rec,
                     QHash<QString, QString>* ValueTexts = nullptr);
 
 // Reads the .info at Path into Rec. A launch time in the file name more than 60 s after the
 // start fields is only a warning ("Info-файл имя?!"). False after a message: a name with a '-'
 // that is not a launch name of the expected form is said to be one; any other fault gives
-// "Info-файл ошибка!". Faults, when given, receives the lines whose values lie outside the
-// telegram generator's limits (InfoLimits.h).
+// "Info-файл ошибка!", followed by the file and the line for a value beyond its field. Faults, when
+// given, receives the lines whose values lie outside the telegram generator's limits
+// (InfoLimits.h).
 bool ReadInfoFile(const QString& Path, tInfoRec& Rec, QHash<QString, QString>* ValueTexts,
                   TCorrectorPrompts& Prompts, QStringList* Faults = nullptr);
 
@@ -80,6 +82,10 @@ QStringList RewriteInfoLines(const QStringList& Lines, const tInfoRec& Rec,
 // A new .info from Rec: the known keys in their fixed order, the radiosonde code when positive,
 // the other lines, the radar excess when present.
 QStringList FreshInfoLines(const tInfoRec& Rec, const TInfoWriteOptions& Options);
+
+// Value in fixed notation with Decimals decimals, as every launch file holds its numbers.
+// RangeError for a value that is not finite, which no launch file may hold.
+QString FiniteText(double Value, int Decimals);
 
 // Lines joined with CR LF after each, in CP1251.
 QByteArray LinesToFileText(const QStringList& Lines);

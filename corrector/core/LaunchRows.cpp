@@ -27,6 +27,14 @@ constexpr qint64 kProgressStep = 1 << 20;
 // The part of a file whose lines give the number of rows to make room for.
 constexpr qint64 kLineSample = 1 << 16;
 
+// The largest magnitude each value of a row may have: what its field holds (single precision
+// for the telemetry, double for the coordinates, whose angles are turned into degrees).
+constexpr float kSingleMax = std::numeric_limits<float>::max();
+constexpr double kDoubleMax = std::numeric_limits<double>::max();
+constexpr std::array<double, 3> kTULimits = {kSingleMax, kSingleMax, kSingleMax};
+constexpr std::array<double, 4> kCRDLimits = {kDoubleMax, kDoubleMax, kDoubleMax / kRadToDeg,
+                                              kDoubleMax / kRadToDeg};
+
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';
@@ -96,6 +104,19 @@ size_t countOf(const char* First, const char* Last, char C)
     return n;
 }
 
+// Room for the rows of the text First..Last, from the lines of its first part, so that a large
+// file is never copied to grow (room beyond the rows read costs no memory until used). Never more
+// than the text can hold: Count numbers, the blanks between them and a line end each.
+size_t rowsToReserve(const char* First, const char* Last, size_t Count)
+{
+    const size_t size = size_t(Last - First);
+    const size_t sample = std::min<size_t>(size, kLineSample);
+    const size_t sampleLines =
+        std::max(countOf(First, First + sample, '\n'), countOf(First, First + sample, '\r'));
+    const size_t estimate = sampleLines == 0 ? 1 : size / sample * sampleLines * 5 / 4 + 16;
+    return std::min(estimate, size / (2 * Count) + 1);
+}
+
 // Moves P past the rest of the line and its end (CR LF, LF or CR).
 void skipLine(const char*& P, const char* End)
 {
@@ -106,9 +127,9 @@ void skipLine(const char*& P, const char* End)
 }
 
 template <typename Item, size_t Count, typename Make>
-void loadRows(const QString& Path, TRowFile<Item>& File, const TReadProgress& Progress, Make make)
+void readRows(const QString& Path, TRowFile<Item>& File, const TReadProgress& Progress,
+              const std::array<double, Count>& Limits, Make make)
 {
-    File = {};
     QFile file(Path);
     if (!file.open(QIODevice::ReadOnly))
         throw InOutError(
@@ -130,11 +151,7 @@ void loadRows(const QString& Path, TRowFile<Item>& File, const TReadProgress& Pr
     const char* p = begin;
     if (text.startsWith("\xEF\xBB\xBF")) // a byte-order mark is no text of the file
         p += 3;
-    // Room for the rows, reserved once from the lines of the file's first part, so that a large
-    // file is never copied to grow (room beyond the rows read costs no memory until used).
-    const size_t sample = size_t(std::min<qint64>(end - p, kLineSample));
-    const size_t sampleLines = std::max(countOf(p, p + sample, '\n'), countOf(p, p + sample, '\r'));
-    const size_t lines = sampleLines == 0 ? 1 : size_t(end - p) / sample * sampleLines * 5 / 4 + 16;
+    const size_t lines = rowsToReserve(p, end, Count);
     File.Rows.reserve(lines);
     File.Lines.Starts.reserve(lines);
     preferHugePages(File.Rows.data(), File.Rows.capacity() * sizeof(Item));
@@ -162,6 +179,7 @@ void loadRows(const QString& Path, TRowFile<Item>& File, const TReadProgress& Pr
         // knows too. Anything else on that line is read like any other line.
         if (lineStart == cut && !File.Rows.empty() && !isTextLine(*p)) {
             File.CutLine = lineNo;
+            File.CutText = QByteArray(lineStart, int(end - lineStart));
             break;
         }
         if (File.Rows.empty() && isTextLine(*p)) {
@@ -173,7 +191,10 @@ void loadRows(const QString& Path, TRowFile<Item>& File, const TReadProgress& Pr
             for (size_t i = 0; i < Count; ++i) {
                 while (p < end && isBlank(*p))
                     ++p;
+                const char* const token = p;
                 values[i] = p == end || isLineEnd(*p) ? ParseReal(QByteArray()) : number(p, end);
+                if (!(std::fabs(values[i]) <= Limits[i]))
+                    throw OutOfRangeError(QByteArray(token, int(p - token)));
             }
         } catch (const TextReadError& e) {
             throw lineError(Path, lineNo, e.message());
@@ -188,9 +209,19 @@ void loadRows(const QString& Path, TRowFile<Item>& File, const TReadProgress& Pr
         Progress(text.size());
 }
 
-QString fixed(double Value, int Decimals)
+// readRows with File emptied first; a file too large for the memory left is a read error of that
+// file, not the end of the program.
+template <typename Item, size_t Count, typename Make>
+void loadRows(const QString& Path, TRowFile<Item>& File, const TReadProgress& Progress,
+              const std::array<double, Count>& Limits, Make make)
 {
-    return FloatToStrTrim(Value, 0, Decimals);
+    File = {};
+    try {
+        readRows(Path, File, Progress, Limits, make);
+    } catch (const std::bad_alloc&) {
+        File = {};
+        throw InOutError(QString::fromUtf8("Недостаточно памяти для чтения файла %1").arg(Path));
+    }
 }
 
 } // namespace
@@ -212,7 +243,7 @@ QString TRowLines::Line(size_t Row) const
 
 void LoadTUFile(const QString& Path, TTUFile& File, const TReadProgress& Progress)
 {
-    loadRows<tTUItem, 3>(Path, File, Progress, [](const std::array<double, 3>& v) {
+    loadRows<tTUItem, 3>(Path, File, Progress, kTULimits, [](const std::array<double, 3>& v) {
         tTUItem row;
         row.Time = float(v[0]);
         row.T = float(v[1]);
@@ -227,7 +258,7 @@ void LoadTUFile(const QString& Path, TTUFile& File, const TReadProgress& Progres
 
 void LoadCRDFile(const QString& Path, TCRDFile& File, const TReadProgress& Progress)
 {
-    loadRows<tCRDItem, 4>(Path, File, Progress, [](const std::array<double, 4>& v) {
+    loadRows<tCRDItem, 4>(Path, File, Progress, kCRDLimits, [](const std::array<double, 4>& v) {
         tCRDItem row;
         row.Time = v[0];
         row.Range = v[1];
@@ -243,7 +274,7 @@ QByteArray TUFileText(const std::vector<tTUItem>& Rows)
     QStringList lines;
     for (const tTUItem& r : Rows)
         if (!r.TRejected && !r.URejected)
-            lines << fixed(r.Time, 2) + '\t' + fixed(r.T, 2) + '\t' + fixed(r.U, 2);
+            lines << FiniteText(r.Time, 2) + '\t' + FiniteText(r.T, 2) + '\t' + FiniteText(r.U, 2);
     return LinesToFileText(lines);
 }
 
@@ -252,8 +283,9 @@ QByteArray CRDFileText(const std::vector<tCRDItem>& Rows)
     QStringList lines;
     for (const tCRDItem& r : Rows)
         if (!r.Rejected)
-            lines << fixed(r.Time, 2) + '\t' + fixed(r.Range, 2) + '\t' +
-                         fixed(r.Azimuth * kDegToRad, 6) + '\t' + fixed(r.Elevation * kDegToRad, 6);
+            lines << FiniteText(r.Time, 2) + '\t' + FiniteText(r.Range, 2) + '\t' +
+                         FiniteText(r.Azimuth * kDegToRad, 6) + '\t' +
+                         FiniteText(r.Elevation * kDegToRad, 6);
     return LinesToFileText(lines);
 }
 

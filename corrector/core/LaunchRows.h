@@ -7,9 +7,10 @@
 // Each line of a file is read on its own and becomes one row, so the list that shows the lines
 // and the rows never drift apart. Blank lines are skipped; text lines are taken for a header only
 // before the first row. A last row without its line end is left out, as the telegram generator
-// leaves it: the file was cut while it was written. Any other line that is not a row stops the
-// reading with an error naming the file and the line: a launch whose files cannot be read whole is
-// never taken for an empty or shorter one.
+// leaves it: the file may have been cut while it was written. It is no row, but it stays in the
+// file: the writers put it back after the rows as it stands. Any other line that is not a row, or
+// a value beyond what its field holds, stops the reading with an error naming the file and the
+// line: a launch whose files cannot be read whole is never taken for an empty or shorter one.
 //
 // Rows are kept compactly: the numbers as numbers, and the file's text once as it was read (CP1251
 // octets) with the start of each row's line, for the lists that show the lines exactly as read.
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -57,8 +59,10 @@ template <typename Item>
 struct TRowFile {
     std::vector<Item> Rows;
     TRowLines Lines;
-    // The number of the last line when it was a row left out for want of its line end, else 0.
+    // The number of the last line when it was a row left out for want of its line end, else 0,
+    // and that line as read, which a save writes back unchanged.
     int CutLine = 0;
+    QByteArray CutText;
 };
 using TTUFile = TRowFile<tTUItem>;
 using TCRDFile = TRowFile<tCRDItem>;
@@ -67,12 +71,14 @@ using TCRDFile = TRowFile<tCRDItem>;
 using TReadProgress = std::function<void(qint64 Done)>;
 
 // Reads the file at Path into File. TextReadError (with the path and the line number) for a line
-// after the first row that is not a row, a malformed number, or a file with text but no row;
-// InOutError when the file cannot be read. On an error File keeps the rows read before it.
+// after the first row that is not a row, a malformed number, a value beyond its field, or a file
+// with text but no row; InOutError when the file cannot be read, or cannot be held in the memory
+// left (File is then empty). On any other error File keeps the rows read before it.
 void LoadTUFile(const QString& Path, TTUFile& File, const TReadProgress& Progress = {});
 void LoadCRDFile(const QString& Path, TCRDFile& File, const TReadProgress& Progress = {});
 
-// The text of the files as written: rows with a rejection flag are left out.
+// The text of the files as written: rows with a rejection flag are left out. RangeError for a
+// value that is not finite.
 QByteArray TUFileText(const std::vector<tTUItem>& Rows);
 QByteArray CRDFileText(const std::vector<tCRDItem>& Rows);
 
@@ -118,6 +124,18 @@ void ShiftTimesFrom(std::vector<Item>& Rows, size_t From, double Shift)
         Rows[i].Time = decltype(Rows[i].Time)(Rows[i].Time + Shift);
         Rows[i].TimeCorrected = 1;
     }
+}
+
+// True when Shift added to the times of the rows from From to the end keeps them within their
+// field (a telemetry time is single precision).
+template <typename Item>
+bool ShiftFits(const std::vector<Item>& Rows, size_t From, double Shift)
+{
+    using Time = decltype(Item::Time);
+    for (size_t i = From; i < Rows.size(); ++i)
+        if (!(std::fabs(double(Rows[i].Time) + Shift) <= double(std::numeric_limits<Time>::max())))
+            return false;
+    return true;
 }
 
 // The flight-time shift: a whole number of seconds, at most 300 either way, or no value.

@@ -69,6 +69,8 @@ bool TfmMainFrm::correctTimeFault(std::vector<Item>& Rows, const TTimeSelection&
         if (shift < 0)
             return false;
     }
+    if (!ShiftFits(Rows, i, shift)) // a time beyond what the file's field holds
+        return false;
     ShiftTimesFrom(Rows, i, shift);
     return true;
 }

@@ -267,22 +267,43 @@ TEST_F(CorrectorLaunchTest, AnUnreadableFileKeepsWhatWasReadAndIsNeverSaved)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
 }
 
-// Telemetry cut while it was written: the rows before the cut line open for correcting, and the
-// line left out is named.
-TEST_F(CorrectorLaunchTest, ATelemetryFileCutInItsLastRowOpensWithoutIt)
+// A last line without its line end, cut while the file was written or whole but left without
+// its end by an editor: the rows before it open for correcting, the line is named, and the saves
+// (in place, in the universal-time edition) write it back after the rows as it stands, so that
+// no save drops a row the observer did not reject.
+TEST_F(CorrectorLaunchTest, AnUnfinishedLastLineIsLeftOutAtOpeningAndKeptBySaving)
 {
-    QFile tu(base + ".tu");
-    ASSERT_TRUE(tu.open(QIODevice::Append));
-    tu.write("5 10");
-    tu.close();
-    TCorrectorLaunch l;
-    prompts.Messages.clear();
-    ASSERT_TRUE(l.Open(base + ".info", prompts));
-    EXPECT_TRUE(l.CanSave());
-    EXPECT_EQ(l.TU.Rows.size(), kTU.size());
-    EXPECT_EQ(prompts.Messages,
-              QStringList{base + QString::fromUtf8(".tu, строка 6: строка не окончена и не "
-                                                   "прочитана (файл не дописан?)")});
+    for (const char* last : {"5 10", "5 10.0 77"}) {
+        const QByteArray original = content(base + ".tu") + last;
+        QFile tu(base + ".tu");
+        ASSERT_TRUE(tu.open(QIODevice::WriteOnly));
+        tu.write(original);
+        tu.close();
+        TCorrectorLaunch l;
+        prompts.Messages.clear();
+        ASSERT_TRUE(l.Open(base + ".info", prompts));
+        EXPECT_TRUE(l.CanSave());
+        EXPECT_EQ(l.TU.Rows.size(), kTU.size());
+        EXPECT_EQ(
+            prompts.Messages,
+            QStringList{base + QString::fromUtf8(".tu, строка 6: строка не окончена и не "
+                                                 "прочитана (файл не дописан?); при "
+                                                 "сохранении она остаётся в файле как есть")});
+        ToggleRejects(l.TU.Rows, 2, 2);
+        const TSaveResult r = l.WriteTUFile(l.FilePath(".tu"), true, {}, prompts);
+        ASSERT_TRUE(r.Ok) << r.Message.toStdString();
+        EXPECT_EQ(content(base + ".org.tu"), original) << last;
+        EXPECT_EQ(content(base + ".tu"),
+                  QByteArray("0.00\t10.50\t80.00\r\n1.00\t10.40\t80.00\r\n3.00\t10.20\t79.00\r\n"
+                             "4.00\t10.10\t78.00\r\n") +
+                      last)
+            << last;
+        ASSERT_TRUE(l.SaveUniversalTime(3, editsOf(l), {}, {}, prompts).Ok);
+        EXPECT_TRUE(content(l.UniversalTimeBase(3) + ".tu").endsWith(QByteArray("\r\n") + last));
+        QFile::remove(l.UniversalTimeBase(3) + ".tu");
+        QFile::remove(base + ".org.tu");
+        WriteLines(base + ".tu", kTU);
+    }
 }
 
 // Another program writes the telemetry while the launch is open (the radar appends rows): the

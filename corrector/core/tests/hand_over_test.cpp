@@ -84,23 +84,37 @@ TEST(HandOver, AProgramThatCannotStartIsReported)
 
 // Handing over into the launch's own folder writes over the launch's own files: their unedited
 // copies are kept first, as by any other save, so the rows dropped by the rejects survive.
+// Handed over into its own folder, a launch is saved in place: its unedited files are kept, and
+// its own files are written over whatever the letter case of their names, so that the folder
+// never holds two versions that the generator's "name.*" would both match.
 TEST(HandOver, IntoTheLaunchsOwnFolderKeepsTheUneditedFiles)
 {
-    QTemporaryDir dir;
     const QStringList tu = {"0 10 80", "1 9.9 80", "2 9.8 79"};
-    WriteLaunch(dir.path(), "20261123-2330", tu, {"0 100 0.1 0.01"});
-    TCorrectorLaunch launch;
-    TPromptRecorder prompts;
-    ASSERT_TRUE(launch.Open(dir.filePath("20261123-2330.info"), prompts));
-    ToggleRejects(launch.TU.Rows, 1, 1);
-    const TSaveResult r =
-        SaveAndHandOver(launch, "/bin/true", dir.path(), editsOf(launch), {}, {}, prompts);
-    ASSERT_TRUE(r.Ok) << r.Message.toStdString();
-    EXPECT_EQ(FileLines(dir.filePath("20261123-2330.tu")),
-              QStringList({"0.00\t10.00\t80.00", "2.00\t9.80\t79.00"}));
-    EXPECT_EQ(FileLines(dir.filePath("20261123-2330.org.tu")), tu);
-    EXPECT_EQ(FileLines(dir.filePath("20261123-2330.org.info")), SampleInfoLines());
-    EXPECT_TRUE(QFileInfo::exists(dir.filePath("20261123-2330.org.crd")));
+    for (const auto& [tuExt, crdExt] : {std::pair{".tu", ".crd"}, std::pair{".TU", ".CRD"}}) {
+        QTemporaryDir dir;
+        WriteLaunch(dir.path(), "20261123-2330", tu, {"0 100 0.1 0.01"});
+        const QString base = dir.filePath("20261123-2330");
+        QFile::rename(base + ".tu", base + tuExt);
+        QFile::rename(base + ".crd", base + crdExt);
+        TCorrectorLaunch launch;
+        TPromptRecorder prompts;
+        ASSERT_TRUE(launch.Open(base + ".info", prompts));
+        ToggleRejects(launch.TU.Rows, 1, 1);
+        const TSaveResult r =
+            SaveAndHandOver(launch, "/bin/true", dir.path(), editsOf(launch), {}, {}, prompts);
+        ASSERT_TRUE(r.Ok) << r.Message.toStdString();
+        EXPECT_EQ(FileLines(base + tuExt),
+                  QStringList({"0.00\t10.00\t80.00", "2.00\t9.80\t79.00"}));
+        EXPECT_EQ(FileLines(base + ".org.tu"), tu);
+        EXPECT_EQ(FileLines(base + ".org.info"), SampleInfoLines());
+        const QStringList expected = {QString("20261123-2330") + crdExt,
+                                      "20261123-2330.info",
+                                      "20261123-2330.org.crd",
+                                      "20261123-2330.org.info",
+                                      "20261123-2330.org.tu",
+                                      QString("20261123-2330") + tuExt};
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase), expected);
+    }
 }
 
 // A stand-in generator that records that it was started.
@@ -176,7 +190,7 @@ TEST(HandOver, ValuesBeyondTheGeneratorsLimitsAreHandedOverOnlyWhenConfirmed)
     QTemporaryDir dir;
     WriteLaunch(dir.path(), "20261123-2330", {"0 10 80"}, {"0 100 0.1 0.01"});
     QStringList info = SampleInfoLines();
-    info.replaceInStrings("StationLattitude:\t55.750", "StationLattitude:\t1e300");
+    info.replaceInStrings("StationLattitude:\t55.750", "StationLattitude:\t95.000");
     WriteLines(dir.filePath("20261123-2330.info"), info);
     const QString other = dir.filePath("TEMP");
     ASSERT_TRUE(QDir().mkpath(other));

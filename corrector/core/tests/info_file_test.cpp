@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegExp>
 #include <QTemporaryDir>
+
+#include <limits>
 
 namespace {
 
@@ -153,6 +156,45 @@ TEST(InfoFile, ANameThatIsNoLaunchNameIsSaidToBeOne)
     EXPECT_EQ(prompts.Messages,
               QStringList{QString::fromUtf8("Имя «станция-проба» не является именем выпуска вида "
                                             "ггггммдд-ччмм или д.м.гггг-ч.м!")});
+}
+
+// A value of a single-precision field beyond that precision is a read error naming the file and
+// the line: kept, it would be written back as "inf", which the next opening cannot read. The
+// largest value that fits is read and written back as a number. No writer writes a value that
+// is not finite.
+TEST(InfoFile, AValueBeyondItsSinglePrecisionFieldIsAReadError)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("20261123-2330.info");
+    for (const char* line :
+         {"StationLattitude:\t1e39", "StationLongitude:\t-3.5e38",
+          "StationHeightAboveSeaLevel:\t1e300", "RadarAboveStationExeeding\t4e38"}) {
+        QStringList lines = SampleInfoLines();
+        const QString key = QString(line).section(QRegExp("[:\t]"), 0, 0);
+        const int at = lines.indexOf(QRegExp(key + "[:\t].*"));
+        ASSERT_GE(at, 0) << line;
+        lines[at] = line;
+        WriteLines(path, lines);
+        TPromptRecorder prompts;
+        tInfoRec rec;
+        EXPECT_FALSE(ReadInfoFile(path, rec, nullptr, prompts)) << line;
+        EXPECT_EQ(prompts.Messages,
+                  QStringList{QString::fromUtf8("Info-файл ошибка!\r%1, строка %2: Ошибка чтения: "
+                                                "\"%3\" вне допустимого диапазона")
+                                  .arg(path)
+                                  .arg(at + 1)
+                                  .arg(QString(line).section(QRegExp("[:\t]+"), 1))});
+    }
+    QStringList lines = SampleInfoLines();
+    lines.replaceInStrings("StationLattitude:\t55.750", "StationLattitude:\t3.4e38");
+    tInfoRec rec;
+    ParseInfoLines(lines, rec);
+    tInfoRec again;
+    ParseInfoLines(RewriteInfoLines(lines, rec, {}), again);
+    EXPECT_EQ(again.Latitude, rec.Latitude);
+    rec.TempError = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_THROW(RewriteInfoLines(lines, rec, {}), RangeError);
+    EXPECT_THROW(FreshInfoLines(rec, {}), RangeError);
 }
 
 TEST(InfoFile, AByteOrderMarkIsNoPartOfTheFirstLine)

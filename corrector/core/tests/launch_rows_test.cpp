@@ -11,9 +11,27 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <random>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
+
+std::vector<tTUItem> timedRows(std::initializer_list<float> times)
+{
+    std::vector<tTUItem> rows;
+    for (float t : times) {
+        tTUItem r;
+        r.Time = t;
+        rows.push_back(r);
+    }
+    return rows;
+}
 
 TEST(LaunchRows, BlankLinesAndAHeaderNeverShiftARejectOntoAnotherRow)
 {
@@ -64,6 +82,7 @@ TEST(LaunchRows, ARowCutShortAtTheEndIsLeftOut)
     LoadTUFile(path, tu);
     EXPECT_EQ(tu.Rows.size(), 2u);
     EXPECT_EQ(tu.CutLine, 3);
+    EXPECT_EQ(tu.CutText, "2034.00\t-5"); // written back after the rows as it stands
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("0 10.5 80\r\n1 10.4 80\r\n");
     file.close();
@@ -134,6 +153,145 @@ TEST(LaunchRows, CoordinatesFollowTheSameRule)
     EXPECT_THROW(LoadCRDFile(dir.filePath("missing.crd"), crd), InOutError);
 }
 
+// A value beyond what its field holds (single precision for the telemetry; for the coordinates,
+// their angles turned into degrees) is a read error naming the line; the largest values that fit
+// are read, and written back as numbers that read the same.
+TEST(LaunchRows, AValueBeyondItsFieldIsAReadErrorAndWhatFitsIsWrittenBack)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* error; // the start of the error after the path, or nullptr when read
+    };
+    const Case cases[] = {
+        {"x.tu", "0 10 80\r\n1e39 10 80\r\n",
+         ", строка 2: Ошибка чтения: \"1e39\" вне допустимого диапазона"},
+        {"x.tu", "0 -3.5e38 80\r\n", ", строка 1: Ошибка чтения: \"-3.5e38\""},
+        {"x.tu", "0 10 80\r\n1 10 4e38 trailing words\r\n", ", строка 2: Ошибка чтения: \"4e38\""},
+        {"x.tu", "3.4e38 -3.4e38 80\r\n", nullptr},
+        {"x.crd", "0 100 1e307 0.1\r\n", ", строка 1: Ошибка чтения: \"1e307\""},
+        {"x.crd", "1e39 1e300 1.5 0.1\r\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.text);
+        file.close();
+        const bool tuFile = path.endsWith(".tu");
+        TTUFile tu;
+        TCRDFile crd;
+        try {
+            tuFile ? LoadTUFile(path, tu) : LoadCRDFile(path, crd);
+            EXPECT_EQ(c.error, nullptr) << c.text;
+        } catch (const TextReadError& e) {
+            ASSERT_NE(c.error, nullptr) << c.text << e.message().toStdString();
+            EXPECT_TRUE(e.message().startsWith(path + QString::fromUtf8(c.error)))
+                << e.message().toStdString();
+            continue;
+        }
+        if (tuFile)
+            tu.Rows[0].TRejected = tu.Rows[0].URejected = 0; // write the row whatever its values
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(tuFile ? TUFileText(tu.Rows) : CRDFileText(crd.Rows));
+        file.close();
+        TTUFile tuAgain;
+        TCRDFile crdAgain;
+        tuFile ? LoadTUFile(path, tuAgain) : LoadCRDFile(path, crdAgain);
+        if (tuFile) {
+            EXPECT_EQ(tuAgain.Rows[0].Time, tu.Rows[0].Time);
+            EXPECT_EQ(tuAgain.Rows[0].T, tu.Rows[0].T);
+        } else {
+            EXPECT_EQ(crdAgain.Rows[0].Range, crd.Rows[0].Range);
+            EXPECT_NEAR(crdAgain.Rows[0].Time, 1e39, 1e33);
+        }
+    }
+}
+
+// No writer ever writes a value that is not finite; a time correction that would take a
+// telemetry time beyond single precision does not fit.
+TEST(LaunchRows, NoValueThatIsNotFiniteIsWrittenOrMadeByATimeCorrection)
+{
+    std::vector<tTUItem> tu = timedRows({0, 1, 3e38f});
+    EXPECT_TRUE(ShiftFits(tu, 1, 1e37));
+    EXPECT_FALSE(ShiftFits(tu, 1, 1e38));
+    EXPECT_TRUE(ShiftFits(tu, 3, 1e300)); // no row from there on
+    tu[1].T = std::numeric_limits<float>::infinity();
+    EXPECT_THROW(TUFileText(tu), RangeError);
+    tu[1].TRejected = 1; // a rejected row is not written
+    EXPECT_NO_THROW(TUFileText(tu));
+    std::vector<tCRDItem> crd(2);
+    EXPECT_TRUE(ShiftFits(crd, 1, 1e300));
+    crd[1].Azimuth = std::nan("");
+    EXPECT_THROW(CRDFileText(crd), RangeError);
+}
+
+// The room reserved for the rows comes from the lines of the file's first part, but never
+// exceeds what the file can hold: a file that begins with blank lines reserves no more rows than
+// it has octets for (three numbers, two blanks and a line end each).
+TEST(LaunchRows, TheRoomForTheRowsIsBoundByTheFileSize)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.tu");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray text(1 << 16, '\n');
+    for (int i = 0; i < 100; ++i)
+        text += QByteArray::number(i) + " 10 80\r\n";
+    file.write(text);
+    file.close();
+    TTUFile tu;
+    LoadTUFile(path, tu);
+    EXPECT_EQ(tu.Rows.size(), 100u);
+    EXPECT_LE(tu.Rows.capacity(), size_t(text.size()) / 6 + 1);
+    EXPECT_LE(tu.Lines.Starts.capacity(), size_t(text.size()) / 6 + 1);
+}
+
+// A file larger than the memory left to the program is a read error naming the file, not the end
+// of the program: read in a child process whose address space is just above what it holds.
+TEST(LaunchRows, AFileTooLargeForTheMemoryLeftIsAReadError)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs an unlimited address space";
+#endif
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.crd");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray row = "1000.00\t12345.67\t1.570796\t0.017453\r\n";
+    for (int i = 0; i < (16 << 20) / row.size(); ++i)
+        file.write(row);
+    file.close();
+    const QString message = QString::fromUtf8("Недостаточно памяти для чтения файла ") + path;
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // The address space in use now and 4 MB more: the file's 16 MB cannot be held.
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const rlimit limit{rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (4 << 20),
+                           RLIM_INFINITY};
+        if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(3);
+        TCRDFile crd;
+        try {
+            LoadCRDFile(path, crd);
+        } catch (const InOutError& e) {
+            _exit(e.message() == message && crd.Rows.empty() ? 0 : 1);
+        }
+        _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another error, 2: read whole, 3: no limit set";
+}
+
 TEST(LaunchRows, OutOfRangeTelemetryRejectsBothValues)
 {
     QTemporaryDir dir;
@@ -176,17 +334,6 @@ TEST(LaunchRows, TogglingTwiceRestoresExceptValuesBeyond99)
     EXPECT_FALSE(rows[1].TRejected);
     EXPECT_TRUE(rows[2].TRejected);
     EXPECT_TRUE(rows[2].URejected);
-}
-
-std::vector<tTUItem> timedRows(std::initializer_list<float> times)
-{
-    std::vector<tTUItem> rows;
-    for (float t : times) {
-        tTUItem r;
-        r.Time = t;
-        rows.push_back(r);
-    }
-    return rows;
 }
 
 TEST(LaunchRows, TimeFaultIsFoundAndCorrectedByThePreviousStep)

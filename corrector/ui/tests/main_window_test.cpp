@@ -171,6 +171,11 @@ TEST_F(MainWindowTest, TimeFaultCorrectedByThePreviousStepWhenTheBoxIsCancelled)
     EXPECT_TRUE(dialogs->Messages.contains(QString::fromUtf8("Сбой времени tu после:3.00")));
     EXPECT_TRUE(w->Action("TLMTime")->isEnabled());
     selectLines(w->TelemetryList(), 4, 5);
+    dialogs->Texts = {QString("1e39")}; // beyond a telemetry time: nothing happens
+    w->idTLMTimeClick();
+    EXPECT_EQ(w->Launch().TU.Rows[4].Time, 1.5f);
+    EXPECT_TRUE(w->Action("TLMTime")->isEnabled());
+    EXPECT_FALSE(w->TUChanged());
     dialogs->Texts = {std::nullopt};
     w->idTLMTimeClick();
     EXPECT_EQ(dialogs->Presets.last(), "4.00");
@@ -482,19 +487,25 @@ TEST_F(MainWindowTest, SaveAndProcessHandsTheLaunchToTheConfiguredProgram)
 }
 
 // Handed over into its own folder, the launch's files are saved: nothing is left to ask.
+// Also for a launch whose files have upper-case extensions: its own files are written over, and
+// the folder never holds a second telemetry version.
 TEST_F(MainWindowTest, SaveAndProcessIntoTheLaunchsOwnFolderIsASave)
 {
     WriteLines(cnf, {"[TELEGM]", "EXE=/bin/true", "TEMP=" + dir.path()});
-    auto w = makeWindow();
-    w->OpenFlight(base + ".info");
-    selectLines(w->TelemetryList(), 2, 3);
-    w->idMarkTUClick();
-    w->mniSaveRunClick();
-    EXPECT_EQ(FileLines(base + ".tu").size(), 8);
-    EXPECT_FALSE(w->TUChanged());
-    dialogs->Asked.clear();
-    EXPECT_TRUE(w->close());
-    EXPECT_TRUE(dialogs->Asked.isEmpty());
+    for (const char* ext : {".tu", ".TU"}) {
+        QFile::rename(base + ".tu", base + ext);
+        auto w = makeWindow();
+        w->OpenFlight(base + ".info");
+        selectLines(w->TelemetryList(), 2, 3);
+        w->idMarkTUClick();
+        w->mniSaveRunClick();
+        EXPECT_EQ(FileLines(base + ext).size(), ext == std::string(".tu") ? 8 : 6);
+        EXPECT_EQ(QDir(dir.path()).entryList({"20261123-2330.tu"}, QDir::Files).size(), 1) << ext;
+        EXPECT_FALSE(w->TUChanged());
+        dialogs->Asked.clear();
+        EXPECT_TRUE(w->close());
+        EXPECT_TRUE(dialogs->Asked.isEmpty());
+    }
 }
 
 } // namespace
