@@ -18,7 +18,12 @@ void DestinationPoint(double Latitude, double Longitude, double Distance, double
     double lambda2 = lambda1;
     if (std::cos(phi2) != 0.0) {
         const double y = std::sin(theta) * std::sin(delta) / std::cos(phi2);
-        lambda2 += std::atan2(y, std::sqrt(1.0 - y * y));
+        // The order of these sums keeps every longitude as the station programs always
+        // computed it, to the last bit.
+        lambda2 = std::atan2(y, std::sqrt(1.0 - y * y)) + lambda1 + M_PI;
+        if (lambda2 > 2 * M_PI)
+            lambda2 -= 2 * M_PI;
+        lambda2 -= M_PI;
     }
     Latitude2 = phi2 / kRadian;
     Longitude2 = WrapLongitude(lambda2 / kRadian);
