@@ -66,27 +66,23 @@ std::optional<tLaunchPoint> readLaunchPoint(const QString& Path)
     return launch;
 }
 
-// Refuses a trajectory with a position that no map has (a latitude beyond 90 degrees, a
-// longitude beyond 180), naming the value; Origin says where the launch point came from.
-void checkPositions(const tTrajectory& Trajectory, const QString& Origin)
+// Refuses a launch point that no map has (a latitude beyond 90 degrees, a longitude beyond
+// 180) as it was read, naming the value; Origin says where it came from. The track's points
+// are computed onto the globe from it.
+void checkLaunchPoint(double Latitude, double Longitude, const QString& Origin)
 {
-    for (size_t i = 0; i < Trajectory.Points.size(); ++i) {
-        const tTrackPoint& p = Trajectory.Points[i];
-        const QString where = i == 0 ? QStringLiteral("пункта выпуска")
-                                     : QStringLiteral("точки траектории %1").arg(i);
-        const auto refuse = [&](const char* What, double Value, int Limit) {
-            QString text = QStringLiteral("%1 %2 %3 вне пределов от -%4 до %4")
-                               .arg(QString::fromUtf8(What), where, QString::number(Value))
-                               .arg(Limit);
-            if (!Origin.isEmpty())
-                text += QStringLiteral(" (%1)").arg(Origin);
-            throw RangeError(text);
-        };
-        if (!(std::fabs(p.Latitude) <= 90))
-            refuse("Широта", p.Latitude, 90);
-        if (!(std::fabs(p.Longitude) <= 180))
-            refuse("Долгота", p.Longitude, 180);
-    }
+    const auto refuse = [&](const char* What, double Value, int Limit) {
+        QString text = QStringLiteral("%1 пункта выпуска %2 вне пределов от -%3 до %3")
+                           .arg(QString::fromUtf8(What), QString::number(Value))
+                           .arg(Limit);
+        if (!Origin.isEmpty())
+            text += QStringLiteral(" (%1)").arg(Origin);
+        throw RangeError(text);
+    };
+    if (!(std::fabs(Latitude) <= 90))
+        refuse("Широта", Latitude, 90);
+    if (!(std::fabs(Longitude) <= 180))
+        refuse("Долгота", Longitude, 180);
 }
 
 // A query value with everything but letters, digits, "-._~" and the separators the service
@@ -122,6 +118,7 @@ std::optional<tTrajectory> RadarTrajectory(const QString& PrimaryFile, bool Inve
         return std::nullopt;
     const double lat0 = launch->Latitude;
     const double lon0 = InvertLongitude ? -launch->Longitude : launch->Longitude;
+    checkLaunchPoint(lat0, lon0, QStringLiteral("файл %1").arg(info));
     tTrajectory trajectory;
     trajectory.Station = QString::number(launch->StationIndex);
     trajectory.Points.push_back({lat0, lon0, launch->Height});
@@ -137,7 +134,6 @@ std::optional<tTrajectory> RadarTrajectory(const QString& PrimaryFile, bool Inve
         trajectory.Points.push_back(p);
         last = s.Height;
     }
-    checkPositions(trajectory, QStringLiteral("файл %1").arg(info));
     return trajectory;
 }
 
@@ -145,6 +141,7 @@ std::optional<tTrajectory> ReportTrajectory(const tUAInBound& Report)
 {
     if (UAIsMissing(Report.Latitude) || UAIsMissing(Report.Longitude))
         return std::nullopt;
+    checkLaunchPoint(Report.Latitude, Report.Longitude, QString());
     double ground = Report.GroundHeight;
     if (UAIsMissing(ground)) {
         const auto first = std::find_if(Report.Levels.begin(), Report.Levels.end(),
@@ -159,11 +156,11 @@ std::optional<tTrajectory> ReportTrajectory(const tUAInBound& Report)
         if (UAIsMissing(level.Height) || UAIsMissing(level.DLat) || UAIsMissing(level.DLon) ||
             (level.Height - last) / 1000 < TrackClimbStep)
             continue;
-        trajectory.Points.push_back(
-            {Report.Latitude + level.DLat, Report.Longitude + level.DLon, level.Height});
+        tTrackPoint p{Report.Latitude + level.DLat, Report.Longitude + level.DLon, level.Height};
+        WrapPosition(p.Latitude, p.Longitude);
+        trajectory.Points.push_back(p);
         last = level.Height;
     }
-    checkPositions(trajectory, QString());
     return trajectory;
 }
 

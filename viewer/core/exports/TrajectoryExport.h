@@ -60,14 +60,18 @@ constexpr double TrackClimbStep = 0.25;
 // InvertLongitude: the primary was loaded as an АВК-ЮР table, whose launch files keep the
 // longitude with the opposite sign. Nothing when the file does not exist or lacks the
 // latitude or the longitude; TextReadError when a value is not a number, RangeError naming
-// the value and the file when a latitude lies beyond 90 degrees or a longitude beyond 180.
+// the value and the file when the launch point's latitude lies beyond 90 degrees or its
+// longitude beyond 180. The track's longitudes lie within -180..180, also across the date
+// line.
 std::optional<tTrajectory> RadarTrajectory(const QString& PrimaryFile, bool InvertLongitude,
                                            const std::vector<tRadarSample>& Samples);
 // The trajectory of a decoded BUFR report: the launch position and station ground height of
 // the report (without one, the first level height present, else 0), then the levels with a
-// height and both displacements, placed by their displacements from the launch position.
-// Nothing when the report has no launch position; RangeError naming the value when a position
-// lies beyond 90 degrees of latitude or 180 of longitude.
+// height and both displacements, placed by their displacements from the launch position and
+// brought onto the globe (longitudes within -180..180 across the date line, a latitude past a
+// pole on the far meridian). Nothing when the report has no launch position; RangeError
+// naming the value when the launch position lies beyond 90 degrees of latitude or 180 of
+// longitude.
 std::optional<tTrajectory> ReportTrajectory(const tUAInBound& Report);
 
 // The encoded path of the map service: the first point's latitude and longitude, then for

@@ -2,6 +2,7 @@
 // and decoded BUFR reports.
 #include "series/ViewerSeries.h"
 
+#include "GreatCircle.h"
 #include "decoder/UAReport.h"
 #include "loaders/Archive.h"
 
@@ -19,6 +20,12 @@ constexpr double CurvatureFactor = 5.887e-8;
 bool present(double Value)
 {
     return Value > -99;
+}
+
+// A longitude is missing below -180 (the tables write -999 or -9999); the west lies above it.
+bool presentLongitude(double Value)
+{
+    return Value >= -180;
 }
 
 // The temperature, humidity, direction and speed series of one sounding.
@@ -174,15 +181,16 @@ void TViewerSeries::plotFTR(TArchive& Archive, bool Primary)
     t3DSeries& track3D = Primary ? p3D : p3D2;
     for (int i = 0; i < rows.Count(); ++i) {
         const tLevelRow r = rows.Item<tLevelRow>(i);
-        if (!present(r.Latitude) || !present(r.Longitude))
+        if (!present(r.Latitude) || !presentLongitude(r.Longitude))
             continue;
         if (!origin) {
             origin = true;
             lat0 = r.Latitude;
             lon0 = r.Longitude;
         }
-        const double x =
-            std::cos(TrackPi * r.Latitude / 180) * (r.Longitude - lon0) * KmPerDegreeLon;
+        // East of the origin the short way, also across the date line.
+        const double x = std::cos(TrackPi * r.Latitude / 180) * WrapLongitude(r.Longitude - lon0) *
+                         KmPerDegreeLon;
         const double y = (r.Latitude - lat0) * KmPerDegreeLat;
         if (Primary)
             XY.AddTimed(x, y, r.Time);

@@ -60,6 +60,16 @@ QByteArray run(const QString& Program, const QStringList& Args, int& ExitCode,
     return p.readAllStandardOutput();
 }
 
+// The text that an XPath expression selects in a file, read by xmllint.
+QString xpathText(const QString& File, const char* Expression)
+{
+    int rc = 0;
+    QString value = QString::fromUtf8(run("xmllint", {"--nonet", "--xpath", Expression, File}, rc));
+    if (value.endsWith('\n')) // xmllint ends its output with a line break
+        value.chop(1);
+    return value;
+}
+
 QString schemaPath()
 {
     return qEnvironmentVariable("STATION_SOURCE_DIR") +
@@ -184,10 +194,10 @@ TEST(TrajectoryExport, LaunchPointFromTheLaunchDescription)
     }
 }
 
-// A position that no map has is refused with its value, never written into an export: from
-// the launch description (which the message names) and from a BUFR report, at the launch point
-// or further up the track. The edges of the globe are positions like any other.
-TEST(TrajectoryExport, PositionsOffTheGlobeAreRefused)
+// A launch point that no map has is refused with its value, never written into an export: from
+// the launch description (which the message names) and from a BUFR report. The edges of the
+// globe are positions like any other, and a track that drifts past a pole is placed beyond it.
+TEST(TrajectoryExport, LaunchPointsOffTheGlobeAreRefused)
 {
     FixtureFolder folder;
     const QString primary = folder.Path("20210305-1200.TAE03");
@@ -229,16 +239,94 @@ TEST(TrajectoryExport, PositionsOffTheGlobeAreRefused)
     ASSERT_TRUE(archive.LoadBUFR(name, true, list));
     tUAInBound& report = archive.PrimUARep;
     report.Latitude = 95.5;
-    EXPECT_THROW(ReportTrajectory(report), RangeError);
-    // A station near the pole whose track drifts past it.
-    report.Latitude = 89.95;
     try {
         ReportTrajectory(report);
-        ADD_FAILURE() << "a track beyond the pole accepted";
+        ADD_FAILURE() << "a launch point beyond the pole accepted";
     } catch (const RangeError& e) {
-        // Level 5 (0.0615 degrees north of the station) is the first beyond the pole.
-        EXPECT_TRUE(e.message().startsWith("Широта точки траектории 5 90.01"))
-            << e.message().toStdString();
+        EXPECT_EQ(e.message(), "Широта пункта выпуска 95.5 вне пределов от -90 до 90");
+    }
+    // A station near the pole whose track drifts past it: from level 5 (0.0615 degrees north
+    // of the station) on, the points lie beyond the pole, on the far meridian.
+    report.Latitude = 89.95;
+    const auto t = ReportTrajectory(report);
+    ASSERT_EQ(t->Points.size(), 8u);
+    EXPECT_NEAR(t->Points[4].Latitude, 89.95 + 4 * 0.0123, 1e-5);
+    EXPECT_NEAR(t->Points[4].Longitude, 30.3 - 4 * 0.0217, 1e-5);
+    EXPECT_NEAR(t->Points[5].Latitude, 180 - (89.95 + 5 * 0.0123), 1e-5);
+    EXPECT_NEAR(t->Points[5].Longitude, 30.3 - 5 * 0.0217 - 180, 1e-5);
+}
+
+// A BUFR track that drifts across the date line, east from 179.995 E and west from 179.995 W:
+// the KML document validates and its coordinates, and the map page's marker and decoded path,
+// lie where the station's position plus each level's displacement puts them on the globe.
+TEST(TrajectoryExport, BUFRTrackAcrossTheDateLine)
+{
+    REQUIRE_TOOL("xmllint");
+    const struct {
+        const char* what;
+        double stationLon, step; // degrees; the displacement grows by one step a level
+        const char* marker;
+    } cases[] = {
+        {"east from 179.995 E", 179.995, 0.004, "label:0|59.97000,179.99500"},
+        {"west from 179.995 W", -179.995, -0.004, "label:0|59.97000,-179.99500"},
+    };
+    for (const auto& c : cases) {
+        FixtureFolder folder;
+        PelagorOptions options;
+        options.levels = 8;
+        options.stationLon = c.stationLon;
+        options.levelDLon = c.step;
+        const QString name = folder.WriteBytes("release.bin", PelagorMessage(options));
+        TArchive archive;
+        QStringList list;
+        ASSERT_TRUE(archive.LoadBUFR(name, true, list)) << c.what;
+        const auto t = ReportTrajectory(archive.PrimUARep);
+        ASSERT_TRUE(t.has_value()) << c.what;
+        // The launch point, then levels 1 to 7 (level 0 is 2 m above the ground).
+        std::vector<std::pair<double, double>> expected;
+        for (int i = 0; i < options.levels; ++i) {
+            double lon = c.stationLon + c.step * i;
+            if (lon > 180)
+                lon -= 360;
+            else if (lon < -180)
+                lon += 360;
+            expected.push_back({59.97 + 0.0123 * i, lon});
+        }
+        ASSERT_GT(std::fabs(c.stationLon + c.step * (options.levels - 1)), 180)
+            << "the track crosses";
+
+        const QString kmlPath = WriteKmlFile(name, *t);
+        int rc = 0;
+        run("xmllint", {"--nonet", "--noout", "--schema", schemaPath(), kmlPath}, rc);
+        EXPECT_EQ(rc, 0) << c.what << ": the KML document must validate";
+        const QStringList tuples = xpathText(kmlPath, "string(//*[local-name()='coordinates'])")
+                                       .split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(tuples.size(), int(expected.size())) << c.what;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const QStringList v = tuples[int(i)].split(',');
+            ASSERT_EQ(v.size(), 3) << tuples[int(i)].toStdString();
+            EXPECT_NEAR(v[0].toDouble(), expected[i].second, 2e-5) << c.what << " " << i;
+            EXPECT_NEAR(v[1].toDouble(), expected[i].first, 2e-5) << c.what << " " << i;
+        }
+
+        const QString page = WriteStaticMapPage(name, *t, {"https://maps.example.org", ""});
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const auto img =
+            QRegularExpression("<img src=\"([^\"]*)\">").match(QString::fromUtf8(file.readAll()));
+        ASSERT_TRUE(img.hasMatch()) << c.what;
+        const QUrlQuery query(QUrl(htmlUnescape(img.captured(1))));
+        EXPECT_EQ(query.queryItemValue("markers"), c.marker);
+        const QString path = query.queryItemValue("path", QUrl::FullyDecoded);
+        const QString prefix = "color:0x0000FF80|weight:5|enc:";
+        ASSERT_TRUE(path.startsWith(prefix)) << path.toStdString();
+        const auto decoded = DecodePolylinePath(path.mid(prefix.size()));
+        ASSERT_TRUE(decoded.has_value()) << path.toStdString();
+        ASSERT_EQ(decoded->size(), expected.size()) << c.what;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_NEAR((*decoded)[i].first, expected[i].first, 2e-5) << c.what << " " << i;
+            EXPECT_NEAR((*decoded)[i].second, expected[i].second, 2e-5) << c.what << " " << i;
+        }
     }
 }
 
@@ -361,13 +449,7 @@ TEST(TrajectoryExport, KmlValidatesAndReadsBack)
         EXPECT_NE(rc, 0) << wrong.toStdString();
     }
 
-    const auto xpath = [&](const char* expression) {
-        QString value =
-            QString::fromUtf8(run("xmllint", {"--nonet", "--xpath", expression, kmlPath}, rc));
-        if (value.endsWith('\n')) // xmllint ends its output with a line break
-            value.chop(1);
-        return value;
-    };
+    const auto xpath = [&](const char* expression) { return xpathText(kmlPath, expression); };
     EXPECT_EQ(xpath("string(//*[local-name()='name'])"),
               "Полет радиозонда ВЕ27612:Запуск & <пробный> №1 ✓");
     EXPECT_EQ(xpath("string(//*[local-name()='LookAt']/*[local-name()='longitude'])"), "37.500000");

@@ -201,6 +201,21 @@ TEST(LevelSeries, FTRTrackUsesTheStationProgramsConstants)
     EXPECT_NEAR(other.p3D2.X[1], 27.8315, 5e-5);
     EXPECT_TRUE(other.XY.Empty());
     EXPECT_EQ(second.SecFTR.Count(), 0);
+
+    // A track across the date line, east and west: half a degree of longitude either way (and
+    // a longitude beyond 99 degrees west is a position, not a missing value).
+    for (const float start : {179.75f, -179.75f}) {
+        TArchive across;
+        TViewerSeries drift;
+        tLevelRow from = a, to = b;
+        from.Longitude = start;
+        to.Longitude = start > 0 ? -179.75f : 179.75f;
+        for (const tLevelRow& r : {from, to})
+            across.PrimFTR.Add(r);
+        drift.PlotPrimaryCOR(across);
+        ASSERT_EQ(drift.XY.Count(), 2) << start;
+        EXPECT_NEAR(drift.XY.X(1), start > 0 ? 27.8315 : -27.8315, 5e-5) << start;
+    }
 }
 
 TEST(LevelSeries, SecondaryCoordinatesWithoutAzimuthGiveNoTrack)

@@ -10,7 +10,7 @@ QByteArray PelagorMessage(const PelagorOptions& o)
     m.abMessage = o.abMessage;
     m.stationIndex = 26063;
     m.stationLat = 59.97;
-    m.stationLon = 30.3;
+    m.stationLon = o.stationLon;
     m.groundHeight = 4;
     m.barometerHeight = 5.5;
     m.releaseHeight = 6;
@@ -58,7 +58,7 @@ QByteArray PelagorMessage(const PelagorOptions& o)
         const float t = float(30 * i);
         m.AddLevel(MakeLevel(t, 1010.f - 35.f * float(i), 6.f + 330.f * float(i),
                              8.5f - 2.25f * float(i), 4.f - 2.5f * float(i), float(10 * i % 360),
-                             2.5f + 1.5f * float(i), 0.0123 * i, -0.0217 * i,
+                             2.5f + 1.5f * float(i), 0.0123 * i, o.levelDLon * i,
                              i == 0 ? LevelFlags::Surface : LevelFlags::SignificantTempHum));
     }
     for (int i = 0; i < o.shears; ++i) {

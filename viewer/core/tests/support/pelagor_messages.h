@@ -11,6 +11,8 @@ struct PelagorOptions {
     bool metadataMissing = false; // every metadata value left at its missing value
     int levels = 12;
     int shears = 2;
+    double stationLon = 30.3;   // degrees east
+    double levelDLon = -0.0217; // longitude displacement of level i: i times this, degrees
 };
 
 // The message (without bulletin framing).
