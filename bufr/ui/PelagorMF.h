@@ -313,6 +313,7 @@ private:
     bool batchRan = false;
     bool batchSucceeded = false;
     bool batchMode = false; // a batch send: no dialog and no question of its own
+    bool stateFileBusy = false; // a send found the state file held by a live copy and said so
     QString bbbText;
     int busy = 1; // the creation counts until Initialise has ended
     QList<TPendingHandOver> pendingHandOvers;

@@ -141,10 +141,36 @@ TEST_F(ConcurrentRuns, ABatchThatCannotGetTheStateFileSendsNothing)
     ASSERT_TRUE(held.tryLock(0));
     QString errors;
     EXPECT_EQ(RunPelagor(station.path(), runtime.path(), batch(), errors), 1);
-    EXPECT_TRUE(errors.contains(QString::fromUtf8("занят другой копией Pelagor")))
+    // Said once, though the run's close finds the file held too.
+    EXPECT_EQ(errors.count(QString::fromUtf8("занят другой копией Pelagor")), 1)
         << errors.toStdString();
     EXPECT_TRUE(files(root.path()).isEmpty());
     EXPECT_EQ(state("BUFR", "NNN"), -1);
+}
+
+TEST_F(ConcurrentRuns, ALockFileLeftByAPowerFailureStopsNoRun)
+{
+    STATION_NEED_PYTHON_MODULE("pyftpdlib");
+    auto server = ftpServer();
+    WriteZolk(station.path(), "TLG=1\r\nBUFR=2\r\n", FtpTask("FTPBIN", server->port()));
+    // Created, never written: what a power failure right after its creation leaves.
+    QFile left(TStateFileLock::LockFileOf(station.filePath("ASCVAR.CNF")));
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.close();
+
+    // Two runs at once find it: each takes its own numbers.
+    auto first = StartPelagor(station.path(), runtime.path(), batch());
+    auto second = StartPelagor(station.path(), runtime.path(), batch());
+    for (QProcess* run : {first.get(), second.get()}) {
+        ASSERT_TRUE(run->waitForFinished(30000));
+        const QString errors = QString::fromLocal8Bit(run->readAllStandardError());
+        EXPECT_EQ(run->exitCode(), 0) << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QString::fromUtf8("занят"))) << errors.toStdString();
+    }
+    EXPECT_EQ(files(root.path()), (QStringList{"RUMS00000000.b", "RUMS00000001.b"}));
+    EXPECT_NE(bulletinNumber(readFile(root.filePath("RUMS00000000.b"))),
+              bulletinNumber(readFile(root.filePath("RUMS00000001.b"))));
+    EXPECT_EQ(state("BUFR", "NNN"), 2);
 }
 
 TEST_F(ConcurrentRuns, TemporaryFileOfAKilledUploadIsDeletedByTheNextRun)
