@@ -243,9 +243,7 @@ TEST_F(ConcurrentRuns, AHandOverDuringASendWaitsUntilTheSendHasEnded)
     w->CheckField(5);
     TSingleInstance instance(runtime.path());
     ASSERT_FALSE(instance.ActivateRunningInstance({}));
-    QObject::connect(&instance, &TSingleInstance::ArgumentsReceived, w.get(),
-                     &TmfPelagor::HandOver);
-    QObject::connect(w.get(), &TmfPelagor::HandOverDone, &instance, &TSingleInstance::Reply);
+    w->TakeHandOvers(instance);
 
     ASSERT_TRUE(w->SendPart(7)) << recorder.Messages.join('|').toStdString();
     const QString file = w->Message()->bufrFile;
@@ -279,4 +277,94 @@ TEST_F(ConcurrentRuns, AHandOverDuringASendWaitsUntilTheSendHasEnded)
     EXPECT_TRUE(waitFor([&] { return w->Message()->releaseFile == second.info; }, 10000));
     EXPECT_TRUE(waitFor([&] { return later->state() == QProcess::NotRunning; }, 10000));
     EXPECT_EQ(later->exitCode(), 0);
+}
+
+TEST_F(ConcurrentRuns, ABatchOfAnotherConfigurationRunsAloneBesideTheWindow)
+{
+    STATION_NEED_PYTHON_MODULE("pyftpdlib");
+    auto server = ftpServer();
+    WriteZolk(station.path(), "TLG=1\r\nBUFR=2\r\n", FtpTask("FTPBIN", server->port()));
+    auto window = StartPelagor(station.path(), runtime.path(), StationSwitches(station.path()));
+    const QString socket = QDir(runtime.path()).filePath(kPelagorWindowClass);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            QLocalSocket probe;
+            probe.connectToServer(socket);
+            return probe.waitForConnected(100);
+        },
+        20000));
+
+    // Another station folder that only keeps its files, with its own state file.
+    QTemporaryDir other;
+    const QevraChainRelease spooled = MakeStation(other.path(), 5);
+    ASSERT_TRUE(spooled.ok) << spooled.error.toStdString();
+    WriteZolk(other.path(), "TLG=1\r\nBUFR=1\r\n");
+    QString errors;
+    EXPECT_EQ(RunPelagor(other.path(), runtime.path(),
+                         StationSwitches(other.path()) +
+                             QStringList{"/I", spooled.info, "/T", "1", "/B1", "1"},
+                         errors, 30000),
+              0)
+        << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QString::fromUtf8("другой папкой настроек")))
+        << errors.toStdString();
+    // Kept by its own channel and numbered from its own state: nothing went to the window's
+    // server, nothing came from the window's numbers.
+    EXPECT_TRUE(files(root.path()).isEmpty());
+    EXPECT_EQ(TMyIniFile(other.filePath("ASCVAR.CNF")).ReadInteger("BUFR", "NNN", -1), 1);
+    EXPECT_EQ(state("BUFR", "NNN"), -1);
+    EXPECT_EQ(window->state(), QProcess::Running);
+    window->kill();
+    window->waitForFinished(5000);
+}
+
+TEST_F(ConcurrentRuns, ABatchTheWindowDoesNotBeginInTimeIsWithdrawnAndSentOnceByItsStart)
+{
+    STATION_NEED_PYTHON_MODULE("pyftpdlib");
+    auto server = ftpServer();
+    WriteZolk(station.path(), "TLG=1\r\nBUFR=2\r\n", FtpTask("FTPBIN", server->port()));
+    // The window of this station, with the exit guard: closing it asks first.
+    TRecorder recorder;
+    auto w = MakeWindow(station.path(), recorder, CreateReleaseReader, {"/Q"});
+    w->Initialise();
+    TSingleInstance instance(runtime.path());
+    ASSERT_FALSE(instance.ActivateRunningInstance({}));
+    w->TakeHandOvers(instance);
+
+    // The observer leaves the question open while a batch start hands its batch over.
+    std::unique_ptr<QProcess> start;
+    w->AskMC = [&](const QStringList&, int, int, int) {
+        QSignalSpy received(&instance, &TSingleInstance::ArgumentsReceived);
+        start = StartPelagor(station.path(), runtime.path(), batch());
+        EXPECT_TRUE(received.wait(10000));
+        EXPECT_TRUE(
+            waitFor([&] { return start->state() == QProcess::NotRunning; }, kBeginWaitMs + 30000));
+        return 1; // go on working
+    };
+    EXPECT_FALSE(w->close());
+    ASSERT_TRUE(start);
+    const QString errors = QString::fromLocal8Bit(start->readAllStandardError());
+    EXPECT_EQ(start->exitCode(), 0) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QString::fromUtf8("запуск отозван"))) << errors.toStdString();
+    EXPECT_EQ(files(root.path()), QStringList{"RUMS00000000.b"});
+
+    // The question closed, the window takes its queued hand-over: withdrawn, it is dropped.
+    QTest::qWait(500);
+    EXPECT_TRUE(w->Message()->releaseFile.isEmpty());
+    EXPECT_EQ(files(root.path()), QStringList{"RUMS00000000.b"});
+    EXPECT_EQ(readFile(log()).count("STOR "), 1);
+
+    // A window that is free carries out the next batch itself.
+    bool done = false;
+    int exitCode = -1;
+    auto next = StartPelagor(station.path(), runtime.path(), batch("/B2"));
+    QObject::connect(next.get(), qOverload<int, QProcess::ExitStatus>(&QProcess::finished),
+                     [&](int Code) {
+                         exitCode = Code;
+                         done = true;
+                     });
+    ASSERT_TRUE(waitFor([&] { return done; }, 30000));
+    EXPECT_EQ(exitCode, 0) << next->readAllStandardError().toStdString();
+    EXPECT_EQ(w->Message()->releaseFile, release.info);
+    EXPECT_EQ(files(root.path()), (QStringList{"RUMS00000000.b", "RUMS00000001.b"}));
 }
