@@ -81,6 +81,21 @@ protected:
             << error.toStdString();
         return s;
     }
+    // The window of this station, once it takes hand-overs; none when it does not.
+    std::unique_ptr<QProcess> startWindow()
+    {
+        auto window =
+            StartPelagor(station.path(), runtime.path(), StationSwitches(station.path()));
+        const QString socket = QDir(runtime.path()).filePath(kPelagorWindowClass);
+        const bool listening = waitFor(
+            [&] {
+                QLocalSocket probe;
+                probe.connectToServer(socket);
+                return probe.waitForConnected(100);
+            },
+            20000);
+        return listening ? std::move(window) : nullptr;
+    }
     QString log() const { return station.filePath("ftp.log"); }
     int state(const QString& Section, const QString& Key)
     {
@@ -198,15 +213,8 @@ TEST_F(ConcurrentRuns, ABatchHandedToTheRunningWindowEndsWithThatWindowsResult)
     // The server drops the first upload; the later ones go through.
     auto server = ftpServer({"--fault", "drop:1", "--once"});
     WriteZolk(station.path(), "TLG=1\r\nBUFR=2\r\n", FtpTask("FTPBIN", server->port()));
-    auto window = StartPelagor(station.path(), runtime.path(), StationSwitches(station.path()));
-    const QString socket = QDir(runtime.path()).filePath(kPelagorWindowClass);
-    ASSERT_TRUE(waitFor(
-        [&] {
-            QLocalSocket probe;
-            probe.connectToServer(socket);
-            return probe.waitForConnected(100);
-        },
-        20000));
+    auto window = startWindow();
+    ASSERT_TRUE(window);
 
     // The window's send fails: the start learns it, with the reason, and the window shows no
     // box - it goes on taking hand-overs.
@@ -284,15 +292,8 @@ TEST_F(ConcurrentRuns, ABatchOfAnotherConfigurationRunsAloneBesideTheWindow)
     STATION_NEED_PYTHON_MODULE("pyftpdlib");
     auto server = ftpServer();
     WriteZolk(station.path(), "TLG=1\r\nBUFR=2\r\n", FtpTask("FTPBIN", server->port()));
-    auto window = StartPelagor(station.path(), runtime.path(), StationSwitches(station.path()));
-    const QString socket = QDir(runtime.path()).filePath(kPelagorWindowClass);
-    ASSERT_TRUE(waitFor(
-        [&] {
-            QLocalSocket probe;
-            probe.connectToServer(socket);
-            return probe.waitForConnected(100);
-        },
-        20000));
+    auto window = startWindow();
+    ASSERT_TRUE(window);
 
     // Another station folder that only keeps its files, with its own state file.
     QTemporaryDir other;
