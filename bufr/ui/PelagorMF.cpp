@@ -3,6 +3,7 @@
 #include "PelagorMF.h"
 
 #include "PelagorMF_shared.h"
+#include "SingleInstance.h"
 #include "base/UAuxUtils.h"
 #include "fMCMbx.h"
 #include "readers/ReleaseReaders.h"
@@ -44,7 +45,12 @@ QPushButton* TmfPelagor::SendButton(int Tag) const
 
 QString TmfPelagor::StateFile() const
 {
-    return cnfPath(context.StateFolder, "ASCVAR.CNF");
+    return StateFileIn(context.StateFolder);
+}
+
+QString TmfPelagor::StateFileIn(const QString& StateFolder)
+{
+    return cnfPath(StateFolder, "ASCVAR.CNF");
 }
 
 QString TmfPelagor::AboutText() const
@@ -114,12 +120,11 @@ bool TmfPelagor::formClose()
     if (stateChanged && message)
         writeState();
     message.reset();
-    // Batches handed over and not carried out yet: their starts learn that nothing went out.
+    // Batches handed over and not begun: their starts carry them out themselves.
     for (const TPendingHandOver& h : qAsConst(pendingHandOvers))
         if (h.Request != 0)
-            emit HandOverDone(
-                h.Request, 1,
-                {QStringLiteral("Pelagor завершает работу: пакетный запуск не выполнен")});
+            emit HandOverDone(h.Request, kHandOverDeclined,
+                              {QStringLiteral("Работающая копия Pelagor завершает работу")});
     pendingHandOvers.clear();
     return true;
 }

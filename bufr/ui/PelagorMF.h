@@ -34,6 +34,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class TSingleInstance;
 
 // Where the start-up put things.
 struct TStartContext {
@@ -72,8 +73,13 @@ public:
     // Switches handed over by a later start (Request names it): the release is opened and a
     // batch carried out by the batch rules. Hand-overs wait while a send, the opening of a
     // release or another hand-over is in progress. HandOverDone answers each: at once for a
-    // plain start, with the batch's result (0 sent, 1 not) and its messages for a batch.
+    // plain start, with the batch's result (0 sent, 1 not) and its messages for a batch. A
+    // batch of another configuration folder or state file is declined at once
+    // (kHandOverDeclined), and so are those still waiting when the window closes; a batch
+    // whose start has withdrawn it is dropped.
     void HandOver(const QStringList& Arguments, int Request = 0);
+    // Takes the hand-overs that Instance receives, asking it before a batch begins.
+    void TakeHandOvers(TSingleInstance& Instance);
     // The text of "О программе".
     QString AboutText() const;
 
@@ -142,6 +148,8 @@ public:
     bool StateChanged() const { return stateChanged; }
     bool FormReady() const { return formReady; }
     QString StateFile() const;
+    // The state file ASCVAR.CNF of a state folder.
+    static QString StateFileIn(const QString& StateFolder);
 
 signals:
     void HandOverDone(int Request, int Status, const QStringList& Messages);
@@ -313,7 +321,10 @@ private:
     bool batchRan = false;
     bool batchSucceeded = false;
     bool batchMode = false; // a batch send: no dialog and no question of its own
+    bool stateFileBusy = false; // a send found the state file held by a live copy and said so
     QString bbbText;
     int busy = 1; // the creation counts until Initialise has ended
     QList<TPendingHandOver> pendingHandOvers;
+    // Whether the start of a handed batch still waits for it (TSingleInstance::Begin).
+    std::function<bool(int Request)> beginHandOver;
 };

@@ -2,14 +2,32 @@
 // handed over by later starts and queued while the window is busy, the batch answers.
 #include "PelagorMF.h"
 
+#include "SingleInstance.h"
 #include "base/UAuxUtils.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTimer>
 
 #include <cstdio>
+
+namespace {
+
+// Whether A and B name the same file or folder, links followed; one that does not exist yet
+// by its folder and name.
+bool samePath(const QString& A, const QString& B)
+{
+    const auto canonical = [](const QString& Path) {
+        const QFileInfo f(Path);
+        return f.exists() ? f.canonicalFilePath()
+                          : QFileInfo(f.absolutePath()).canonicalFilePath() + '/' + f.fileName();
+    };
+    return !A.isEmpty() && !B.isEmpty() && canonical(A) == canonical(B);
+}
+
+} // namespace
 
 bool TmfPelagor::runStartRelease(const QString& Release, int Reason, bool First, bool Second)
 {
@@ -84,8 +102,22 @@ void TmfPelagor::HandOver(const QStringList& Arguments, int Request)
         // told when it is carried out
     }
     // A plain start only waits until its switches are taken.
-    if (!batch)
+    if (!batch) {
         emit HandOverDone(Request, 0, {});
+    } else if (closing) {
+        emit HandOverDone(Request, kHandOverDeclined,
+                          {QStringLiteral("Работающая копия Pelagor завершает работу")});
+        return;
+    } else if (!samePath(SwitchValue(Arguments, "C"), context.ConfigFolder) ||
+               !samePath(SwitchValue(Arguments, "S"), StateFile())) {
+        // Sent from here it would go through this window's channels with this window's
+        // numbers: its start carries it out with its own.
+        const QString why = QStringLiteral("Работающая копия Pelagor работает с другой папкой "
+                                           "настроек или другим файлом состояния");
+        WriteLog(why + ": " + Arguments.join(' '));
+        emit HandOverDone(Request, kHandOverDeclined, {why});
+        return;
+    }
     pendingHandOvers.append({Arguments, batch ? Request : 0});
     if (busy == 0)
         QTimer::singleShot(0, this, &TmfPelagor::runHandOvers);
@@ -123,8 +155,13 @@ void TmfPelagor::carryOut(const QStringList& Arguments, int Request)
         return;
     }
 
-    // A batch: carried out by the batch rules, its messages to this program's report and back
-    // to the start that handed it over.
+    // A batch: carried out only while its start still waits for it (it withdraws it when held
+    // too long), by the batch rules, its messages to this program's report and back to the
+    // start that handed it over.
+    if (Request != 0 && !(beginHandOver && beginHandOver(Request))) {
+        WriteLog(QStringLiteral("Пакетный запуск отозван: ") + Arguments.join(' '));
+        return;
+    }
     QStringList reported;
     const auto savedMessage = ShowMessage;
     const auto savedAsk = AskMC;
@@ -148,6 +185,13 @@ void TmfPelagor::carryOut(const QStringList& Arguments, int Request)
     ShowMessage = savedMessage;
     AskMC = savedAsk;
     emit HandOverDone(Request, sent ? 0 : 1, reported);
+}
+
+void TmfPelagor::TakeHandOvers(TSingleInstance& Instance)
+{
+    connect(&Instance, &TSingleInstance::ArgumentsReceived, this, &TmfPelagor::HandOver);
+    connect(this, &TmfPelagor::HandOverDone, &Instance, &TSingleInstance::Reply);
+    beginHandOver = [&Instance](int Request) { return Instance.Begin(Request); };
 }
 
 void TmfPelagor::UseBatchAnswers(const std::function<void(const QString&)>& Report)

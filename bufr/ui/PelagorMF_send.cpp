@@ -102,6 +102,10 @@ bool TmfPelagor::SendPart(int Tag)
     const TBusy b(*this);
     try {
         return SendTag::IsText(Tag) ? sendText(Tag) : sendBUFR(Tag);
+    } catch (const TStateFileBusy& e) {
+        stateFileBusy = true;
+        ShowMessage(e.message());
+        return false;
     } catch (const StationError& e) {
         ShowMessage(e.message());
         return false;

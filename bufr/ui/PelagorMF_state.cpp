@@ -118,8 +118,10 @@ void TmfPelagor::writeState()
 {
     TMyIniFile ini(StateFile());
     try {
-        // The counters as other runs left them: this run's write never puts one back.
-        const TStateFileLock lock(StateFile());
+        // The counters as other runs left them: this run's write never puts one back. A run
+        // that has found the file held by a live copy and said so does not wait for it again.
+        const TStateFileLock lock(StateFile(),
+                                  stateFileBusy ? 0 : TStateFileLock::DefaultTimeoutMs);
         RefreshCounters(ini, counters);
         SaveReleaseState(ini, TStateMode::State, currentMetadata(), counters, message->launchTime);
         if (options.ObserverOn) {
@@ -128,6 +130,11 @@ void TmfPelagor::writeState()
                 observers << cmbObserver->itemText(i);
             WriteObservers(ini, observers);
         }
+    } catch (const TStateFileBusy& e) {
+        if (stateFileBusy)
+            WriteLog(e.message());
+        else
+            ShowMessage(e.message());
     } catch (const StationError& e) {
         ShowMessage(e.message());
     }

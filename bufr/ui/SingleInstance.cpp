@@ -4,6 +4,7 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -17,6 +18,8 @@ constexpr int kAnswerMs = 3000; // how long a start waits for the copy's acknowl
 constexpr int kAttempts = 20;
 const QByteArray kAcknowledged = "ACK";
 const QByteArray kConfirmed = "GO";
+const QByteArray kBegin = "BEGIN";         // the copy asks whether to begin a batch
+const QByteArray kWithdrawn = "WITHDRAWN"; // the batch is not begun by the copy
 
 void writeFrame(QLocalSocket& Socket, const QByteArray& Frame)
 {
@@ -65,21 +68,60 @@ TSingleInstance::THandOver TSingleInstance::handOver(const QStringList& Argument
     if (!socket.waitForBytesWritten(kAnswerMs) || !readFrame(socket, frame, kAnswerMs) ||
         frame != kAcknowledged)
         return THandOver::NotAnswered;
-    // From here on the copy acts on the switches: this start waits for its result, however
-    // long the copy's work takes.
     writeFrame(socket, kConfirmed);
     socket.waitForBytesWritten(kAnswerMs);
-    if (!readFrame(socket, frame, -1)) {
-        Status = 1;
-        Messages = QStringList{
-            QStringLiteral("Работающая копия Pelagor завершилась, не сообщив результат")};
-        return THandOver::Answered;
+    return awaitResult(socket, Status, Messages);
+}
+
+TSingleInstance::THandOver TSingleInstance::awaitResult(QLocalSocket& Socket, int& Status,
+                                                        QStringList& Messages)
+{
+    QElapsedTimer clock;
+    clock.start();
+    bool begun = false;
+    QByteArray frame;
+    for (;;) {
+        // Once the copy has begun, this start waits for its result however long its work
+        // takes; until then at most kBeginWaitMs.
+        const int wait = begun ? -1 : int(qMax<qint64>(0, kBeginWaitMs - clock.elapsed()));
+        if (!readFrame(Socket, frame, wait)) {
+            if (begun) {
+                Status = 1;
+                Messages = QStringList{
+                    QStringLiteral("Работающая копия Pelagor завершилась, не сообщив результат")};
+                return THandOver::Answered;
+            }
+            if (Socket.state() != QLocalSocket::ConnectedState) {
+                Messages = QStringList{QStringLiteral("Работающая копия Pelagor завершилась, не "
+                                                      "начав пакетный запуск")};
+                return THandOver::NotTaken;
+            }
+            // Withdrawn: the copy is told so, and any question it asks from now on finds this
+            // answer instead of a go.
+            writeFrame(Socket, kWithdrawn);
+            Socket.flush();
+            Messages = QStringList{QStringLiteral("Работающая копия Pelagor не начала пакетный "
+                                                  "запуск за %1 с: запуск отозван")
+                                       .arg(kBeginWaitMs / 1000)};
+            return THandOver::NotTaken;
+        }
+        if (frame == kBegin && !begun) {
+            writeFrame(Socket, kConfirmed);
+            Socket.flush();
+            begun = true;
+        } else if (frame == kWithdrawn) {
+            // The copy did not get the go in time.
+            Messages =
+                QStringList{QStringLiteral("Работающая копия Pelagor не начала пакетный запуск")};
+            return THandOver::NotTaken;
+        } else {
+            QDataStream in(frame);
+            qint32 status = 1;
+            in >> status >> Messages;
+            Status = status;
+            return status == kHandOverDeclined ? THandOver::NotTaken : THandOver::Answered;
+        }
     }
-    QDataStream in(frame);
-    qint32 status = 1;
-    in >> status >> Messages;
-    Status = status;
-    return THandOver::Answered;
 }
 
 TSingleInstance::THandOver TSingleInstance::findRunningCopy(const QStringList& Arguments,
@@ -92,8 +134,9 @@ TSingleInstance::THandOver TSingleInstance::findRunningCopy(const QStringList& A
     lock->setStaleLockTime(0);
     // Two starts at once: one takes the lock, the other finds its socket a moment later.
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        if (handOver(Arguments, Status, Messages) == THandOver::Answered)
-            return THandOver::Answered;
+        const THandOver h = handOver(Arguments, Status, Messages);
+        if (h == THandOver::Answered || h == THandOver::NotTaken)
+            return h;
         if (lock->tryLock(100)) {
             if (!Listen) {
                 lock->unlock();
@@ -127,6 +170,8 @@ TSingleInstance::TBatchHandOver TSingleInstance::HandOverBatch(const QStringList
     switch (findRunningCopy(Arguments, false, Status, Messages)) {
     case THandOver::Answered:
         return TBatchHandOver::Done;
+    case THandOver::NotTaken:
+        return TBatchHandOver::NotTaken;
     case THandOver::NoServer:
         return TBatchHandOver::NoCopy;
     default:
@@ -144,6 +189,9 @@ void TSingleInstance::acceptConnection()
 
 void TSingleInstance::readRequest(QLocalSocket* Socket)
 {
+    // The answer to Begin's question is read by Begin.
+    if (Socket->property("asking").isValid())
+        return;
     QDataStream in(Socket);
     for (;;) {
         in.startTransaction();
@@ -165,8 +213,34 @@ void TSingleInstance::readRequest(QLocalSocket* Socket)
             Socket->setProperty("request", request);
             waiting.insert(request, Socket);
             emit ArgumentsReceived(pending.toStringList(), request);
+        } else if (frame == kWithdrawn) {
+            waiting.remove(Socket->property("request").toInt());
         }
     }
+}
+
+bool TSingleInstance::Begin(int Request)
+{
+    const QPointer<QLocalSocket> socket = waiting.value(Request);
+    bool go = false;
+    if (socket && socket->state() == QLocalSocket::ConnectedState) {
+        socket->setProperty("asking", true);
+        writeFrame(*socket, kBegin);
+        socket->flush();
+        QByteArray frame;
+        go = readFrame(*socket, frame, kAnswerMs) && frame == kConfirmed;
+        if (socket) {
+            socket->setProperty("asking", QVariant());
+            // No go in time: the start learns that its batch is not begun here.
+            if (!go && socket->state() == QLocalSocket::ConnectedState) {
+                writeFrame(*socket, kWithdrawn);
+                socket->flush();
+            }
+        }
+    }
+    if (!go)
+        waiting.remove(Request);
+    return go;
 }
 
 void TSingleInstance::Reply(int Request, int Status, const QStringList& Messages)

@@ -6,7 +6,9 @@
 // A batch start shows no window and no box, from its first step on: its messages go to the
 // error output and to the log of switch L, and a start that cannot go on ends with status 1.
 // Its status tells the script whether the message went out (0) or not (1); a batch handed to a
-// running window ends with that window's result.
+// running window ends with that window's result. A batch is handed only to a window of its own
+// configuration folder and state file, and runs alone when that window declines it or has not
+// begun it within kBeginWaitMs.
 
 #include "PelagorMF.h"
 #include "QtRussian.h"
@@ -89,11 +91,18 @@ bool readStart(const QStringList& Arguments, bool Batch, const TReport& Report,
 
 // The start handed to a running copy: the status to end with when that copy took it (a batch
 // with the batch's result, a plain start with 0), nothing when this run goes on.
-std::optional<int> handToRunningCopy(TSingleInstance& Instance, const TStartSwitches& S, bool Batch)
+std::optional<int> handToRunningCopy(TSingleInstance& Instance, const TStartContext& Context,
+                                     bool Batch)
 {
-    const QStringList handed = HandOverArguments(S, QDir::currentPath());
+    const TStartSwitches& s = Context.Switches;
     if (!Batch)
-        return Instance.ActivateRunningInstance(handed) ? std::optional<int>(0) : std::nullopt;
+        return Instance.ActivateRunningInstance(HandOverArguments(s, QDir::currentPath()))
+                   ? std::optional<int>(0)
+                   : std::nullopt;
+    const QString config =
+        Context.ConfigFolder.isEmpty() ? Context.ProgramFolder : Context.ConfigFolder;
+    const QStringList handed = HandOverArguments(s, QDir::currentPath(), config,
+                                                 TmfPelagor::StateFileIn(Context.StateFolder));
     int status = 1;
     QStringList messages;
     switch (Instance.HandOverBatch(handed, status, messages)) {
@@ -105,6 +114,11 @@ std::optional<int> handToRunningCopy(TSingleInstance& Instance, const TStartSwit
         // Its numbers are safe beside a copy that hangs: they are taken under the lock.
         batchReport(QStringLiteral("Работающая копия Pelagor не отвечает: пакетный запуск "
                                    "выполняется отдельно"));
+        break;
+    case TSingleInstance::TBatchHandOver::NotTaken:
+        // Nothing of it is done there: it goes out from here, its numbers safe under the lock.
+        for (const QString& m : messages)
+            batchReport(m + QStringLiteral(": пакетный запуск выполняется отдельно"));
         break;
     case TSingleInstance::TBatchHandOver::NoCopy:
         break;
@@ -153,9 +167,7 @@ int runWindow(QApplication& App, const TStartContext& Context, TSingleInstance& 
     if (Batch)
         window.UseBatchAnswers(batchReport);
     // Hand-overs that come while the window is made wait until it is ready.
-    QObject::connect(&Instance, &TSingleInstance::ArgumentsReceived, &window,
-                     &TmfPelagor::HandOver);
-    QObject::connect(&window, &TmfPelagor::HandOverDone, &Instance, &TSingleInstance::Reply);
+    window.TakeHandOvers(Instance);
     try {
         window.Initialise();
     } catch (const StationError& e) {
@@ -203,13 +215,21 @@ int main(int argc, char* argv[])
         report(e.message());
         return 1;
     }
-    if (const std::optional<int> status = handToRunningCopy(*instance, s, batch))
-        return *status;
-
     context.ProgramFolder = s.WorkingFolder ? QDir::currentPath() : app.applicationDirPath();
-    if (!findConfigFolder(s, batch, report, context.ConfigFolder))
+    const auto findFolders = [&] {
+        if (!findConfigFolder(s, batch, report, context.ConfigFolder))
+            return false;
+        context.StateFolder = stateFolderFor(context.ProgramFolder);
+        return true;
+    };
+    // A batch (which asks nothing) knows its folders before it is handed over: it goes only to a
+    // window of the same ones. A plain start hands over before anything is asked.
+    if (batch && !findFolders())
+        return 1;
+    if (const std::optional<int> status = handToRunningCopy(*instance, context, batch))
+        return *status;
+    if (!batch && !findFolders())
         return 1;
     setStartValues(s);
-    context.StateFolder = stateFolderFor(context.ProgramFolder);
     return runWindow(app, context, *instance, batch, !arguments.isEmpty() && s.Minimise);
 }

@@ -60,7 +60,8 @@ bool AcceptStartRelease(const QString& Path)
            (Path.contains(QLatin1String(".info")) || Path.contains(QLatin1String(".INFO")));
 }
 
-QStringList HandOverArguments(const TStartSwitches& Switches, const QString& WorkingFolder)
+QStringList HandOverArguments(const TStartSwitches& Switches, const QString& WorkingFolder,
+                              const QString& ConfigFolder, const QString& StateFile)
 {
     QStringList a;
     if (!Switches.Release.isEmpty())
@@ -73,5 +74,9 @@ QStringList HandOverArguments(const TStartSwitches& Switches, const QString& Wor
     if (Switches.BatchSecond)
         a << "-B2"
           << "1";
+    if (!ConfigFolder.isEmpty())
+        a << "-C" << ConfigFolder;
+    if (!StateFile.isEmpty())
+        a << "-S" << StateFile;
     return a;
 }

@@ -33,5 +33,9 @@ TStartSwitches ReadStartSwitches(const QStringList& Arguments);
 bool AcceptStartRelease(const QString& Path);
 
 // The switches as a second start hands them to the running copy: only those it acts on
-// (I, T, B1, B2), with the release path made absolute against WorkingFolder.
-QStringList HandOverArguments(const TStartSwitches& Switches, const QString& WorkingFolder);
+// (I, T, B1, B2), with the release path made absolute against WorkingFolder. A batch adds its
+// configuration folder (C) and its state file (S, a switch of hand-overs only): the copy
+// carries a batch out only when both are its own.
+QStringList HandOverArguments(const TStartSwitches& Switches, const QString& WorkingFolder,
+                              const QString& ConfigFolder = QString(),
+                              const QString& StateFile = QString());

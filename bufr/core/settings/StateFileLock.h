@@ -2,20 +2,30 @@
 // The lock that runs of Pelagor take on the state file ASCVAR.CNF before they read, use and
 // write its sequence numbers: a lock file beside it (the state file's name followed by ".lock").
 // Two runs at once - a window and a batch, or two batches - thus never take the same number.
-// A lock left by a process that is gone is taken over at once; a live one is waited for.
+//
+// What locks is the system's lock on the open lock file (flock), which ends with the process
+// that holds it, however that process ends. The file's content and age mean nothing: a file
+// left by a run that was killed or cut off by a power failure - empty, unreadable or of an older
+// format - is no lock and is taken at once. Only a live run that holds it is waited for.
+
+#include "StationError.h"
 
 #include <QString>
-#include <memory>
 
-class QLockFile;
+// The state file is held by a live run that did not let it go in time.
+class TStateFileBusy : public InOutError {
+public:
+    using InOutError::InOutError;
+};
 
 class TStateFileLock {
 public:
     // How long a run waits for the lock before it gives up.
     static constexpr int DefaultTimeoutMs = 5000;
 
-    // Takes the lock of StateFile, waiting at most TimeoutMs. InOutError "Файл состояния ...
-    // занят другой копией Pelagor" when it does not come.
+    // Takes the lock of StateFile, waiting at most TimeoutMs (0: one attempt).
+    // TStateFileBusy "Файл состояния ... занят другой копией Pelagor" when a live run holds it
+    // all that time; InOutError when the lock file cannot be made or opened.
     explicit TStateFileLock(const QString& StateFile, int TimeoutMs = DefaultTimeoutMs);
     ~TStateFileLock();
     TStateFileLock(const TStateFileLock&) = delete;
@@ -25,5 +35,6 @@ public:
     static QString LockFileOf(const QString& StateFile);
 
 private:
-    std::unique_ptr<QLockFile> m_lock;
+    QByteArray path;
+    int fd = -1;
 };

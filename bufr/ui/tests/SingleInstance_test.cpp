@@ -5,6 +5,7 @@
 
 #include "SingleInstance.h"
 #include "StationError.h"
+#include "support/pelagor_process.h"
 #include "support/pelagor_test_support.h"
 
 #include <QDir>
@@ -55,28 +56,29 @@ TEST(SingleInstance, SecondStartHandsOverAndTheFirstOpensTheRelease)
 
     TSingleInstance first(runtime.path());
     ASSERT_FALSE(first.ActivateRunningInstance({}));
-    QObject::connect(&first, &TSingleInstance::ArgumentsReceived, window.get(),
-                     &TmfPelagor::HandOver);
-    QObject::connect(window.get(), &TmfPelagor::HandOverDone, &first, &TSingleInstance::Reply);
+    window->TakeHandOvers(first);
     QSignalSpy received(&first, &TSingleInstance::ArgumentsReceived);
 
-    QProcess second;
-    start(second, runtime.path(), {"/I", release, "/T", "2", "/B1", "1", "/M"});
+    // The batch of the window's own configuration folder and state file.
+    const auto second = StartPelagor(station.path(), runtime.path(),
+                                     StationSwitches(station.path()) +
+                                         QStringList{"/I", release, "/T", "2", "/B1", "1", "/M"});
     ASSERT_TRUE(received.wait(10000));
     // The batch runs here, in this process's event loop, while the second start waits.
-    for (int i = 0; i < 200 && second.state() != QProcess::NotRunning; ++i)
+    for (int i = 0; i < 200 && second->state() != QProcess::NotRunning; ++i)
         QTest::qWait(50);
-    ASSERT_EQ(second.state(), QProcess::NotRunning);
+    ASSERT_EQ(second->state(), QProcess::NotRunning);
     // The fake release holds no levels to send: the start learns that nothing went out, and
     // why, and the window asked and showed nothing.
-    EXPECT_EQ(second.exitCode(), 1);
-    const QString errors = QString::fromLocal8Bit(second.readAllStandardError());
+    EXPECT_EQ(second->exitCode(), 1);
+    const QString errors = QString::fromLocal8Bit(second->readAllStandardError());
     EXPECT_TRUE(errors.contains(QString::fromUtf8("Нет данных выпуска 20261123-2330")))
         << errors.toStdString();
     EXPECT_TRUE(recorder.Messages.isEmpty()) << recorder.Messages.join('|').toStdString();
     EXPECT_TRUE(recorder.Questions.isEmpty());
     EXPECT_EQ(received.first().first().toStringList(),
-              (QStringList{"-I", release, "-T", "2", "-B1", "1"}));
+              (QStringList{"-I", release, "-T", "2", "-B1", "1", "-C", station.path(), "-S",
+                           station.filePath("ASCVAR.CNF")}));
 
     EXPECT_TRUE(window->FormReady());
     EXPECT_TRUE(window->lblAscent->text().startsWith("20261123-2330|"));

@@ -81,6 +81,21 @@ protected:
             << error.toStdString();
         return s;
     }
+    // The window of this station, once it takes hand-overs; none when it does not.
+    std::unique_ptr<QProcess> startWindow()
+    {
+        auto window =
+            StartPelagor(station.path(), runtime.path(), StationSwitches(station.path()));
+        const QString socket = QDir(runtime.path()).filePath(kPelagorWindowClass);
+        const bool listening = waitFor(
+            [&] {
+                QLocalSocket probe;
+                probe.connectToServer(socket);
+                return probe.waitForConnected(100);
+            },
+            20000);
+        return listening ? std::move(window) : nullptr;
+    }
     QString log() const { return station.filePath("ftp.log"); }
     int state(const QString& Section, const QString& Key)
     {
@@ -141,10 +156,36 @@ TEST_F(ConcurrentRuns, ABatchThatCannotGetTheStateFileSendsNothing)
     ASSERT_TRUE(held.tryLock(0));
     QString errors;
     EXPECT_EQ(RunPelagor(station.path(), runtime.path(), batch(), errors), 1);
-    EXPECT_TRUE(errors.contains(QString::fromUtf8("занят другой копией Pelagor")))
+    // Said once, though the run's close finds the file held too.
+    EXPECT_EQ(errors.count(QString::fromUtf8("занят другой копией Pelagor")), 1)
         << errors.toStdString();
     EXPECT_TRUE(files(root.path()).isEmpty());
     EXPECT_EQ(state("BUFR", "NNN"), -1);
+}
+
+TEST_F(ConcurrentRuns, ALockFileLeftByAPowerFailureStopsNoRun)
+{
+    STATION_NEED_PYTHON_MODULE("pyftpdlib");
+    auto server = ftpServer();
+    WriteZolk(station.path(), "TLG=1\r\nBUFR=2\r\n", FtpTask("FTPBIN", server->port()));
+    // Created, never written: what a power failure right after its creation leaves.
+    QFile left(TStateFileLock::LockFileOf(station.filePath("ASCVAR.CNF")));
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.close();
+
+    // Two runs at once find it: each takes its own numbers.
+    auto first = StartPelagor(station.path(), runtime.path(), batch());
+    auto second = StartPelagor(station.path(), runtime.path(), batch());
+    for (QProcess* run : {first.get(), second.get()}) {
+        ASSERT_TRUE(run->waitForFinished(30000));
+        const QString errors = QString::fromLocal8Bit(run->readAllStandardError());
+        EXPECT_EQ(run->exitCode(), 0) << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QString::fromUtf8("занят"))) << errors.toStdString();
+    }
+    EXPECT_EQ(files(root.path()), (QStringList{"RUMS00000000.b", "RUMS00000001.b"}));
+    EXPECT_NE(bulletinNumber(readFile(root.filePath("RUMS00000000.b"))),
+              bulletinNumber(readFile(root.filePath("RUMS00000001.b"))));
+    EXPECT_EQ(state("BUFR", "NNN"), 2);
 }
 
 TEST_F(ConcurrentRuns, TemporaryFileOfAKilledUploadIsDeletedByTheNextRun)
@@ -172,15 +213,8 @@ TEST_F(ConcurrentRuns, ABatchHandedToTheRunningWindowEndsWithThatWindowsResult)
     // The server drops the first upload; the later ones go through.
     auto server = ftpServer({"--fault", "drop:1", "--once"});
     WriteZolk(station.path(), "TLG=1\r\nBUFR=2\r\n", FtpTask("FTPBIN", server->port()));
-    auto window = StartPelagor(station.path(), runtime.path(), StationSwitches(station.path()));
-    const QString socket = QDir(runtime.path()).filePath(kPelagorWindowClass);
-    ASSERT_TRUE(waitFor(
-        [&] {
-            QLocalSocket probe;
-            probe.connectToServer(socket);
-            return probe.waitForConnected(100);
-        },
-        20000));
+    auto window = startWindow();
+    ASSERT_TRUE(window);
 
     // The window's send fails: the start learns it, with the reason, and the window shows no
     // box - it goes on taking hand-overs.
@@ -217,9 +251,7 @@ TEST_F(ConcurrentRuns, AHandOverDuringASendWaitsUntilTheSendHasEnded)
     w->CheckField(5);
     TSingleInstance instance(runtime.path());
     ASSERT_FALSE(instance.ActivateRunningInstance({}));
-    QObject::connect(&instance, &TSingleInstance::ArgumentsReceived, w.get(),
-                     &TmfPelagor::HandOver);
-    QObject::connect(w.get(), &TmfPelagor::HandOverDone, &instance, &TSingleInstance::Reply);
+    w->TakeHandOvers(instance);
 
     ASSERT_TRUE(w->SendPart(7)) << recorder.Messages.join('|').toStdString();
     const QString file = w->Message()->bufrFile;
@@ -253,4 +285,87 @@ TEST_F(ConcurrentRuns, AHandOverDuringASendWaitsUntilTheSendHasEnded)
     EXPECT_TRUE(waitFor([&] { return w->Message()->releaseFile == second.info; }, 10000));
     EXPECT_TRUE(waitFor([&] { return later->state() == QProcess::NotRunning; }, 10000));
     EXPECT_EQ(later->exitCode(), 0);
+}
+
+TEST_F(ConcurrentRuns, ABatchOfAnotherConfigurationRunsAloneBesideTheWindow)
+{
+    STATION_NEED_PYTHON_MODULE("pyftpdlib");
+    auto server = ftpServer();
+    WriteZolk(station.path(), "TLG=1\r\nBUFR=2\r\n", FtpTask("FTPBIN", server->port()));
+    auto window = startWindow();
+    ASSERT_TRUE(window);
+
+    // Another station folder that only keeps its files, with its own state file.
+    QTemporaryDir other;
+    const QevraChainRelease spooled = MakeStation(other.path(), 5);
+    ASSERT_TRUE(spooled.ok) << spooled.error.toStdString();
+    WriteZolk(other.path(), "TLG=1\r\nBUFR=1\r\n");
+    QString errors;
+    EXPECT_EQ(RunPelagor(other.path(), runtime.path(),
+                         StationSwitches(other.path()) +
+                             QStringList{"/I", spooled.info, "/T", "1", "/B1", "1"},
+                         errors, 30000),
+              0)
+        << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QString::fromUtf8("другой папкой настроек")))
+        << errors.toStdString();
+    // Kept by its own channel and numbered from its own state: nothing went to the window's
+    // server, nothing came from the window's numbers.
+    EXPECT_TRUE(files(root.path()).isEmpty());
+    EXPECT_EQ(TMyIniFile(other.filePath("ASCVAR.CNF")).ReadInteger("BUFR", "NNN", -1), 1);
+    EXPECT_EQ(state("BUFR", "NNN"), -1);
+    EXPECT_EQ(window->state(), QProcess::Running);
+    window->kill();
+    window->waitForFinished(5000);
+}
+
+TEST_F(ConcurrentRuns, ABatchTheWindowDoesNotBeginInTimeIsWithdrawnAndSentOnceByItsStart)
+{
+    STATION_NEED_PYTHON_MODULE("pyftpdlib");
+    auto server = ftpServer();
+    WriteZolk(station.path(), "TLG=1\r\nBUFR=2\r\n", FtpTask("FTPBIN", server->port()));
+    // The window of this station, with the exit guard: closing it asks first.
+    TRecorder recorder;
+    auto w = MakeWindow(station.path(), recorder, CreateReleaseReader, {"/Q"});
+    w->Initialise();
+    TSingleInstance instance(runtime.path());
+    ASSERT_FALSE(instance.ActivateRunningInstance({}));
+    w->TakeHandOvers(instance);
+
+    // The observer leaves the question open while a batch start hands its batch over.
+    std::unique_ptr<QProcess> start;
+    w->AskMC = [&](const QStringList&, int, int, int) {
+        QSignalSpy received(&instance, &TSingleInstance::ArgumentsReceived);
+        start = StartPelagor(station.path(), runtime.path(), batch());
+        EXPECT_TRUE(received.wait(10000));
+        EXPECT_TRUE(
+            waitFor([&] { return start->state() == QProcess::NotRunning; }, kBeginWaitMs + 30000));
+        return 1; // go on working
+    };
+    EXPECT_FALSE(w->close());
+    ASSERT_TRUE(start);
+    const QString errors = QString::fromLocal8Bit(start->readAllStandardError());
+    EXPECT_EQ(start->exitCode(), 0) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QString::fromUtf8("запуск отозван"))) << errors.toStdString();
+    EXPECT_EQ(files(root.path()), QStringList{"RUMS00000000.b"});
+
+    // The question closed, the window takes its queued hand-over: withdrawn, it is dropped.
+    QTest::qWait(500);
+    EXPECT_TRUE(w->Message()->releaseFile.isEmpty());
+    EXPECT_EQ(files(root.path()), QStringList{"RUMS00000000.b"});
+    EXPECT_EQ(readFile(log()).count("STOR "), 1);
+
+    // A window that is free carries out the next batch itself.
+    bool done = false;
+    int exitCode = -1;
+    auto next = StartPelagor(station.path(), runtime.path(), batch("/B2"));
+    QObject::connect(next.get(), qOverload<int, QProcess::ExitStatus>(&QProcess::finished),
+                     [&](int Code) {
+                         exitCode = Code;
+                         done = true;
+                     });
+    ASSERT_TRUE(waitFor([&] { return done; }, 30000));
+    EXPECT_EQ(exitCode, 0) << next->readAllStandardError().toStdString();
+    EXPECT_EQ(w->Message()->releaseFile, release.info);
+    EXPECT_EQ(files(root.path()), (QStringList{"RUMS00000000.b", "RUMS00000001.b"}));
 }

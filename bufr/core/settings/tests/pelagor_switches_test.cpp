@@ -102,4 +102,9 @@ TEST(PelagorSwitches, HandOverKeepsTheRunningCopysSwitches)
     EXPECT_EQ(back.Release, "/data/sub/x.info");
     EXPECT_EQ(back.Termination, 3);
     EXPECT_TRUE(back.BatchSecond);
+    // A batch names its configuration and its state file, which the copy compares with its own.
+    const QStringList batch = HandOverArguments(s, "/data", "/station/", "/data/ASCVAR.CNF");
+    EXPECT_EQ(batch.mid(a.size()), (QStringList{"-C", "/station/", "-S", "/data/ASCVAR.CNF"}));
+    EXPECT_EQ(SwitchValue(batch, "S"), "/data/ASCVAR.CNF");
+    EXPECT_EQ(ReadStartSwitches(batch).ConfigFolder, "/station/");
 }
