@@ -18,6 +18,7 @@ constexpr double nodes_per_day = 32.0; // a power of two: the nodes' Julian days
 // Nodes on either side of an epoch's start, all within the nutation's span.
 constexpr int nodes_aside = static_cast<int>(nutation_span * nodes_per_day);
 constexpr double degree = M_PI / 180.0;
+constexpr int no_stencil = -1000; // below every node
 
 // The Julian day of a moment, as libnova forms it from the calendar date and time.
 double julian_day(std::int64_t moment)
@@ -107,6 +108,7 @@ void sun_altitude_track::start_epoch(double jd)
 {
     epochs_.push_back(jd);
     nodes_.assign(2 * nodes_aside + 1, node());
+    stencil_.first = no_stencil;
 }
 
 // The nutation libnova holds as it would after computing level by level from the launch: one
@@ -168,32 +170,32 @@ double sun_altitude_track::altitude(std::int64_t moment)
     if (std::fabs(jd - epochs_.back()) > nutation_span)
         start_epoch(jd);
 
-    // The nodes before and after the moment's and the one after that, all within the epoch;
-    // the right ascension is taken on from the second across 0/360 degrees.
-    // Moments after the epoch's start take no node before it.
+    // The node before the moment's, the moment's and the two after, all within the epoch (and
+    // none before its start for a moment after it); the right ascension is taken on from the
+    // second across 0/360 degrees.
     const double x = (jd - epochs_.back()) * nodes_per_day; // exact
     const int first =
         std::clamp(static_cast<int>(std::floor(x)) - 1, x < 0 ? -nodes_aside : 0, nodes_aside - 3);
-    double ra[4], sin_dec[4], cos_dec[4];
-    for (int i = 0; i < 4; ++i) {
-        const node& n = node_at(first + i);
-        ra[i] = n.ra;
-        sin_dec[i] = n.sin_dec;
-        cos_dec[i] = n.cos_dec;
-    }
-    for (int i : {0, 2, 3}) {
-        if (ra[i] - ra[1] > 180.0)
-            ra[i] -= 360.0;
-        else if (ra[1] - ra[i] > 180.0)
-            ra[i] += 360.0;
+    if (first != stencil_.first) {
+        for (int i = 0; i < 4; ++i)
+            stencil_.nodes[i] = node_at(first + i);
+        node* n = stencil_.nodes;
+        for (int i : {0, 2, 3}) {
+            if (n[i].ra - n[1].ra > 180.0)
+                n[i].ra -= 360.0;
+            else if (n[1].ra - n[i].ra > 180.0)
+                n[i].ra += 360.0;
+        }
+        stencil_.first = first;
     }
     double w[4];
     cubic_weights(x - first, w);
     double right_ascension = 0, sin_part = 0, cos_part = 0;
     for (int i = 0; i < 4; ++i) {
-        right_ascension += w[i] * ra[i];
-        sin_part += w[i] * sin_dec[i];
-        cos_part += w[i] * cos_dec[i];
+        const node& n = stencil_.nodes[i];
+        right_ascension += w[i] * n.ra;
+        sin_part += w[i] * n.sin_dec;
+        cos_part += w[i] * n.cos_dec;
     }
 
     // The hour angle and the altitude as libnova forms them (formula 12.6 of Meeus).

@@ -47,7 +47,11 @@ private:
     double sin_lat_;
     double cos_lat_;
     std::vector<double> epochs_; // the Julian days the nutation was computed for, in order
-    std::vector<node> nodes_;    // the nodes of the current epoch, from its first one on
+    std::vector<node> nodes_;    // the nodes of the current epoch, the earliest first
+    struct {
+        int first = 0;
+        node nodes[4];           // right ascensions taken on across 0/360 degrees from the second
+    } stencil_;                  // the four nodes the last moment was taken between
     std::int64_t date_day_ = 1;  // the start of the UTC day of the date below (1: none yet)
     int year_ = 0, month_ = 0, day_ = 0;
 };
