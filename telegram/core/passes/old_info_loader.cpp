@@ -51,6 +51,7 @@ bool read_text(const QString& path, text_file& file)
     return true;
 }
 
+// The white-space separated tokens of a line (blanks, tabs, no-break spaces).
 QStringList tokens_of(const QString& line)
 {
     return line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -648,8 +649,9 @@ bool old_info_loader::load_sp2()
     // A file without any edit (the pass writes one for every launch) has nothing to offer.
     const bool has_edits =
         std::any_of(file.lines.begin(), file.lines.end(), [](const QString& line) {
-            const QString t = line.trimmed();
-            return t.startsWith(QLatin1String("A ")) || t.startsWith(QLatin1String("D "));
+            const QStringList fields = tokens_of(line);
+            return fields.size() >= 2 &&
+                   (fields[0] == QLatin1String("A") || fields[0] == QLatin1String("D"));
         });
     if (!has_edits) {
         Logger::instance()->log("Drosmin: .SP2 holds no edits.\n");
@@ -670,7 +672,9 @@ bool old_info_loader::load_sp2()
     Logger::instance()->log("Drosmin: reading SP2 file for ADD/DEL points.\n");
     bad_lines bad("SP2", path);
     for (int i = 0; i < file.lines.size(); ++i) {
-        const QStringList fields = file.lines[i].trimmed().split(QLatin1Char(' '));
+        // Fields are split at any white space: a tab or a no-break space after the time, which
+        // an editor may leave, must not cost the observer the edit.
+        const QStringList fields = tokens_of(file.lines[i]);
         if (fields.size() < 2)
             continue;
         const bool add = fields[0] == QLatin1String("A");

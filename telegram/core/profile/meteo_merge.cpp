@@ -183,7 +183,7 @@ radiation_failures correct_radiation(level_list& levels, std::int64_t launch_tim
 {
     Logger* log = Logger::instance();
     EquationSet& formulas = *EquationSet::instance();
-    sun_altitude_track sun(longitude, latitude);
+    sun_altitude_track sun(longitude, latitude, launch_time);
     radiation_failures failed;
     for (size_t k = 1; k < levels.size(); ++k) {
         profile_level& l = levels[k];

@@ -9,7 +9,6 @@
 
 #include <array>
 #include <limits>
-#include <regex>
 
 namespace {
 
@@ -122,36 +121,46 @@ Parser::settings_t expressionsOnly()
     return settings;
 }
 
-// Whether the text exchanges two values (the swap statement or the <=> operator), which the
-// parser's settings cannot switch off: like an assignment, it changes the formula's inputs.
-bool swapsValues(const std::string& text)
+// Whether the tokens the parser last read name what a formula may not hold: a loop, a return, a
+// variable definition, an assignment or an exchange of two values (the swap statement or the
+// <=> operator, which the parser's settings cannot switch off). The tokens are those the parser
+// read after joining the operators whose characters stand apart ("<= >", ": =", "+ =",
+// "<=/* */>"), so every spelling of an operator is judged as the parser reads it.
+bool namesAStatement(const Parser& parser)
 {
     using Token = exprtk::lexer::token;
-    exprtk::lexer::generator tokens;
-    if (!tokens.process(text))
-        return false; // the parser reports what is wrong with it
+    const auto& tokens = parser.lexer();
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const Token& t = tokens[i];
-        if (t.type == Token::e_swap ||
-            (t.type == Token::e_symbol && exprtk::details::imatch(t.value, "swap")))
+        const Token t = tokens[i];
+        switch (t.type) {
+        case Token::e_assign:
+        case Token::e_addass:
+        case Token::e_subass:
+        case Token::e_mulass:
+        case Token::e_divass:
+        case Token::e_modass:
+        case Token::e_swap:
             return true;
+        case Token::e_symbol:
+            for (const char* word : {"for", "while", "repeat", "return", "var", "swap"})
+                if (exprtk::details::imatch(t.value, word))
+                    return true;
+            break;
+        default:
+            break;
+        }
     }
     return false;
-}
-
-bool namesAStatement(const std::string& text)
-{
-    static const std::regex statement(R"(\b(for|while|repeat|return|var)\b|:=|[-+*/%]=)");
-    return std::regex_search(text, statement) || swapsValues(text);
 }
 
 const char* const statementRefused =
     "Формула должна быть выражением: циклы (for, while, repeat), return, объявления переменных "
     "(var) и присваивания (:=, +=, -=, *=, /=, %=, swap, <=>) не допускаются";
 
-std::string firstError(const Parser& parser, const std::string& text)
+// Why the parser's last compilation failed or was refused.
+std::string firstError(const Parser& parser)
 {
-    if (namesAStatement(text))
+    if (namesAStatement(parser))
         return statementRefused;
     if (parser.error_count() == 0)
         return "unknown error";
@@ -159,10 +168,11 @@ std::string firstError(const Parser& parser, const std::string& text)
     return error.diagnostic + " (at character " + std::to_string(error.token.position) + ")";
 }
 
-// Compiles a text into an expression unless it exchanges values.
+// Compiles a text into an expression; one that names a statement is refused although it
+// compiled.
 bool compileExpression(Parser& parser, const std::string& text, Expression& expression)
 {
-    return !swapsValues(text) && parser.compile(text, expression);
+    return parser.compile(text, expression) && !namesAStatement(parser);
 }
 
 } // namespace
@@ -247,7 +257,7 @@ bool EquationSet::set(Formula formula)
         return true;
     }
 
-    const std::string error = firstError(m_compiled->parser, text);
+    const std::string error = firstError(m_compiled->parser);
     m_lastError = QString::fromStdString(error);
     Logger* log = Logger::instance();
     log->log("Drosmin: formula %s does not compile: %s", row.name, error.c_str());
@@ -485,7 +495,7 @@ double EquationSet::evaluateText(const QString& text)
     expression.register_symbol_table(m_compiled->tables[Rad]);
     const std::string source = text.toUtf8().toStdString();
     if (!compileExpression(m_compiled->parser, source, expression)) {
-        const std::string error = firstError(m_compiled->parser, source);
+        const std::string error = firstError(m_compiled->parser);
         m_lastError = QString::fromStdString(error);
         Logger::instance()->log("Drosmin: expression does not compile: %s", error.c_str());
         return std::numeric_limits<double>::quiet_NaN();

@@ -341,8 +341,9 @@ int settings::saveConfig(const QString& path)
         if (elements[i].isNull())
             elements[i] = root.appendChild(doc.createElement(names[i])).toElement();
 
-    // Only the formulas a profile or the observer gave: one still at its built-in default leaves
-    // its attribute as the file has it, or without it.
+    // What is written is the formula in force, never a text that was refused. A formula still
+    // at its built-in default is written only over an attribute the file has (which may hold a
+    // refused text); without one the file stays without it.
     const struct {
         QDomElement& element;
         const char* attribute;
@@ -353,9 +354,9 @@ int settings::saveConfig(const QString& path)
                     {elements[3], "wz", &EquationSet::windZoneEquation},
                     {elements[3], "wv", &EquationSet::windSpeedEquation}};
     for (const auto& formula : formulas)
-        if (eq->given(formula.text))
+        if (eq->given(formula.text) || formula.element.hasAttribute(formula.attribute))
             formula.element.setAttribute(formula.attribute,
-                                         QString::fromStdString(eq->*formula.text));
+                                         QString::fromStdString(eq->textInForce(formula.text)));
     elements[1].setAttribute("path", m_correctorPath);
     QDomElement& drag = elements[2];
     const struct {

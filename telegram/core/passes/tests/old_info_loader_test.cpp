@@ -429,7 +429,7 @@ TEST_F(SpecialPointFile, AddsAndDeletesAtTheNamedLevels)
           "A 10.3 T V\r\n"
           "D 19.8 U\r\n"
           "A 20\r\n"       // no kinds: nothing
-          "A  20 T\r\n"    // empty time field: not a time, line skipped
+          "A 2O T\r\n"     // a time that is no number: line skipped
           "X 20 T\r\n"     // unknown edit: ignored
           "A 30 Q D\r\n"); // unknown kind ignored, direction added at the top
     loader.auto_accept = true;
@@ -440,6 +440,28 @@ TEST_F(SpecialPointFile, AddsAndDeletesAtTheNamedLevels)
     EXPECT_TRUE(at(2).deleted_u && !at(2).sp_u);
     EXPECT_FALSE(at(2).sp_t || at(0).sp_t);
     EXPECT_TRUE(at(3).sp_d && at(3).added_d);
+}
+
+// Fields are apart by any white space, as an editor may leave it: a tab or a no-break space
+// (CP1251 0xA0) after the time, two blanks, a tab between every field. Each edit is applied.
+TEST_F(SpecialPointFile, FieldsApartByAnyWhiteSpace)
+{
+    const char* const lines[] = {
+        "A 10.00\t T U D V\r\n", "A 10.00\u00A0T U D V\r\n", "A  10 T U D V\r\n",
+        "A\t10\tT\tU\tD\tV\r\n", " A 10 T U D V \t\r\n",
+    };
+    loader.auto_accept = true;
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        for (profile_level& l : info.levels)
+            l = profile_level{l.time};
+        write("sp2", line);
+        EXPECT_FALSE(loader.load_sp2());
+        const profile_level& l = at(1);
+        EXPECT_TRUE(l.sp_t && l.sp_u && l.sp_d && l.sp_v);
+        EXPECT_TRUE(l.added_t && l.added_u && l.added_d && l.added_v);
+        EXPECT_FALSE(at(0).sp_t || at(2).sp_t);
+    }
 }
 
 TEST_F(SpecialPointFile, FileWithoutEditsAsksNothing)

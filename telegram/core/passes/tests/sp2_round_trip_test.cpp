@@ -97,6 +97,20 @@ TEST_F(Sp2RoundTrip, EditsComeBackOnTheirLevels)
     EXPECT_EQ(marks(*reopened), marks(*edited));
 }
 
+// A saved file touched by an editor (a tab or a no-break space after the time): the edits come
+// back, and the next pass writes them again in the writer's own form.
+TEST_F(Sp2RoundTrip, EditsWithOtherWhiteSpaceAreKept)
+{
+    QFile f(file());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("A 30\t U V\r\nD 100.4\xA0"
+            "D\r\nA\t101.4\tT\r\n");
+    f.close();
+    auto reopened = analysed();
+    reload(*reopened);
+    EXPECT_EQ(save(*reopened), "A 30 U V\r\nD 100.4 D\r\nA 101.4 T\r\n");
+}
+
 TEST_F(Sp2RoundTrip, ClearedEditsStayCleared)
 {
     auto edited = analysed();

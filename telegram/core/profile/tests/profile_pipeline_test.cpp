@@ -151,7 +151,7 @@ TEST(SunElevation, AgreesWithTheSolarPositionFormulasAtTheLocalStartTime)
         EXPECT_EQ(li.profile_ok, 0);
 
         // The per-level track of the radiation correction agrees with the exact value.
-        sun_altitude_track track(c.lon, c.lat);
+        sun_altitude_track track(c.lon, c.lat, moment);
         for (int s : {0, 1, 599, 600, 1234, 7200, 10799})
             EXPECT_NEAR(track.altitude(moment + s), sun_altitude(moment + s, c.lon, c.lat), 1e-5);
         for (int s = 0; s < 10800; s += 61)

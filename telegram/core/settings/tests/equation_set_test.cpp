@@ -170,28 +170,59 @@ TEST(EquationSetFormulas, AssignmentsAreRefused)
 {
     EquationSet eq;
     const char* const texts[] = {
-        "vx := vx * 2",     "vx += 1; sqrt(vx*vx+vz*vz)",
-        "vz -= 1; vx",      "vx *= 2",
-        "vx /= 2",          "vx %= 2",
-        "vx <=> vz; vx",    "swap(vx, vz); vx",
+        "vx := vx * 2",
+        "vx += 1; sqrt(vx*vx+vz*vz)",
+        "vz -= 1; vx",
+        "vx *= 2",
+        "vx /= 2",
+        "vx %= 2",
+        "vx <=> vz; vx",
+        "swap(vx, vz); vx",
         "SWAP(vx, vz); vx",
+        // Every operator with white space or a comment between its characters, as the parser
+        // joins them.
+        "vx : = vx * 2",
+        "vx :/* c */= 2",
+        "vx + = 1; vx",
+        "vx +/**/= 1; vx",
+        "vz - = 1; vx",
+        "vz -\n= 1; vx",
+        "vx * = 2",
+        "vx *# c\n= 2",
+        "vx / = 2",
+        "vx /# c\n= 2",
+        "vx % = 2",
+        "vx %/* c */= 2",
+        "vx <= > vz; vx",
+        "vx <=/* c */> vz; vx",
+        "vx <=\t\n> vz; vx",
+        "vx <= // c\n> vz; vx",
     };
     for (const char* text : texts) {
         eq.windSpeedEquation = text;
         EXPECT_FALSE(eq.setWindSpeedEquation()) << text;
         EXPECT_TRUE(eq.lastError().contains(QString::fromUtf8("присваивания")))
-            << eq.lastError().toStdString();
+            << text << ": " << eq.lastError().toStdString();
         EXPECT_DOUBLE_EQ(eq.evaluateWindSpeed(3, 4), 5) << text;
         EXPECT_EQ(eq.vx, 3) << text;
         EXPECT_EQ(eq.vz, 4) << text;
         EXPECT_TRUE(std::isnan(eq.evaluateText(text))) << text;
     }
+    // The parser joins two tokens, never three: "< = >" is no exchange but no formula either.
+    eq.windSpeedEquation = "vx < = > vz; vx";
+    EXPECT_FALSE(eq.setWindSpeedEquation());
+    EXPECT_DOUBLE_EQ(eq.evaluateWindSpeed(3, 4), 5);
     // The height formula may not change the Earth radius it keeps between evaluations.
     const double height = eq.evaluateHeight(100000, 0, 0.1, 150);
-    eq.heightEquation = "earth_radius := 1; dist";
-    EXPECT_FALSE(eq.setHeightEquation());
-    EXPECT_DOUBLE_EQ(eq.evaluateHeight(100000, 0, 0.1, 150), height);
-    EXPECT_EQ(eq.earth_radius, 6371000);
+    for (const char* text : {"earth_radius := 1; dist", "earth_radius <= > emi_refract; dist",
+                             "earth_radius < = > emi_refract; dist"}) {
+        eq.heightEquation = text;
+        EXPECT_FALSE(eq.setHeightEquation()) << text;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_DOUBLE_EQ(eq.evaluateHeight(100000, 0, 0.1, 150), height) << text;
+        EXPECT_EQ(eq.earth_radius, 6371000);
+        EXPECT_EQ(eq.emi_refract, 8.0 / 7.0);
+    }
     // A single '=' compares, as exprtk reads it, and stays allowed.
     eq.windSpeedEquation = "if (vx = 3, 1, 0)";
     ASSERT_TRUE(eq.setWindSpeedEquation()) << eq.lastError().toStdString();

@@ -277,6 +277,28 @@ TEST_F(ProfileTest, RefusedFormulaIsToldOnceAndNeverSaved)
     EXPECT_FALSE(read(saved).contains("for (")) << read(saved).toStdString();
 }
 
+// A refused formula saved over the file it came from, while the formula in force is the
+// built-in default: the file then holds the default, not the refused text.
+TEST_F(ProfileTest, RefusedFormulaIsNotSavedBackOverTheDefault)
+{
+    const QString path = write("p.xml", "<Config>\n"
+                                        " <WindEquation wz=\"h : = 2\" wv=\"vx := vx*2\"/>\n"
+                                        " <RadEquation f=\"\" m=\"h &lt;=&gt; temp\"/>\n"
+                                        "</Config>\n");
+    ASSERT_EQ(s->loadConfig(path), 0);
+    for (auto text : {&EquationSet::windZoneEquation, &EquationSet::windSpeedEquation,
+                      &EquationSet::radMulEquation})
+        EXPECT_FALSE(eq.given(text));
+    ASSERT_EQ(s->saveConfig(path), 0);
+    const QDomElement wind = element(path, "WindEquation");
+    EXPECT_EQ(wind.attribute("wz"), "if (h<6000, 200, if (h<14000, 400, 800))");
+    EXPECT_EQ(wind.attribute("wv"), "sqrt(vx*vx+vz*vz)");
+    const QDomElement rad = element(path, "RadEquation");
+    EXPECT_EQ(rad.attribute("m"), "1");
+    EXPECT_EQ(rad.attribute("f").toStdString(), eq.textInForce(&EquationSet::radEquation));
+    EXPECT_FALSE(read(path).contains(":=")) << read(path).toStdString();
+}
+
 // The writer writes the formulas a profile or the observer gave, and no attribute for one still
 // at its built-in default: a WindEquation without wz gets no wz="" when the settings are saved.
 TEST_F(ProfileTest, SavingWritesOnlyTheFormulasGiven)
