@@ -42,26 +42,17 @@ bool settingText(const TMyIniFile& Ini, const QString& Section, const QString& K
     return !Text.isEmpty();
 }
 
-int readInteger(const TMyIniFile& Ini, const QString& Section, const QString& Key, int Default,
-                const TSettingRange& Range, const QString& Allowed)
+// A setting read by Parse: Default when it is absent or empty; refused with Allowed named when
+// Parse fails or the value lies outside Range.
+template <class T>
+T readSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key, T Default,
+              const TSettingRange& Range, const QString& Allowed, bool (*Parse)(const QString&, T&))
 {
     QString text;
     if (!settingText(Ini, Section, Key, text))
         return Default;
-    int v = 0;
-    if (!TMyIniFile::ParseInteger(text, v) || !Range.Holds(v))
-        throw SettingError(Ini.FileName(), Section, Key, text, Allowed);
-    return v;
-}
-
-double readReal(const TMyIniFile& Ini, const QString& Section, const QString& Key, double Default,
-                const TSettingRange& Range, const QString& Allowed)
-{
-    QString text;
-    if (!settingText(Ini, Section, Key, text))
-        return Default;
-    double v = 0;
-    if (!StrToFloatOk(text, v) || !Range.Holds(v))
+    T v = 0;
+    if (!Parse(text, v) || !Range.Holds(v))
         throw SettingError(Ini.FileName(), Section, Key, text, Allowed);
     return v;
 }
@@ -81,32 +72,33 @@ void CheckSetting(const QString& File, const QString& Section, const QString& Ke
 int ReadIntegerSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
                        int Default)
 {
-    return readInteger(Ini, Section, Key, Default, AnyInteger, QStringLiteral("целое число"));
+    return readSetting(Ini, Section, Key, Default, AnyInteger, QStringLiteral("целое число"),
+                       &TMyIniFile::ParseInteger);
 }
 
 int ReadIntegerSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
                        int Default, const TSettingRange& Range)
 {
-    return readInteger(Ini, Section, Key, Default, Range, Range.Text());
+    return readSetting(Ini, Section, Key, Default, Range, Range.Text(), &TMyIniFile::ParseInteger);
 }
 
 bool ReadBoolSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
                      bool Default)
 {
-    return readInteger(Ini, Section, Key, Default ? 1 : 0, AnyInteger, QStringLiteral("0 или 1")) !=
-           0;
+    return readSetting(Ini, Section, Key, Default ? 1 : 0, AnyInteger, QStringLiteral("0 или 1"),
+                       &TMyIniFile::ParseInteger) != 0;
 }
 
 double ReadRealSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
                        double Default)
 {
-    return readReal(Ini, Section, Key, Default, AnyReal, QStringLiteral("число"));
+    return readSetting(Ini, Section, Key, Default, AnyReal, QStringLiteral("число"), &StrToFloatOk);
 }
 
 double ReadRealSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
                        double Default, const TSettingRange& Range)
 {
-    return readReal(Ini, Section, Key, Default, Range, Range.Text());
+    return readSetting(Ini, Section, Key, Default, Range, Range.Text(), &StrToFloatOk);
 }
 
 TPelagorCnf ReadPelagorCnf(const TMyIniFile& Ini, const QString& ConfigFolder)
