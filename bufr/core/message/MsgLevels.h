@@ -36,6 +36,9 @@ enum : uint32_t {
     EndMissingWind = 0x4000,
     TopOfWind = 0x8000,
     FixedHeight = 0x20000,
+    // A level read from the profile that also stands for a row of the ground-layer table (its
+    // pressure is the row's); not reported, it keeps the level through thinning.
+    GroundLayerRow = 0x40000,
     // The six bits PrepareReport computes afresh.
     Computed = 0x7E00,
 };

@@ -111,8 +111,11 @@ bool TUAQevraMessage::ReadGroundLayer(const QString& fileName)
             ++k;
         if (k == levelCount)
             break; // above the sounding
-        const bool exists = Round1(levels[k].pressure) == Round1(p);
-        if (!exists) {
+        // A level already at that pressure stands for the row: marked so, thinning a long
+        // flight keeps it as it keeps an inserted one.
+        if (Round1(levels[k].pressure) == Round1(p)) {
+            levels[k].flags |= LevelFlags::GroundLayerRow;
+        } else {
             CheckWind(dir, speed, false);
             NextLevel(); // room for one more
             std::memmove(&levels[k + 1], &levels[k], (levelCount - k) * sizeof(tMsgLevel));

@@ -294,11 +294,13 @@ bool TUAQevraMessage::ReadTae3TableSP(const QString& file, const QStringList& li
         CheckWind(dir, speed, true);
 
         tMsgLevel level{};
-        if (!surfaceFound) {
+        // The surface is a row with a temperature: a standard surface at the ground pressure
+        // comes first as an empty row extrapolated to the ground.
+        if (!surfaceFound && t > -99) {
             bool surface = !IsMissing(surfacePressure) && std::fabs(p - surfacePressure) < 0.09;
             if (!surface && !speedPoints.empty())
-                surface = (!IsMissing(h) && RoundInt(speedPoints.front()) == RoundInt(h)) ||
-                          (t > -99 && u > -99);
+                surface =
+                    (!IsMissing(h) && RoundInt(speedPoints.front()) == RoundInt(h)) || u > -99;
             if (surface) {
                 surfaceFound = true;
                 TakeSurfaceWind(p, dir, speed);

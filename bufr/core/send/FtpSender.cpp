@@ -89,7 +89,10 @@ private:
     // 1: the file exists (its size in size), 0: it does not, -1: the request failed.
     int lookUp(const QString& name, qint64& size);
     bool remove(const QString& name);
-    // The library's text for the last request's Code.
+    // The library's reason for the last request's failure with Code: the last line it logged
+    // after the last octets went over the connection, its closing notes left out; else its
+    // error buffer; else its text for Code. Its error buffer alone will not do: it keeps the
+    // first complaint of a request, even one the request went on from.
     QString libraryError(CURLcode code) const;
     // What went wrong in the last request: the server's refusal (a reply of code 400 or more)
     // when it gave one, else the library's text.
@@ -109,6 +112,7 @@ private:
     QString m_folder; // the task's folder, percent-encoded, ending in '/', or empty
     QString m_phase;
     QString m_refusal; // the server's last refusal in the current request
+    QStringList m_quiet; // the library's lines since the last octets went either way
     QString m_detail;  // what went wrong in the failed step
     char m_error[CURL_ERROR_SIZE] = {};
     quint64 m_offset = 0; // octets handed to libcurl so far
@@ -128,6 +132,7 @@ CURLcode FtpSession::perform(const QString& url, bool upload, const QStringList&
     curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, quote);
     m_error[0] = 0;
     m_refusal.clear();
+    m_quiet.clear();
     const CURLcode code = curl_easy_perform(m_curl);
     curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, nullptr);
     curl_slist_free_all(quote);
@@ -154,6 +159,10 @@ bool FtpSession::remove(const QString& name)
 
 QString FtpSession::libraryError(CURLcode code) const
 {
+    for (auto line = m_quiet.crbegin(); line != m_quiet.crend(); ++line)
+        if (!line->startsWith(QLatin1String("Closing connection")) &&
+            !line->startsWith(QLatin1String("Connection #")))
+            return *line;
     const QString text =
         m_error[0] ? QString::fromUtf8(m_error) : QString::fromUtf8(curl_easy_strerror(code));
     return text.trimmed();
@@ -167,11 +176,15 @@ QString FtpSession::requestError(CURLcode code) const
 int FtpSession::onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self)
 {
     auto* s = static_cast<FtpSession*>(self);
+    if (type != CURLINFO_TEXT)
+        s->m_quiet.clear();
     if (type != CURLINFO_TEXT && type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT)
         return 0;
     const QString line = QString::fromUtf8(data, static_cast<int>(size)).trimmed();
     if (line.isEmpty())
         return 0;
+    if (type == CURLINFO_TEXT)
+        s->m_quiet << line;
     // A reply line starts with its code; one of 400 or more refuses the command.
     if (type == CURLINFO_HEADER_IN && line.size() >= 3 && line.at(0) >= QLatin1Char('4') &&
         line.at(0) <= QLatin1Char('5') && line.at(1).isDigit() && line.at(2).isDigit())
@@ -353,11 +366,13 @@ void FtpSession::store()
     curl_off_t uploaded = 0;
     curl_easy_getinfo(m_curl, CURLINFO_SIZE_UPLOAD_T, &uploaded);
     checkCancel();
-    if (stored != CURLE_OK)
+    if (stored == CURLE_UPLOAD_FAILED && m_offset == 0 && m_task.Data.size() > 0) {
         m_detail = requestError(stored);
-    if (stored == CURLE_UPLOAD_FAILED && m_offset == 0 && m_task.Data.size() > 0)
         fail(QStringLiteral("Не могу создать файл ") + m_task.TempName, true);
+    }
     if (stored != CURLE_OK) {
+        // The library's reason is in the phase; the detail holds the server's refusal, if any.
+        m_detail = m_refusal;
         fail(QStringLiteral("Ошибка загрузки бюллетеня ") + libraryError(stored), true);
     }
     if (uploaded != m_task.Data.size())

@@ -146,7 +146,8 @@ void SmtpSession::setup(const QStringList& recipients, const QString& from)
         throw StationError(QStringLiteral("Недоступна библиотека libcurl"));
     QString host;
     int port = 0;
-    SplitSmtpHost(m_task.Host, m_task.SSL ? 465 : 25, host, port);
+    if (!SplitSmtpHost(m_task.Host, m_task.SSL ? 465 : 25, host, port))
+        throw StationError(QStringLiteral("Недопустимый адрес: ") + m_task.Host);
     QString ehlo = QSysInfo::machineHostName();
     if (ehlo.isEmpty() || !IsSafeRemoteName(ehlo))
         ehlo = QStringLiteral("localhost");

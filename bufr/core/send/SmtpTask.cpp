@@ -1,5 +1,6 @@
 #include "send/SmtpTask.h"
 
+#include "StationError.h"
 #include "settings/PelagorCnf.h"
 #include "settings/uMyIni.h"
 
@@ -38,6 +39,11 @@ bool ReadSMTPTask(const TMyIniFile& Ini, const QString& Section, tSMTPTaskRecord
     else if (Task.Tick < 150)
         Task.Tick = 150;
     Task.Host = Ini.ReadString(s, QStringLiteral("host"), QString());
+    QString name;
+    int port;
+    if (!SplitSmtpHost(Task.Host, 25, name, port))
+        throw SettingError(Ini.FileName(), s, QStringLiteral("host"), Task.Host,
+                           QStringLiteral("сервер[:порт 1..65535]"));
     Task.Receipt = ReadBoolSetting(Ini, s, QStringLiteral("receipt"), false);
     Task.Login = Ini.ReadString(s, QStringLiteral("login"), QString());
     Task.Password = Ini.ReadString(s, QStringLiteral("kenwort"), QString());
@@ -53,13 +59,18 @@ bool ReadSMTPTask(const TMyIniFile& Ini, const QString& Section, tSMTPTaskRecord
     return !Task.Host.isEmpty() && !Task.Login.isEmpty() && !Task.Password.isEmpty();
 }
 
-void SplitSmtpHost(const QString& Host, int DefaultPort, QString& Name, int& Port)
+bool SplitSmtpHost(const QString& Host, int DefaultPort, QString& Name, int& Port)
 {
     const int colon = Host.indexOf(QLatin1Char(':'));
     Name = Host.left(colon).trimmed();
     const QString port = colon < 0 ? QString() : Host.mid(colon + 1).trimmed();
+    Port = DefaultPort;
+    if (port.isEmpty())
+        return true;
     bool ok = false;
-    Port = port.toInt(&ok);
-    if (!ok || Port <= 0 || Port > 65535)
-        Port = DefaultPort;
+    const int number = port.toInt(&ok);
+    if (!ok || number < 1 || number > 65535)
+        return false;
+    Port = number;
+    return true;
 }

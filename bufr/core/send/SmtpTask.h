@@ -44,10 +44,11 @@ struct tSMTPTaskRecord {
 };
 
 // Resets Task and reads Section. True when host, login and kenwort are all non-empty. A number
-// or switch that is not a whole number raises the StationError "Проверьте настройки в файле …"
-// of the settings' typed reads (PelagorCnf.h).
+// or switch that is not a whole number, or a port in host that SplitSmtpHost refuses, raises the
+// StationError "Проверьте настройки в файле …" of the settings' typed reads (PelagorCnf.h).
 bool ReadSMTPTask(const TMyIniFile& Ini, const QString& Section, tSMTPTaskRecord& Task);
 
 // Server name and port of Host: the text up to the first ':' and the text after it, both
-// trimmed; DefaultPort when there is no port.
-void SplitSmtpHost(const QString& Host, int DefaultPort, QString& Name, int& Port);
+// trimmed; DefaultPort when there is no port or it is empty. False, Port being DefaultPort, when
+// the port is not a whole number 1..65535.
+bool SplitSmtpHost(const QString& Host, int DefaultPort, QString& Name, int& Port);

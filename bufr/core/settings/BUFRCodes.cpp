@@ -16,17 +16,20 @@
 
 namespace {
 
-// A required integer: false when it is absent or not a number; a number outside Lo..Hi is
-// refused with the file, key and range named.
+// True when the key holds a value; a missing key reads as empty text.
+bool hasValue(const TMyIniFile& ini, const QString& section, const QString& key)
+{
+    return !ini.ReadString(section, key, QString()).isEmpty();
+}
+
+// A required integer: false when it is absent or empty; a value that is not a whole number or
+// lies outside Lo..Hi is refused with the file, key, value and range named.
 bool readInt(const TMyIniFile& ini, const QString& section, const QString& key, int lo, int hi,
              int& out)
 {
-    // A missing key reads as empty text, which does not parse.
-    int v;
-    if (!TMyIniFile::ParseInteger(ini.ReadString(section, key, QString()), v))
+    if (!hasValue(ini, section, key))
         return false;
-    CheckSetting(ini.FileName(), section, key, v, {double(lo), double(hi)});
-    out = v;
+    out = ReadIntegerSetting(ini, section, key, 0, {double(lo), double(hi)});
     return true;
 }
 
@@ -64,14 +67,13 @@ bool readText(const TMyIniFile& ini, const QString& section, const QString& key,
     return true;
 }
 
+// A required real, as readInt.
 bool readReal(const TMyIniFile& ini, const QString& section, const QString& key,
               const TSettingRange& range, double& out)
 {
-    double v;
-    if (!StrToFloatOk(ini.ReadString(section, key, QString()), v))
+    if (!hasValue(ini, section, key))
         return false;
-    CheckSetting(ini.FileName(), section, key, v, range);
-    out = v;
+    out = ReadRealSetting(ini, section, key, 0, range);
     return true;
 }
 

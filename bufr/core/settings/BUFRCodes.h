@@ -1,9 +1,9 @@
 #pragma once
 // BUFRCODES.CNF: the code figures of the station's ground system, radiosondes, balloons, gases
 // and termination reasons, and the check of its ".crc" companion. Each reader clears its
-// output first and returns false at the first missing value; a value outside its range (a code
-// figure outside the width of its BUFR element included) is refused with StationError naming
-// the file, key and allowed range.
+// output first and returns false at the first missing value; a value that is not a number, or
+// lies outside its range (a code figure outside the width of its BUFR element included), is
+// refused with StationError naming the file, key, value and allowed range.
 
 #include <QString>
 #include <QVector>

@@ -6,6 +6,7 @@
 #include "settings/uMyIni.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 TSettingRange TSettingRange::Within(double lo, double hi) const
@@ -25,14 +26,14 @@ TSettingRange ElementRange(const BufrElement& Element, int WidthChange)
     return {Element.minimum(), Element.maximum(WidthChange)};
 }
 
-namespace {
-
-StationError settingError(const QString& File, const QString& Section, const QString& Key,
+StationError SettingError(const QString& File, const QString& Section, const QString& Key,
                           const QString& Value, const QString& Allowed)
 {
     return StationError(QStringLiteral("Проверьте настройки в файле %1\r[%2] %3=%4: допустимо %5")
                             .arg(File, Section, Key, Value, Allowed));
 }
+
+namespace {
 
 // The text of a setting; false when the key is absent or its value empty.
 bool settingText(const TMyIniFile& Ini, const QString& Section, const QString& Key, QString& Text)
@@ -41,19 +42,23 @@ bool settingText(const TMyIniFile& Ini, const QString& Section, const QString& K
     return !Text.isEmpty();
 }
 
-int readInteger(const TMyIniFile& Ini, const QString& Section, const QString& Key, int Default,
-                const TSettingRange& Range, const QString& Allowed)
+// A setting read by Parse: Default when it is absent or empty; refused with Allowed named when
+// Parse fails or the value lies outside Range.
+template <class T>
+T readSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key, T Default,
+              const TSettingRange& Range, const QString& Allowed, bool (*Parse)(const QString&, T&))
 {
     QString text;
     if (!settingText(Ini, Section, Key, text))
         return Default;
-    int v = 0;
-    if (!TMyIniFile::ParseInteger(text, v) || !Range.Holds(v))
-        throw settingError(Ini.FileName(), Section, Key, text, Allowed);
+    T v = 0;
+    if (!Parse(text, v) || !Range.Holds(v))
+        throw SettingError(Ini.FileName(), Section, Key, text, Allowed);
     return v;
 }
 
 const TSettingRange AnyInteger{double(INT32_MIN), double(INT32_MAX)};
+const TSettingRange AnyReal{-HUGE_VAL, HUGE_VAL};
 
 } // namespace
 
@@ -61,38 +66,39 @@ void CheckSetting(const QString& File, const QString& Section, const QString& Ke
                   const TSettingRange& Range)
 {
     if (!Range.Holds(Value))
-        throw settingError(File, Section, Key, QString::number(Value, 'g', 10), Range.Text());
+        throw SettingError(File, Section, Key, QString::number(Value, 'g', 10), Range.Text());
 }
 
 int ReadIntegerSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
                        int Default)
 {
-    return readInteger(Ini, Section, Key, Default, AnyInteger, QStringLiteral("целое число"));
+    return readSetting(Ini, Section, Key, Default, AnyInteger, QStringLiteral("целое число"),
+                       &TMyIniFile::ParseInteger);
 }
 
 int ReadIntegerSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
                        int Default, const TSettingRange& Range)
 {
-    return readInteger(Ini, Section, Key, Default, Range, Range.Text());
+    return readSetting(Ini, Section, Key, Default, Range, Range.Text(), &TMyIniFile::ParseInteger);
 }
 
 bool ReadBoolSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
                      bool Default)
 {
-    return readInteger(Ini, Section, Key, Default ? 1 : 0, AnyInteger, QStringLiteral("0 или 1")) !=
-           0;
+    return readSetting(Ini, Section, Key, Default ? 1 : 0, AnyInteger, QStringLiteral("0 или 1"),
+                       &TMyIniFile::ParseInteger) != 0;
 }
 
 double ReadRealSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
                        double Default)
 {
-    QString text;
-    if (!settingText(Ini, Section, Key, text))
-        return Default;
-    double v = 0;
-    if (!StrToFloatOk(text, v))
-        throw settingError(Ini.FileName(), Section, Key, text, QStringLiteral("число"));
-    return v;
+    return readSetting(Ini, Section, Key, Default, AnyReal, QStringLiteral("число"), &StrToFloatOk);
+}
+
+double ReadRealSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
+                       double Default, const TSettingRange& Range)
+{
+    return readSetting(Ini, Section, Key, Default, Range, Range.Text(), &StrToFloatOk);
 }
 
 TPelagorCnf ReadPelagorCnf(const TMyIniFile& Ini, const QString& ConfigFolder)

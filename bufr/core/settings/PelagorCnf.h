@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class StationError;
 class TMyIniFile;
 struct BufrElement;
 
@@ -19,8 +20,12 @@ struct TSettingRange {
 // code or flag figure may be any value of its width, the all-ones "missing" one included.
 TSettingRange ElementRange(const BufrElement& Element, int WidthChange = 0);
 
-// Refuses a setting outside its range with StationError "Проверьте настройки в файле
-// <File>\r[<Section>] <Key>=<Value>: допустимо <Range>"; does nothing for one inside.
+// The StationError "Проверьте настройки в файле <File>\r[<Section>] <Key>=<Value>: допустимо
+// <Allowed>" that refuses a setting typed wrong.
+StationError SettingError(const QString& File, const QString& Section, const QString& Key,
+                          const QString& Value, const QString& Allowed);
+// Refuses a setting outside its range with SettingError, the allowed values being the range;
+// does nothing for one inside.
 void CheckSetting(const QString& File, const QString& Section, const QString& Key, double Value,
                   const TSettingRange& Range);
 
@@ -37,6 +42,8 @@ bool ReadBoolSetting(const TMyIniFile& Ini, const QString& Section, const QStrin
                      bool Default);
 double ReadRealSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
                        double Default);
+double ReadRealSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
+                       double Default, const TSettingRange& Range);
 
 struct TPelagorCnf {
     QString BUFRCNF;         // path of the code-table file

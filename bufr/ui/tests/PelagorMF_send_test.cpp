@@ -259,7 +259,7 @@ TEST_F(SendFixture, TextBySmtp)
         server.start("smtp_server.py", {"--store", store.path(), "--password", "pw"}, &error))
         << error.toStdString();
     const QString zolkMail = "[SMTPTXT]\r\nhost=127.0.0.1:" + QString::number(server.port()) +
-                             "\r\nlogin=station\r\nkenwort=pw\r\nTimeout=5000\r\n";
+                             "\r\nlogin=station\r\nkenwort=pw\r\n";
     zolk.replace("MailTo=\r\nSubjA", "MailTo=gts@example.org\r\nSubjA");
     zolk.replace("MailFrom=\r\nMailTo=gts", "MailFrom=station@example.org\r\nMailTo=gts");
     auto w = window("TLG=4\r\nBUFR=1\r\n", zolkMail);

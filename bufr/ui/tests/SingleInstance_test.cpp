@@ -39,7 +39,7 @@ void start(QProcess& p, const QString& Folder, const QStringList& Arguments)
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
     p.start(pelagorProgram(), Arguments);
-    ASSERT_TRUE(p.waitForStarted(10000)) << p.errorString().toStdString();
+    ASSERT_TRUE(p.waitForStarted(-1)) << p.errorString().toStdString();
 }
 
 } // namespace
@@ -107,7 +107,7 @@ TEST(SingleInstance, CrashedCopyNeverBlocks)
     ASSERT_TRUE(listening);
     // ...is killed: its lock file and socket stay behind.
     crashed.kill();
-    ASSERT_TRUE(crashed.waitForFinished(10000));
+    ASSERT_TRUE(crashed.waitForFinished(-1));
     ASSERT_TRUE(QFile::exists(socketPath + ".lock"));
 
     TSingleInstance next(runtime.path());
@@ -121,7 +121,7 @@ TEST(SingleInstance, CrashedCopyNeverBlocks)
     QProcess later;
     start(later, runtime.path(), {"-T", "3"});
     ASSERT_TRUE(received.wait(10000));
-    ASSERT_TRUE(later.waitForFinished(10000));
+    ASSERT_TRUE(later.waitForFinished(-1));
     EXPECT_EQ(later.exitCode(), 0);
     EXPECT_EQ(received.first().first().toStringList(), (QStringList{"-T", "3"}));
 }

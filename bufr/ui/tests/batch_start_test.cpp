@@ -49,11 +49,11 @@ TEST(BatchStart, EveryStopEndsWithItsReasonInsteadOfABox)
         SCOPED_TRACE(c.reason);
         QFile::remove(log);
         QString errors;
-        // A box would wait for ever: the start must end by itself, at once.
+        // A box would wait for ever (the test's time-out ends it): the start must end by itself.
         EXPECT_EQ(
             RunPelagor(station.path(), runtime.path(),
                        QStringList{"/AC"} + c.arguments + QStringList{"/I", release, "/B1", "1"},
-                       errors, 15000),
+                       errors),
             1);
         EXPECT_TRUE(errors.contains(QString::fromUtf8(c.reason))) << errors.toStdString();
         if (c.logged) {
@@ -79,7 +79,7 @@ TEST(BatchStart, RuntimeFolderThatOthersMayEnterStopsTheStart)
     QString errors;
     EXPECT_EQ(RunPelagor(station.path(), QString(),
                          StationSwitches(station.path()) + QStringList{"/I", release, "/B1", "1"},
-                         errors, 15000),
+                         errors),
               1);
     EXPECT_TRUE(errors.contains(fallback)) << errors.toStdString();
     if (savedTmp.isNull())

@@ -102,7 +102,7 @@ TEST(ShowTelegram, PrintoutLayout)
 
     QProcess p;
     p.start("pdftotext", {"-layout", pdf, "-"});
-    if (!p.waitForFinished(20000) || p.exitCode() != 0) {
+    if (!p.waitForFinished(-1) || p.exitCode() != 0) {
         if (qEnvironmentVariableIsSet("CI"))
             FAIL() << "pdftotext is needed";
         GTEST_SKIP() << "pdftotext not installed";
@@ -115,7 +115,7 @@ TEST(ShowTelegram, PrintoutLayout)
 
     // Courier New 8 pt (or the monospace face standing in for it), 16 blanks in, 4 lines down.
     p.start("pdftotext", {"-bbox", pdf, "-"});
-    ASSERT_TRUE(p.waitForFinished(20000));
+    ASSERT_TRUE(p.waitForFinished(-1));
     const QString bbox = QString::fromUtf8(p.readAllStandardOutput());
     const QRegularExpression word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" "
                                   "yMax=\"([0-9.]+)\">USRS01</word>");

@@ -16,7 +16,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -71,10 +70,8 @@ int runPelagor(const QString& Config, const QString& Runtime, const QStringList&
     p.setProcessEnvironment(env);
     p.start(qEnvironmentVariable("STATION_BINARY_DIR") + "/bufr/ui/pelagor",
             QStringList{"/AC", "/C", Config} + Arguments);
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished(5000);
-        Errors = "did not end";
+    if (!p.waitForFinished(-1)) { // the test's time-out guards a hang
+        Errors = p.errorString();
         return -1;
     }
     Errors = QString::fromLocal8Bit(p.readAllStandardError());
@@ -230,14 +227,13 @@ TEST(StationChain, FromTheLaunchToTheServerThroughDrosminAndPelagor)
         drosmin.setWorkingDirectory(launchDir.path());
         drosmin.start(qEnvironmentVariable("STATION_BINARY_DIR") + "/telegram/ui/drosmin",
                       {launchDir.filePath(name + ".*")});
-        ASSERT_TRUE(drosmin.waitForStarted(5000));
-        QElapsedTimer clock;
-        clock.start();
-        while (!QFile::exists(launchDir.filePath(name + ".TAE16")) && clock.elapsed() < 60000)
+        ASSERT_TRUE(drosmin.waitForStarted(-1));
+        while (!QFile::exists(launchDir.filePath(name + ".TAE16")) &&
+               drosmin.state() == QProcess::Running)
             QThread::msleep(50);
         QThread::msleep(300); // the last file is complete
         drosmin.kill();
-        drosmin.waitForFinished(5000);
+        drosmin.waitForFinished(-1);
     }
     const QString kn04 = FromCp1251(readFile(launchDir.filePath(name + ".KN04")));
     ASSERT_TRUE(kn04.contains("TTAA")) << "the telegram generator wrote no TEMP text";

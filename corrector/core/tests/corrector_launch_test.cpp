@@ -314,7 +314,7 @@ TEST_F(CorrectorLaunchTest, AFileChangedByAnotherProgramIsWrittenOverOnlyWhenThe
     ToggleRejects(launch.TU.Rows, 1, 1);
     QProcess radar;
     radar.start("/bin/sh", {"-c", "printf '5 10.0 77\\r\\n' >> \"$0\"", base + ".tu"});
-    ASSERT_TRUE(radar.waitForFinished(10000));
+    ASSERT_TRUE(radar.waitForFinished(-1));
     ASSERT_EQ(radar.exitCode(), 0);
     const QByteArray appended = content(base + ".tu");
     ASSERT_TRUE(appended.endsWith("5 10.0 77\r\n"));

@@ -14,7 +14,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -457,7 +456,8 @@ TEST_F(MainWindowTest, SaveAndProcessHandsTheLaunchToTheConfiguredProgram)
     const QString program = dir.filePath("generator");
     QFile script(program);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/started\"\n");
+    script.write("#!/bin/sh\nf=\"$(dirname \"$0\")/started\"\n"
+                 "echo \"$1\" > \"$f.part\" && mv \"$f.part\" \"$f\"\n");
     script.close();
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir(dir.path()).mkdir("TEMP");
@@ -468,11 +468,7 @@ TEST_F(MainWindowTest, SaveAndProcessHandsTheLaunchToTheConfiguredProgram)
     selectLines(w->TelemetryList(), 2, 3);
     w->idMarkTUClick();
     w->mniSaveRunClick();
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFileInfo::exists(dir.filePath("started")) && clock.elapsed() < 10000)
-        QThread::msleep(50);
-    QThread::msleep(100);
+    WaitForFile(dir.filePath("started")); // written whole, then renamed
     EXPECT_EQ(FileLines(dir.filePath("started")).join("").trimmed().toStdString(),
               dir.filePath("TEMP/20261123-2330.*").toStdString());
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("TEMP/20261123-2330.crd")));

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -118,23 +117,21 @@ TEST_F(SingleInstance, TwoStartsOfTheProgram)
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(work.path());
         p.start(program, {work.path()});
-        return p.waitForStarted(10000);
+        return p.waitForStarted(-1);
     };
     QProcess first;
     ASSERT_TRUE(start(first));
     const QString socket = QDir(runtime.path()).filePath("eZemrakKorvane#");
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFileInfo::exists(socket) && clock.elapsed() < 20000)
+    while (!QFileInfo::exists(socket) && first.state() == QProcess::Running)
         QThread::msleep(50);
     ASSERT_TRUE(QFileInfo::exists(socket));
     QProcess second;
     ASSERT_TRUE(start(second));
-    EXPECT_TRUE(second.waitForFinished(20000));
+    EXPECT_TRUE(second.waitForFinished(-1));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
     first.kill(); // killed, the window writes no settings
-    first.waitForFinished(10000);
+    first.waitForFinished(-1);
 
     QTemporaryDir temp;
     const QString unsafe = QDir(temp.path()).filePath(QString("runtime-%1").arg(getuid()));
@@ -145,18 +142,18 @@ TEST_F(SingleInstance, TwoStartsOfTheProgram)
     QProcess refused;
     ASSERT_TRUE(start(refused));
     // The message goes to the error output and to a box that waits for the observer.
-    clock.restart();
     QByteArray said;
-    while (!said.contains(QFile::encodeName(unsafe)) && clock.elapsed() < 20000) {
+    while (!said.contains(QFile::encodeName(unsafe)) && refused.state() == QProcess::Running) {
         refused.waitForReadyRead(200);
         said += refused.readAllStandardError();
     }
+    said += refused.readAllStandardError();
     EXPECT_TRUE(said.contains(QFile::encodeName(unsafe))) << said.toStdString();
     if (refused.state() == QProcess::NotRunning) {
         EXPECT_NE(refused.exitCode(), 0);
     }
     refused.kill();
-    refused.waitForFinished(10000);
+    refused.waitForFinished(-1);
 }
 
 } // namespace

@@ -97,7 +97,7 @@ void writeLaunch(const QString& folder, const Launch& l, int burstHeight)
              QString::asprintf("2026-11-%02dT%02d:30", l.day, l.hour), "--sonde-type",
              QString::number(l.sonde), "--burst-height", QString::number(burstHeight),
              "--ascent-rate", "6", "--telemetry-interval", "2", "--coordinate-interval", "2"});
-    ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0)
+    ASSERT_TRUE(p.waitForFinished(-1) && p.exitCode() == 0)
         << p.readAllStandardError().toStdString();
     QFile::remove(folder + "/" + launchBase(l) + ".truth.txt");
 }

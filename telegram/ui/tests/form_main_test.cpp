@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
@@ -286,7 +285,7 @@ TEST_F(FormMainTest, StatusBarSaysWhyTheProfileEndsAtTheRangeCap)
     p.start(qEnvironmentVariable("STATION_BINARY_DIR") + "/tools/flightgen/flightgen",
             {"--folder", archive, "--name", sample, "--start", "2026-11-23T23:30", "--profile",
              table, "--burst-height", "25000"});
-    ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0);
+    ASSERT_TRUE(p.waitForFinished(-1) && p.exitCode() == 0);
     addArchive(archive, {"20261124-2330"});
 
     auto window = makeWindow();
@@ -436,7 +435,7 @@ TEST_F(FormMainTest, PrintingPutsTheTelegramOnThePage)
 
     QProcess pdftotext;
     pdftotext.start("pdftotext", {"-raw", pdf, "-"});
-    ASSERT_TRUE(pdftotext.waitForFinished(10000));
+    ASSERT_TRUE(pdftotext.waitForFinished(-1));
     const QStringList printed = QString::fromUtf8(pdftotext.readAllStandardOutput())
                                     .split(QRegExp("\\s+"), Qt::SkipEmptyParts);
     const QStringList shown =
@@ -467,9 +466,7 @@ TEST_F(FormMainTest, BufrMakerGetsTheLaunchAndItsTerminationCode)
         script.setPermissions(script.permissions() | QFile::ExeOwner);
     }
     const auto startedWith = [&record] {
-        QElapsedTimer clock;
-        clock.start();
-        while (!QFile::exists(record) && clock.elapsed() < 10000)
+        while (!QFile::exists(record)) // written whole, then renamed
             QThread::msleep(20);
         const QStringList lines =
             QString::fromUtf8(readFile(record)).split('\n', Qt::SkipEmptyParts);
@@ -580,13 +577,12 @@ TEST(DrosminProgram, LaunchOnTheCommandLineWithPartsAAndBOnly)
     drosmin.setWorkingDirectory(folder.path());
     drosmin.start(QString(qgetenv("STATION_BINARY_DIR")) + "/telegram/ui/drosmin",
                   {folder.filePath(sample + ".*"), "100"});
-    ASSERT_TRUE(drosmin.waitForStarted(5000));
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFile::exists(folder.filePath(sample + ".TAE16")) && clock.elapsed() < 30000)
+    ASSERT_TRUE(drosmin.waitForStarted(-1));
+    while (!QFile::exists(folder.filePath(sample + ".TAE16")) &&
+           drosmin.state() == QProcess::Running)
         QThread::msleep(50);
     drosmin.kill();
-    drosmin.waitForFinished(5000);
+    drosmin.waitForFinished(-1);
     const QString output = QString::fromLocal8Bit(drosmin.readAllStandardOutput());
     EXPECT_TRUE(output.contains("AB parts only")) << output.toStdString();
 
@@ -625,7 +621,7 @@ TEST(DrosminProgram, RefusesALaunchPathLongerThanItsBuffer)
     QProcess drosmin;
     drosmin.start(QString(qgetenv("STATION_BINARY_DIR")) + "/telegram/ui/drosmin",
                   {"/" + QString(300, 'a') + ".info"});
-    ASSERT_TRUE(drosmin.waitForFinished(10000));
+    ASSERT_TRUE(drosmin.waitForFinished(-1));
     EXPECT_EQ(drosmin.exitCode(), 2);
     EXPECT_TRUE(drosmin.readAllStandardError().contains("longer than 255"));
 }

@@ -19,7 +19,7 @@ int scramble(const QString& File, const QString& Section)
             {"--ini", File, Section, "KEY"});
     p.write("pass-Пароль\n");
     p.closeWriteChannel();
-    if (!p.waitForFinished(10000))
+    if (!p.waitForFinished(-1))
         return -1;
     return p.exitCode();
 }

@@ -5,7 +5,6 @@
 #include "ViewerCharts.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QScreen>
@@ -22,7 +21,7 @@ namespace {
 // An Xvfb server on the first free display number, which it writes on its standard output.
 class TVirtualDisplay {
 public:
-    // False, with the reason, when the server did not start within ten seconds.
+    // False, with the reason, when the server ends without giving its display.
     bool Start(const QString& Program, QString& Error)
     {
         m_server.setProgram(Program);
@@ -30,9 +29,7 @@ public:
                                "+extension", "GLX"});
         m_server.setProcessChannelMode(QProcess::SeparateChannels);
         m_server.start();
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 10000 && !m_server.canReadLine()) {
+        while (!m_server.canReadLine()) {
             if (m_server.state() == QProcess::NotRunning) {
                 Error = "Xvfb ended: " + QString::fromLocal8Bit(m_server.readAllStandardError());
                 return false;
@@ -42,7 +39,7 @@ public:
         bool number = false;
         const int display = m_server.readLine().trimmed().toInt(&number);
         if (!number) {
-            Error = "Xvfb gave no display number within ten seconds";
+            Error = "Xvfb gave no display number";
             return false;
         }
         m_name = ":" + QString::number(display);
@@ -169,12 +166,11 @@ TEST_F(Track3DPage, DrawsBothTracksInTheirColours)
     page->resize(800, 600);
     page->show();
 
-    // Software rendering takes its time: look until both tracks show, for at most 20 seconds.
+    // Software rendering takes its time, the longer the busier the machine: look until both
+    // tracks show (the test's time-out ends a page that never draws them).
     tColourCount seen;
     QImage grabbed;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 20000) {
+    for (;;) {
         QApplication::processEvents(QEventLoop::AllEvents, 100);
         grabbed = page->screen()->grabWindow(page->winId()).toImage();
         seen = countColours(grabbed);

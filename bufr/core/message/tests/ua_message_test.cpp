@@ -239,9 +239,10 @@ TEST(TUAMessage, FitLevelsThinsPlainLevelsEvenly)
     }
     m.levelCount = uint16_t(count);
     const uint32_t marks[] = {LevelFlags::StandardLevel, LevelFlags::MaxWind,
-                              LevelFlags::SignificantTempHum, LevelFlags::FixedHeight};
+                              LevelFlags::SignificantTempHum, LevelFlags::FixedHeight,
+                              LevelFlags::GroundLayerRow};
     for (int i = 0; i < count; i += 7)
-        m.levels[i].flags = marks[(i / 7) % 4];
+        m.levels[i].flags = marks[(i / 7) % 5];
     m.levels[5001].flags = LevelFlags::MaxWind;
     tMsgShear shear{};
     shear.levelIndex = 5001;

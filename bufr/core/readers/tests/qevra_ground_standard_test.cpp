@@ -1,17 +1,23 @@
-// A ground that lies exactly on a standard surface, through both reader paths of the .info
+// A ground that lies exactly on a standard surface, through the three reader paths of the .info
 // family: synthetic flights whose ground pressure is 1000, 925, 850 or 700 hPa, processed by the
-// telegram generator's headless pass, read through the profile file (system 5) and through the
-// ТАЭ-3 table (system 6), encoded, and decoded by bufr_dump. WMO reports a standard surface at the
-// ground with the surface's values: one level, carrying both marks.
+// telegram generator's headless pass, read through the profile file (system 5), through the
+// ТАЭ-3 table in the generator's layout (system 6) and through the same table in the radar
+// software's layout (system 7), encoded, and decoded by bufr_dump. WMO reports a standard surface
+// at the ground with the surface's values: one level, carrying both marks.
 
+#include "MiscLib.h"
 #include "message/BUFREncoder.h"
 #include "readers/UAQevraMessage.h"
 #include "support/bufr_dump.h"
 #include "support/qevra_chain.h"
+#include "support/station_config.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -24,6 +30,94 @@ struct GroundCase {
 };
 
 const GroundCase Grounds[] = {{1000, 111}, {925, 762}, {850, 1457}, {700, 3012}};
+
+QString Number(double value, int decimals)
+{
+    return IsMissing(value) ? QString() : QString::number(value, 'f', decimals);
+}
+
+// A row of the radar software's ТАЭ-3 layout: marks, height (km), pressure, temperature, then
+// humidity, wind and dew-point depression, a humidity of 100 one column wider.
+QString RadarRow(const tMsgLevel& l, bool empty)
+{
+    QString marks;
+    if (l.flags & LevelFlags::Tropopause)
+        marks = QString::fromUtf8("ТР");
+    else if (l.flags & LevelFlags::SignificantTempHum)
+        marks = "T";
+    else if (l.flags & LevelFlags::SignificantHum)
+        marks = "U";
+    QString row = QString("%1%2%3")
+                      .arg(marks, -3)
+                      .arg(Number(l.height / 1000, 3), 6)
+                      .arg(Number(l.pressure, 1), 7);
+    if (empty || IsMissing(l.temperature))
+        return row;
+    const int u = IsMissing(l.humidity) ? -1 : int(std::lround(l.humidity));
+    const QString hum = u < 0      ? QString(3, ' ')
+                        : u >= 100 ? QString(" 100")
+                                   : QString("%1").arg(u, 3);
+    return row +
+           QString("%1%2%3%4%5")
+               .arg(Number(l.temperature, 1), 6)
+               .arg(hum)
+               .arg(IsMissing(l.windDir) ? QString() : QString::number(std::lround(l.windDir)), 4)
+               .arg(Number(l.windSpeed, 1), 5)
+               .arg(IsMissing(l.dewPoint) ? QString() : Number(l.temperature - l.dewPoint, 1), 5);
+}
+
+void WriteLines(const QString& path, const QStringList& lines)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(ToCp1251(lines.join("\r\n") + "\r\n"));
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The release of `from` as the radar software of systems 0 and 7 leaves it, in `to`: the
+// generator's ТАЭ-3 table in the radar layout (the ground on a standard surface as an empty
+// row at the ground's pressure before the ground's own row), the special points with the
+// ground's wind, and the ground-layer and source-data tables under their names.
+void WriteRadarRelease(const QevraChainRelease& from, const QString& to)
+{
+    for (const QString& name : QDir(from.folder).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(QDir(from.folder).filePath(name), QDir(to).filePath(name)));
+    TUAQevraMessage first;
+    ASSERT_TRUE(first.LoadStationSettings(to, 6));
+    uint8_t sonde = 0;
+    first.releaseFile = QDir(to).filePath(QFileInfo(from.info).fileName());
+    ASSERT_TRUE(first.OpenRelease(first.releaseFile, sonde));
+    const QString table = first.CompanionFile(".tae03");
+    ASSERT_TRUE(
+        first.ReadTae3Table(table, FromCp1251(ReadAll(table)).split(QRegularExpression("\r?\n"))));
+    QFile::remove(table);
+
+    QStringList rows = {
+        QString::fromUtf8("ТАЭ-3"), QString::fromUtf8("СИНОПТИЧЕСКИЙ ИНДЕКС СТАНЦИИ: 27612"),
+        QString::fromUtf8("КОД ОБЛАЧНОСТИ: 31500"), "  H      P     T  U   D    V   TD"};
+    const tMsgLevel* ground = nullptr;
+    for (int i = 0; i < first.levelCount; ++i) {
+        const tMsgLevel& l = first.levels[i];
+        if (l.flags & LevelFlags::Surface) {
+            ground = &l;
+            rows << RadarRow(l, true);
+        }
+        rows << RadarRow(l, false);
+    }
+    ASSERT_TRUE(ground);
+    const QString base = QFileInfo(first.releaseFile).completeBaseName();
+    WriteLines(QDir(to).filePath(base + ".tae3"), rows);
+    const QString h = QString::number(std::lround(ground->height));
+    WriteLines(QDir(to).filePath(base + ".SPoints"), {"1", h + " " + Number(ground->windDir, 0),
+                                                      "1", h + " " + Number(ground->windSpeed, 1)});
+    ASSERT_TRUE(QFile::rename(first.CompanionFile(".ground"), QDir(to).filePath(base + ".GLAYER")));
+    ASSERT_TRUE(QFile::rename(first.CompanionFile(".raw"), QDir(to).filePath(base + ".RAWDATA")));
+}
 
 class GroundOnStandardSurface : public ::testing::TestWithParam<std::tuple<int, int>> {
 protected:
@@ -47,6 +141,15 @@ protected:
         releases.clear();
         folders.clear();
     }
+    // The folder of the release to read for a system: the radar layout's copy for system 7.
+    QString FolderFor(const QevraChainRelease& r, int system)
+    {
+        if (system != 7)
+            return r.folder;
+        WriteRadarRelease(r, radar.path());
+        return radar.path();
+    }
+    QTemporaryDir radar;
     static std::vector<QevraChainRelease> releases;
     static std::vector<std::unique_ptr<QTemporaryDir>> folders;
 };
@@ -62,11 +165,13 @@ TEST_P(GroundOnStandardSurface, IsOneLevelWithBothMarksAndTheSurfaceValues)
     SCOPED_TRACE(std::to_string(p) + " hPa, system " + std::to_string(system));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
 
+    const QString folder = FolderFor(r, system);
+    ASSERT_FALSE(HasFatalFailure());
     TUAQevraMessage m;
-    ASSERT_TRUE(m.LoadStationSettings(r.folder, system));
-    ASSERT_TRUE(m.LoadCodeTables(QDir(r.folder).filePath("BUFRCODES.CNF")));
+    ASSERT_TRUE(m.LoadStationSettings(folder, system));
+    ASSERT_TRUE(m.LoadCodeTables(QDir(folder).filePath("BUFRCODES.CNF")));
     uint8_t sonde = 0;
-    ASSERT_TRUE(m.OpenRelease(r.info, sonde));
+    ASSERT_TRUE(m.OpenRelease(QDir(folder).filePath(QFileInfo(r.info).fileName()), sonde));
     ASSERT_TRUE(m.SetSondeCodes(0) && m.SetBalloon(0) && m.SetGas(0) && m.SetTermination(0));
     m.SetABMessage(false);
     ASSERT_TRUE(m.LoadData());
@@ -91,7 +196,7 @@ TEST_P(GroundOnStandardSurface, IsOneLevelWithBothMarksAndTheSurfaceValues)
 
     // Decoded: one level at that pressure, with the surface and standard-level bits.
     m.heading = "IUSD90 RUMS 240000";
-    m.bufrFile = QDir(r.folder).filePath(QString("ground%1.bin").arg(system));
+    m.bufrFile = QDir(folder).filePath(QString("ground%1.bin").arg(system));
     ASSERT_TRUE(WriteBUFRFile(m));
     const BufrDump d = DumpBUFR(m.bufrFile);
     ASSERT_TRUE(d.ok) << d.error.toStdString();
@@ -110,6 +215,6 @@ TEST_P(GroundOnStandardSurface, IsOneLevelWithBothMarksAndTheSurfaceValues)
 }
 
 INSTANTIATE_TEST_SUITE_P(Grounds, GroundOnStandardSurface,
-                         ::testing::Combine(::testing::Range(0, 4), ::testing::Values(5, 6)));
+                         ::testing::Combine(::testing::Range(0, 4), ::testing::Values(5, 6, 7)));
 
 } // namespace

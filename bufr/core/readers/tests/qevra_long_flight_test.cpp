@@ -74,6 +74,24 @@ TEST(LongFlight, ThinnedToTheMessageWithEveryMarkedLevelTheGroundLayerAnd10hPa)
     }
     ASSERT_GE(ten, 0);
     EXPECT_GE(ground, 5);
+    // Every row of the ground-layer table has its level, whether the row added one or fell on a
+    // profile row of the same pressure (to 0.1 hPa), which thinning must keep as well.
+    QFile groundFile(QDir(r.folder).filePath(QFileInfo(r.info).completeBaseName() + ".GROUND"));
+    ASSERT_TRUE(groundFile.open(QIODevice::ReadOnly));
+    const QStringList groundRows = FromCp1251(groundFile.readAll()).split('\n').mid(1);
+    int groundRowsSeen = 0;
+    for (const QString& row : groundRows) {
+        const QStringList columns = row.simplified().split(' ');
+        if (columns.size() < 2)
+            continue;
+        const float pressure = columns[1].toFloat();
+        ++groundRowsSeen;
+        bool found = false;
+        for (int i = 0; i < m.levelCount && !found; ++i)
+            found = std::lround(m.levels[i].pressure * 10) == std::lround(pressure * 10);
+        EXPECT_TRUE(found) << "ground-layer row at " << pressure << " hPa";
+    }
+    EXPECT_GE(groundRowsSeen, 10);
     const profile_level& top = r.launch->levels.back();
     EXPECT_EQ(m.levels[m.levelCount - 1].time, column_format::whole_seconds(top.time));
     // Evenly thinned: no long stretch of the flight without a level.

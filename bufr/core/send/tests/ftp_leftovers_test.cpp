@@ -29,7 +29,7 @@ qint64 endedProcess()
 {
     QProcess p;
     p.start("true", QStringList());
-    p.waitForFinished(5000);
+    p.waitForFinished(-1);
     return p.processId() > 0 ? p.processId() : 999999;
 }
 
@@ -45,7 +45,7 @@ TEST(FtpLeftovers, EachUploadGetsWhatEndedAttemptsLeftAndKeepsWhatItCouldNotDele
     TMyIniFile ini(dir.filePath("ASCVAR.CNF"));
     QProcess alive;
     alive.start("sleep", {"30"});
-    ASSERT_TRUE(alive.waitForStarted(5000));
+    ASSERT_TRUE(alive.waitForStarted(-1));
     const qint64 gone = endedProcess();
     WriteFtpLeftovers(ini, "BIN", server(""),
                       {{"RUMS00000001.b.tmp", 0},
@@ -91,5 +91,5 @@ TEST(FtpLeftovers, EachUploadGetsWhatEndedAttemptsLeftAndKeepsWhatItCouldNotDele
     ASSERT_EQ(last.size(), 1);
     EXPECT_EQ(last.first().Name, "RUMS00000003.b.tmp");
     alive.kill();
-    alive.waitForFinished(5000);
+    alive.waitForFinished(-1);
 }

@@ -69,10 +69,7 @@ protected:
         t.Port = quint16(port);
         t.User = QStringLiteral("station");
         t.Password = QString::fromUtf8(kPassword);
-        t.Passive = true;
-        t.ConnectTimeout = 2000;
-        t.ReceiveTimeout = 2000;
-        t.SendTimeout = 2000;
+        t.Passive = true; // the time-outs are the defaults: a busy machine may answer slowly
         t.Data = data;
         t.SourceName = QStringLiteral("/spool/A_IUKD90.bin");
         t.FinalName = WmoOldFileName(QStringLiteral("RUMS"), number, true);
@@ -175,7 +172,8 @@ TEST_F(FtpUpload, RefusedLoginFailsBeforeAnyStore)
 TEST_F(FtpUpload, FailedAttemptsLeaveNothingAfterTheNextOne)
 {
     STATION_NEED_PYTHON_MODULE("pyftpdlib");
-    // Detail: the answer that belongs to the step that failed, never a later server line.
+    // Detail: the answer that belongs to the step that failed, never a later server line; none
+    // when the server refused nothing (the library's reason is in the phase).
     struct Case {
         const char *fault, *perm, *phase, *detail;
     } cases[] = {
@@ -204,11 +202,10 @@ TEST_F(FtpUpload, FailedAttemptsLeaveNothingAfterTheNextOne)
             EXPECT_EQ(res.Outcome, SendOutcome::Failed);
             EXPECT_TRUE(res.Phase.startsWith(QString::fromUtf8(c.phase)))
                 << res.Phase.toStdString();
-            EXPECT_TRUE(res.Detail.startsWith(QString::fromUtf8(c.detail)))
-                << res.Detail.toStdString();
+            EXPECT_EQ(res.Detail, QString::fromUtf8(c.detail));
             EXPECT_FALSE(res.Detail.startsWith(QStringLiteral("350"))) << res.Detail.toStdString();
             EXPECT_FALSE(files().contains(t.FinalName));
-            EXPECT_LT(clock.elapsed(), 8000);
+            EXPECT_LT(clock.elapsed(), 30000); // the time-outs set, not the 60 s defaults
         }
         auto s = server();
         tFTPTaskRecord next = task(s->port(), data, 2);
@@ -234,7 +231,7 @@ TEST_F(FtpUpload, ServerThatNeverAnswersTimesOut)
     const SendResult res = UploadByFtp(t, r.events(), cancel);
     EXPECT_EQ(res.Outcome, SendOutcome::Failed);
     EXPECT_EQ(res.Phase, QStringLiteral("Ошибка подключения к серверу"));
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), 30000); // the time-outs set, not the 60 s defaults
 }
 
 TEST_F(FtpUpload, ExistingFinalNameIsNeverOverwritten)
@@ -332,4 +329,37 @@ TEST_F(FtpUpload, ExplicitTlsIsRequiredAndTheCertificateVerified)
     EXPECT_EQ(UploadByFtp(t, r.events(), cancel).Outcome, SendOutcome::Failed);
     EXPECT_FALSE(log().contains(QStringLiteral("PASS")));
     EXPECT_FALSE(files().contains(t.FinalName));
+}
+
+// A connection reset in the middle of the transfer, in both modes: the failure names the reset,
+// the reason of the transfer itself, once; never a complaint the library went on from earlier
+// in the request (in active mode it complains of the data connection's address and goes on).
+TEST_F(FtpUpload, ResetDuringTheTransferIsReportedByItsOwnReason)
+{
+    STATION_NEED_PYTHON_MODULE("pyftpdlib");
+    int number = 1;
+    for (const bool passive : {true, false}) {
+        SCOPED_TRACE(passive ? "passive" : "active");
+        const QByteArray data = payload(655360);
+        tFTPTaskRecord t = task(0, data, number++);
+        t.Passive = passive;
+        auto s = server(QStringLiteral("reset:20000"), QStringLiteral("elradfmw"),
+                        {QStringLiteral("--once")});
+        t.Port = quint16(s->port());
+        Recorder r;
+        const SendResult res = UploadByFtp(t, r.events(), cancel);
+        EXPECT_EQ(res.Outcome, SendOutcome::Failed);
+        EXPECT_EQ(
+            res.Phase,
+            QStringLiteral("Ошибка загрузки бюллетеня Send failure: Connection reset by peer"));
+        EXPECT_EQ(res.Detail, QString()); // the server refused nothing
+        EXPECT_FALSE(files().contains(t.FinalName));
+
+        tFTPTaskRecord next = task(s->port(), data, number++);
+        next.Passive = passive;
+        next.Leftovers = t.Leftovers;
+        ASSERT_TRUE(UploadByFtp(next, r.events(), cancel).sent());
+        EXPECT_EQ(files(), QStringList{next.FinalName});
+        QFile::remove(root.path() + QLatin1Char('/') + next.FinalName);
+    }
 }

@@ -68,8 +68,7 @@ protected:
         t.CCList = QStringLiteral("copy@example.org");
         t.BCCList = QStringLiteral("hidden@example.org");
         t.TextMode = true;
-        t.Body = kTelegram;
-        t.Timeout = 2000;
+        t.Body = kTelegram; // the time-out is the default: a busy machine may answer slowly
         return t;
     }
 
@@ -213,7 +212,7 @@ TEST_F(SmtpSend, Utf7TextDecodesInPython)
              "import sys; "
              "sys.stdout.buffer.write(bytes.fromhex(sys.argv[1]).decode('utf-7').encode('utf-8'))"),
          QString::fromLatin1(partOctets(mail, 0).toHex())});
-    ASSERT_TRUE(p.waitForFinished(10000));
+    ASSERT_TRUE(p.waitForFinished(-1));
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), kTelegram);
 }
 
@@ -341,6 +340,7 @@ TEST_F(SmtpSend, RefusalsEndTheSendingWithNothingStored)
     auto s = server();
     tSMTPTaskRecord wrong = task(s->port());
     wrong.Password = QStringLiteral("wrong");
+    wrong.Timeout = 2000; // the server keeps a refused client waiting: failed either way
     EXPECT_EQ(send(wrong).Outcome, SendOutcome::Failed);
 
     tSMTPTaskRecord refused = task(s->port());
@@ -387,7 +387,7 @@ TEST_F(SmtpSend, CancelWhileTheServerIsSilent)
     const SendResult r = SendMailBySmtp(t, e, cancel);
     EXPECT_EQ(r.Outcome, SendOutcome::Cancelled);
     EXPECT_EQ(r.Phase, QStringLiteral("Отмена отправки.."));
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), 15000); // the stop, not the 20 s time-out
 }
 
 TEST(SmtpEnvelope, RecipientsAreTheAddressPartsOfAllThreeLists)

@@ -1,6 +1,7 @@
 // The SMTP task sections of ZOLK.CNF: reductions of the codes and the tick, the server
-// name and port.
+// name and port, a port typed wrong refused.
 
+#include "StationError.h"
 #include "send/SmtpTask.h"
 #include "settings/uMyIni.h"
 #include "support/zolk_file.h"
@@ -44,11 +45,41 @@ TEST(SmtpTaskSection, ReductionsOfCodesAndTick)
 
 TEST(SmtpTaskSection, HostNameAndPort)
 {
-    QString name;
-    int port = 0;
-    SplitSmtpHost(QStringLiteral(" mail.example.org : 2525 "), 25, name, port);
-    EXPECT_EQ(name, QStringLiteral("mail.example.org"));
-    EXPECT_EQ(port, 2525);
-    SplitSmtpHost(QStringLiteral("mail.example.org"), 25, name, port);
-    EXPECT_EQ(port, 25);
+    struct Case {
+        const char* host;
+        bool accepted;
+        const char* name;
+        int port;
+    } cases[] = {
+        {" mail.example.org : 2525 ", true, "mail.example.org", 2525},
+        {"mail.example.org", true, "mail.example.org", 25},
+        {"mail.example.org:", true, "mail.example.org", 25},
+        {"127.0.0.1:65535", true, "127.0.0.1", 65535},
+        {"127.0.0.1:99999", false, "127.0.0.1", 25},
+        {"127.0.0.1:25x", false, "127.0.0.1", 25},
+        {"127.0.0.1:0", false, "127.0.0.1", 25},
+        {"127.0.0.1:-25", false, "127.0.0.1", 25},
+        {"127.0.0.1:2 5", false, "127.0.0.1", 25},
+    };
+    for (const Case& c : cases) {
+        const QString host = QString::fromLatin1(c.host);
+        QString name;
+        int port = 0;
+        EXPECT_EQ(SplitSmtpHost(host, 25, name, port), c.accepted) << c.host;
+        EXPECT_EQ(name, QString::fromLatin1(c.name)) << c.host;
+        EXPECT_EQ(port, c.port) << c.host;
+
+        // A port typed wrong stops the reading of the section, naming file, key and value.
+        ZolkFile z(QStringLiteral("[SMTPBIN]\r\nhost=%1\r\nlogin=l\r\nkenwort=k\r\n").arg(host));
+        tSMTPTaskRecord t;
+        try {
+            EXPECT_TRUE(ReadSMTPTask(TMyIniFile(z.path()), QStringLiteral("SMTPBIN"), t));
+            EXPECT_TRUE(c.accepted) << c.host << " is accepted";
+        } catch (const StationError& e) {
+            EXPECT_FALSE(c.accepted) << c.host;
+            EXPECT_EQ(e.message(), QStringLiteral("Проверьте настройки в файле %1\r[SMTPBIN] "
+                                                  "host=%2: допустимо сервер[:порт 1..65535]")
+                                       .arg(z.path(), host.trimmed()));
+        }
+    }
 }

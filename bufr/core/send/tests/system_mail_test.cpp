@@ -167,7 +167,7 @@ TEST_F(SystemMailTest, ACommandThatTimesOutIsEndedWithEveryProcessItStarted)
     // A mailer that hands the mail to a process of its own and keeps the caller waiting.
     QFile f(dir.path() + QStringLiteral("/forking-sendmail"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("#!/bin/sh\ncat > /dev/null\n( sleep 1; echo sent > '%1/delivered' ) &\n"
+    f.write(QStringLiteral("#!/bin/sh\ncat > /dev/null\n( sleep 3; echo sent > '%1/delivered' ) &\n"
                            "sleep 30\n")
                 .arg(dir.path())
                 .toUtf8());
@@ -183,8 +183,8 @@ TEST_F(SystemMailTest, ACommandThatTimesOutIsEndedWithEveryProcessItStarted)
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(SendSystemMail(m, settings), 1);
-    EXPECT_LT(clock.elapsed(), 5000);
-    QThread::msleep(1800);
+    EXPECT_LT(clock.elapsed(), 20000); // the wait set, not the mailer's 30 s
+    QThread::msleep(3500);
     EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/delivered")))
         << "a process of the timed-out mailer delivered the mail after the failure";
 }

@@ -235,8 +235,8 @@ TEST(CodeTables, TableVersionFollowsTheMetadataVariant)
     }
 }
 
-// A value that its BUFR field cannot carry, or outside its key's range, is refused when the file
-// loads, with the file, the key and the allowed values named.
+// A value that is not a number, that its BUFR field cannot carry, or outside its key's range, is
+// refused when the file loads, with the file, the key, the value and the allowed values named.
 TEST(CodeTables, ValuesOutsideTheirFieldsAreRefusedByName)
 {
     struct Case {
@@ -255,6 +255,14 @@ TEST(CodeTables, ValuesOutsideTheirFieldsAreRefusedByName)
         {"[gas0]\ncode=0", "[gas0]\ncode=16", "[gas0] code=16: допустимо 0..15"},
         {"code1=30", "code1=32", "[Termination] code1=32: допустимо 0..31"},
         {"[RSSet1]\nN=2", "[RSSet1]\nN=0", "[RSSet1] N=0: допустимо 1..255"},
+        // values that are not numbers at all
+        {"radcor=6", "radcor=6x", "[rsmeta1] radcor=6x: допустимо 0..15"},
+        {"weight=0.8", "weight=0,5", "[balloon0] weight=0,5: допустимо 0.05..4.094"},
+        {"freq=1680.5", "freq=1680,5", "[rsmeta1] freq=1680,5: допустимо 0..2000"},
+        {"[RSSet1]\nN=2", "[RSSet1]\nN=5a", "[RSSet1] N=5a: допустимо 1..255"},
+        {"rs0=5", "rs0=5.", "[RSSet1] rs0=5.: допустимо 0..2147483647"},
+        {"[gas]\nN=1", "[gas]\nN=1 1", "[gas] N=1 1: допустимо 1..255"},
+        {"GroundSys0=6", "GroundSys0=x", "[GroundSys] GroundSys0=x: допустимо 0..63"},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;

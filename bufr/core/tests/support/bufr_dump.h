@@ -53,13 +53,15 @@ struct BufrDump {
     int headerInt(const QString& key) const { return header.value(key).toInt(); }
 };
 
+// Runs a tool to its end, however long a busy machine makes it take (the test's time-out guards
+// a hang); exit code -1 when it cannot start or crashes.
 inline QByteArray RunTool(const QStringList& args, int& exitCode, QString& errors)
 {
     QProcess p;
     p.start(args.first(), args.mid(1));
-    if (!p.waitForFinished(30000)) {
+    if (!p.waitForFinished(-1)) {
         exitCode = -1;
-        errors = "did not finish: " + args.join(' ');
+        errors = p.errorString() + ": " + args.join(' ');
         return QByteArray();
     }
     exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;

@@ -2,6 +2,7 @@
 
 Prints "PORT n" once it listens. Every command (PASS with its argument hidden) is appended to
 the log file. Faults: drop:N closes both connections once N octets of a STOR arrived;
+reset:N resets the data connection (TCP RST) once N octets of a STOR arrived;
 truncate:N keeps only N octets of a stored file but answers 226; stall_stor never answers STOR;
 slow:N receives at most N octets per second; delay_rnto:S answers a rename S seconds late (the
 server goes on serving the others meanwhile); silent accepts connections and never greets.
@@ -11,6 +12,8 @@ Permissions follow pyftpdlib's letters (without "w" a STOR is refused, without "
 """
 import argparse
 import os
+import socket
+import struct
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, DTPHandler, ThrottledDTPHandler, TLS_FTPHandler
@@ -56,11 +59,18 @@ def main():
     class Dtp(DTPHandler):
         def __init__(self, *args, **kwargs):
             DTPHandler.__init__(self, *args, **kwargs)
-            self.dropping = kind == "drop" and faulty("data")
+            self.dropping = kind in ("drop", "reset") and faulty("data")
 
         def handle_read(self):
             DTPHandler.handle_read(self)
             if self.dropping and self.receive and self.tot_bytes_received >= int(value):
+                self.dropping = False
+                if kind == "reset":
+                    # closing with a zero linger time sends RST instead of FIN
+                    self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER,
+                                           struct.pack("ii", 1, 0))
+                    self.close()
+                    return
                 cmd = self.cmd_channel
                 self.close()
                 cmd.close()

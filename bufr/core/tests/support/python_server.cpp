@@ -18,14 +18,14 @@ bool HavePythonModule(const QString& Module)
 {
     QProcess p;
     p.start(PythonProgram(), {QStringLiteral("-c"), QStringLiteral("import ") + Module});
-    return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 PythonServer::~PythonServer()
 {
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();
-        m_process.waitForFinished(5000);
+        m_process.waitForFinished(-1);
     }
 }
 
@@ -35,7 +35,7 @@ bool PythonServer::start(const QString& Script, const QStringList& Args, QString
                          QStringLiteral("/bufr/core/tests/support/") + Script;
     m_process.start(PythonProgram(), QStringList{QStringLiteral("-u"), path} + Args);
     QByteArray out;
-    while (m_process.waitForReadyRead(10000)) {
+    while (m_process.waitForReadyRead(-1)) {
         out += m_process.readAllStandardOutput();
         const int at = out.indexOf("PORT ");
         const int end = out.indexOf('\n', at);
@@ -62,7 +62,7 @@ bool MakeSelfSignedCertificate(const QString& Folder, QString& Certificate, QStr
              QStringLiteral("/CN=localhost"), QStringLiteral("-addext"),
              QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1"), QStringLiteral("-keyout"),
              Key, QStringLiteral("-out"), Certificate});
-    return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 QJsonObject ReadMailWithPython(const QString& Path)
@@ -71,7 +71,7 @@ QJsonObject ReadMailWithPython(const QString& Path)
     p.start(PythonProgram(), {qEnvironmentVariable("STATION_SOURCE_DIR") +
                                   QStringLiteral("/bufr/core/tests/support/mail_oracle.py"),
                               Path});
-    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
         return {};
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }

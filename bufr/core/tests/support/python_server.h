@@ -30,8 +30,9 @@ public:
     PythonServer(const PythonServer&) = delete;
     PythonServer& operator=(const PythonServer&) = delete;
 
-    // Starts Script with Args and waits (at most 10 s) for its "PORT n" line. False with the
-    // script's error output in Error when it does not come.
+    // Starts Script with Args and waits for its "PORT n" line, however long a busy machine
+    // makes it take. False with the script's error output in Error when the script ends
+    // without it.
     bool start(const QString& Script, const QStringList& Args, QString* Error = nullptr);
     int port() const { return m_port; }
 

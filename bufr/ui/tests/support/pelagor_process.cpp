@@ -70,7 +70,7 @@ std::unique_ptr<QProcess> StartPelagor(const QString& Folder, const QString& Run
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p->setProcessEnvironment(env);
     p->start(qEnvironmentVariable("STATION_BINARY_DIR") + "/bufr/ui/pelagor", Arguments);
-    EXPECT_TRUE(p->waitForStarted(10000)) << p->errorString().toStdString();
+    EXPECT_TRUE(p->waitForStarted(-1)) << p->errorString().toStdString();
     return p;
 }
 
@@ -80,7 +80,7 @@ int RunPelagor(const QString& Folder, const QString& Runtime, const QStringList&
     auto p = StartPelagor(Folder, Runtime, Arguments);
     if (!p->waitForFinished(TimeoutMs)) {
         p->kill();
-        p->waitForFinished(5000);
+        p->waitForFinished(-1);
         Errors = "did not end: " + QString::fromLocal8Bit(p->readAllStandardError());
         return -1;
     }

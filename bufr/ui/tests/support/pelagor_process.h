@@ -28,9 +28,10 @@ QStringList StationSwitches(const QString& Station);
 // (lock and socket) is Runtime, or, when Runtime is empty, the fallback in the temporary folder.
 std::unique_ptr<QProcess> StartPelagor(const QString& Folder, const QString& Runtime,
                                        const QStringList& Arguments);
-// Runs it to its end (at most TimeoutMs); its exit status, -1 when it crashed or did not end.
+// Runs it to its end (at most TimeoutMs; by default however long a busy machine makes it take,
+// the test's time-out guarding a hang); its exit status, -1 when it crashed or did not end.
 // Errors: its error output.
 int RunPelagor(const QString& Folder, const QString& Runtime, const QStringList& Arguments,
-               QString& Errors, int TimeoutMs = 60000);
+               QString& Errors, int TimeoutMs = -1);
 
 } // namespace pelagor_test

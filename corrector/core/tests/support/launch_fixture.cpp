@@ -4,7 +4,6 @@
 #include "MiscLib.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -62,11 +61,8 @@ void WriteLaunch(const QString& Folder, const QString& Name, const QStringList& 
     WriteLines(dir.filePath(Name + ".crd"), CRD);
 }
 
-bool WaitForFile(const QString& Path, int Ms)
+void WaitForFile(const QString& Path)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFileInfo(Path).isFile() && clock.elapsed() < Ms)
+    while (!QFileInfo(Path).isFile())
         QThread::msleep(50);
-    return QFileInfo(Path).isFile();
 }

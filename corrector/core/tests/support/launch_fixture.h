@@ -42,9 +42,9 @@ QStringList FileLines(const QString& Path);
 // that names a key in its text, and the keys in a station's own order.
 QStringList SampleInfoLines();
 
-// Waits until the file Path exists (a program started on a launch writes it), at most Ms
-// milliseconds; true when it does.
-bool WaitForFile(const QString& Path, int Ms);
+// Waits until the file Path exists (a program started on a launch writes it), however long a
+// busy machine makes it take; the test's time-out ends a wait for a file that never comes.
+void WaitForFile(const QString& Path);
 
 // A launch "<Folder>/<Name>" with SampleInfoLines(), the telemetry rows "t T U" and the
 // coordinate rows "t R Az El" (radians) given.

@@ -224,7 +224,7 @@ TEST_F(LoggerTest, TwoRunsAtOnceKeepEveryLineWhole)
         QThread::msleep(2);
     QFile("go").open(QIODevice::WriteOnly);
     for (QProcess& run : runs) {
-        ASSERT_TRUE(run.waitForFinished(30000));
+        ASSERT_TRUE(run.waitForFinished(-1));
         EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardOutput().toStdString();
     }
     std::map<std::string, int> counts;

@@ -43,7 +43,7 @@ QString generate(const QString& folder, const QStringList& extra)
     QProcess p;
     p.start(qEnvironmentVariable("STATION_BINARY_DIR") + "/tools/flightgen/flightgen",
             QStringList{"--folder", folder, "--name", "launch", "--profile", table} + extra);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
         ADD_FAILURE() << p.readAllStandardError().toStdString();
     return folder + "/launch.*";
 }

@@ -529,7 +529,7 @@ protected:
         QProcess p;
         p.start(program,
                 QStringList{"--folder", dir.path(), "--name", "20261123-2330"} + arguments);
-        ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0)
+        ASSERT_TRUE(p.waitForFinished(-1) && p.exitCode() == 0)
             << p.readAllStandardError().toStdString();
         for (flight_truth_row& row : read_flight_truth(dir.filePath("20261123-2330.truth.txt")))
             truth[std::lround(row["time"] * 100)] = row;

@@ -33,7 +33,7 @@ public:
         // Debian's interpreter, not a version-manager shim that may be slow to start.
         const QString python = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
         process.start(python, {script, mode});
-        while (!process.canReadLine() && process.waitForReadyRead(30000)) {
+        while (!process.canReadLine() && process.waitForReadyRead(-1)) {
         }
         port = process.readLine().trimmed().toInt();
     }

@@ -17,7 +17,7 @@ void generate(const QString& folder)
     QProcess p;
     p.start(qEnvironmentVariable("STATION_BINARY_DIR") + "/tools/flightgen/flightgen",
             {"--folder", folder, "--name", "launch", "--duration", "900"});
-    ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0)
+    ASSERT_TRUE(p.waitForFinished(-1) && p.exitCode() == 0)
         << p.readAllStandardError().toStdString();
     QFile::remove(folder + "/launch.truth.txt");
 }

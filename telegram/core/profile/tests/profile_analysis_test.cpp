@@ -65,7 +65,7 @@ protected:
         p.start(qEnvironmentVariable("STATION_BINARY_DIR") + "/tools/flightgen/flightgen",
                 {"--folder", dir.path(), "--name", "launch", "--profile", table, "--ascent-rate",
                  "5", "--burst-height", "24000", "--start", "2026-11-23T23:30"});
-        ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0)
+        ASSERT_TRUE(p.waitForFinished(-1) && p.exitCode() == 0)
             << p.readAllStandardError().toStdString();
 
         settings::instance()->m_gpm = true;

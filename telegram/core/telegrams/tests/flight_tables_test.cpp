@@ -85,7 +85,7 @@ protected:
                 {"--folder", dir->path(), "--name", "launch", "--profile",
                  dir->filePath("profile.txt"), "--ascent-rate", "2.8", "--burst-height", "29000",
                  "--start", "2026-11-23T23:30"});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        if (!p.waitForFinished(-1) || p.exitCode() != 0)
             return;
         truth = read_truth(dir->filePath("launch.truth.txt"));
         settings::instance()->m_gpm = true;

@@ -30,7 +30,7 @@ bool generate(const QString& folder, const QStringList& arguments, QString& path
     const QString program = qEnvironmentVariable("STATION_BINARY_DIR") + "/tools/flightgen/flightgen";
     QProcess p;
     p.start(program, QStringList{"--folder", folder, "--name", "launch"} + arguments);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         ADD_FAILURE() << "flightgen failed: " << p.readAllStandardError().toStdString();
         return false;
     }

@@ -44,7 +44,7 @@ protected:
         p.start(qEnvironmentVariable("STATION_BINARY_DIR") + "/tools/flightgen/flightgen",
                 {"--folder", folder->path(), "--name", "launch", "--profile", table.fileName(),
                  "--burst-height", "13000"});
-        ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0)
+        ASSERT_TRUE(p.waitForFinished(-1) && p.exitCode() == 0)
             << p.readAllStandardError().toStdString();
         read_truth(folder->filePath("launch.truth.txt"));
         launch = new launch_info;

@@ -163,7 +163,7 @@ TEST(BUFRListing, DecodeProgram)
         f.close();
         QProcess p;
         p.start(program, {file});
-        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_TRUE(p.waitForFinished(-1));
         exitCode = p.exitCode();
         errors = QString::fromUtf8(p.readAllStandardError());
         return QString::fromUtf8(p.readAllStandardOutput()).split('\n');

@@ -43,16 +43,13 @@ constexpr double kRadian = M_PI / 180.0;
         }                                                                                          \
     } while (0)
 
-// Runs a program to its end; its standard output, the exit code in ExitCode (-1 when it
-// did not run or end in time).
-QByteArray run(const QString& Program, const QStringList& Args, int& ExitCode,
-               int TimeoutMs = 30000)
+// Runs a program to its end, however long a busy machine makes it take; its standard output,
+// the exit code in ExitCode (-1 when it did not run or crashed).
+QByteArray run(const QString& Program, const QStringList& Args, int& ExitCode)
 {
     QProcess p;
     p.start(Program, Args);
-    if (!p.waitForFinished(TimeoutMs) || p.exitStatus() != QProcess::NormalExit) {
-        p.kill();
-        p.waitForFinished();
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit) {
         ExitCode = -1;
         return p.readAllStandardOutput();
     }
@@ -519,7 +516,7 @@ TEST(TrajectoryExport, MapPageInHeadlessChromium)
         {"--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
          "--disable-component-update", "--disable-sync", "--no-first-run",
          "--user-data-dir=" + profile.path(), "--dump-dom", QUrl::fromLocalFile(page).toString()},
-        rc, 60000));
+        rc));
     ASSERT_EQ(rc, 0) << dom.toStdString();
 
     const auto title = QRegularExpression("<title>(.*)</title>").match(dom);

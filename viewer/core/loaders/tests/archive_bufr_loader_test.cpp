@@ -28,7 +28,7 @@ protected:
                                      qEnvironmentVariable("STATION_SOURCE_DIR") +
                                          "/viewer/core/tests/data/eccodes/" + Rules + ".filter",
                                      "/usr/share/eccodes/samples/BUFR4.tmpl"});
-        if (!filter.waitForFinished(30000) || filter.exitCode() != 0)
+        if (!filter.waitForFinished(-1) || filter.exitCode() != 0)
             return QString();
         return out;
     }
