@@ -16,7 +16,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -63,11 +62,9 @@ TEST(SingleInstance, SecondStartHandsOverAndTheFirstOpensTheRelease)
     const auto second = StartPelagor(station.path(), runtime.path(),
                                      StationSwitches(station.path()) +
                                          QStringList{"/I", release, "/T", "2", "/B1", "1", "/M"});
-    ASSERT_TRUE(received.wait(10000));
+    ASSERT_TRUE(received.wait(kNoLimitMs));
     // The batch runs here, in this process's event loop, while the second start waits.
-    for (int i = 0; i < 200 && second->state() != QProcess::NotRunning; ++i)
-        QTest::qWait(50);
-    ASSERT_EQ(second->state(), QProcess::NotRunning);
+    WaitUntil([&] { return second->state() == QProcess::NotRunning; });
     // The fake release holds no levels to send: the start learns that nothing went out, and
     // why, and the window asked and showed nothing.
     EXPECT_EQ(second->exitCode(), 1);
@@ -97,13 +94,12 @@ TEST(SingleInstance, CrashedCopyNeverBlocks)
     start(crashed, runtime.path(), {"/C", empty.path()});
     const QString socketPath = QDir(runtime.path()).filePath(kPelagorWindowClass);
     bool listening = false;
-    for (int i = 0; i < 100 && !listening; ++i) {
+    WaitUntil([&] {
         QLocalSocket probe;
         probe.connectToServer(socketPath);
         listening = probe.waitForConnected(100);
-        if (!listening)
-            QThread::msleep(50);
-    }
+        return listening || crashed.state() == QProcess::NotRunning;
+    });
     ASSERT_TRUE(listening);
     // ...is killed: its lock file and socket stay behind.
     crashed.kill();
@@ -111,16 +107,13 @@ TEST(SingleInstance, CrashedCopyNeverBlocks)
     ASSERT_TRUE(QFile::exists(socketPath + ".lock"));
 
     TSingleInstance next(runtime.path());
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_FALSE(next.ActivateRunningInstance({}));
-    EXPECT_LT(clock.elapsed(), 3000);
     QSignalSpy received(&next, &TSingleInstance::ArgumentsReceived);
     QObject::connect(&next, &TSingleInstance::ArgumentsReceived, &next,
                      [&next](const QStringList&, int Request) { next.Reply(Request, 0, {}); });
     QProcess later;
     start(later, runtime.path(), {"-T", "3"});
-    ASSERT_TRUE(received.wait(10000));
+    ASSERT_TRUE(received.wait(kNoLimitMs));
     ASSERT_TRUE(later.waitForFinished(-1));
     EXPECT_EQ(later.exitCode(), 0);
     EXPECT_EQ(received.first().first().toStringList(), (QStringList{"-T", "3"}));

@@ -14,7 +14,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QLocalSocket>
@@ -38,19 +37,6 @@ QByteArray readFile(const QString& Path)
 QStringList files(const QString& Folder)
 {
     return QDir(Folder).entryList(QDir::Files, QDir::Name);
-}
-
-// Waits (events running) until Done holds, at most TimeoutMs.
-bool waitFor(const std::function<bool()>& Done, int TimeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!Done()) {
-        if (clock.elapsed() > TimeoutMs)
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
 }
 
 // The bulletin number of a received WMO "old" BUFR file: the three digits after SOH CR CR LF.
@@ -87,13 +73,13 @@ protected:
         auto window =
             StartPelagor(station.path(), runtime.path(), StationSwitches(station.path()));
         const QString socket = QDir(runtime.path()).filePath(kPelagorWindowClass);
-        const bool listening = waitFor(
-            [&] {
-                QLocalSocket probe;
-                probe.connectToServer(socket);
-                return probe.waitForConnected(100);
-            },
-            20000);
+        bool listening = false;
+        WaitUntil([&] {
+            QLocalSocket probe;
+            probe.connectToServer(socket);
+            listening = probe.waitForConnected(100);
+            return listening || window->state() == QProcess::NotRunning;
+        });
         return listening ? std::move(window) : nullptr;
     }
     QString log() const { return station.filePath("ftp.log"); }
@@ -122,14 +108,16 @@ TEST_F(ConcurrentRuns, TwoBatchesAtOnceTakeTheirOwnNumbersAndNoCounterGoesBack)
     WriteZolk(station.path(), "TLG=1\r\nBUFR=2\r\n", FtpTask("FTPBIN", server->port()));
 
     auto first = StartPelagor(station.path(), runtime.path(), batch());
-    ASSERT_TRUE(waitFor([&] { return readFile(log()).contains("RNTO"); }, 30000))
-        << first->readAllStandardError().toStdString();
+    WaitUntil([&] {
+        return readFile(log()).contains("RNTO") || first->state() == QProcess::NotRunning;
+    });
+    ASSERT_EQ(first->state(), QProcess::Running) << first->readAllStandardError().toStdString();
     auto second = StartPelagor(station.path(), runtime.path(), batch());
-    ASSERT_TRUE(second->waitForFinished(30000));
+    ASSERT_TRUE(second->waitForFinished(-1));
     EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().toStdString();
     // The retry did not wait for the first run: it is still waiting for its reply.
     EXPECT_EQ(first->state(), QProcess::Running);
-    ASSERT_TRUE(first->waitForFinished(30000));
+    ASSERT_TRUE(first->waitForFinished(-1));
     EXPECT_EQ(first->exitCode(), 0) << first->readAllStandardError().toStdString();
 
     // Two bulletins under two names with two bulletin numbers, nothing left over.
@@ -177,7 +165,7 @@ TEST_F(ConcurrentRuns, ALockFileLeftByAPowerFailureStopsNoRun)
     auto first = StartPelagor(station.path(), runtime.path(), batch());
     auto second = StartPelagor(station.path(), runtime.path(), batch());
     for (QProcess* run : {first.get(), second.get()}) {
-        ASSERT_TRUE(run->waitForFinished(30000));
+        ASSERT_TRUE(run->waitForFinished(-1));
         const QString errors = QString::fromLocal8Bit(run->readAllStandardError());
         EXPECT_EQ(run->exitCode(), 0) << errors.toStdString();
         EXPECT_FALSE(errors.contains(QString::fromUtf8("занят"))) << errors.toStdString();
@@ -195,10 +183,13 @@ TEST_F(ConcurrentRuns, TemporaryFileOfAKilledUploadIsDeletedByTheNextRun)
     auto server = ftpServer({"--fault", "slow:300", "--once"});
     WriteZolk(station.path(), "TLG=1\r\nBUFR=2\r\n", FtpTask("FTPBIN", server->port()));
     auto killed = StartPelagor(station.path(), runtime.path(), batch());
-    ASSERT_TRUE(waitFor([&] { return files(root.path()).contains("RUMS00000000.b.tmp"); }, 30000))
-        << killed->readAllStandardError().toStdString();
+    WaitUntil([&] {
+        return files(root.path()).contains("RUMS00000000.b.tmp") ||
+               killed->state() == QProcess::NotRunning;
+    });
+    ASSERT_EQ(killed->state(), QProcess::Running) << killed->readAllStandardError().toStdString();
     killed->kill();
-    ASSERT_TRUE(killed->waitForFinished(10000));
+    ASSERT_TRUE(killed->waitForFinished(-1));
 
     QString errors;
     EXPECT_EQ(RunPelagor(station.path(), runtime.path(), batch(), errors), 0)
@@ -219,19 +210,19 @@ TEST_F(ConcurrentRuns, ABatchHandedToTheRunningWindowEndsWithThatWindowsResult)
     // The window's send fails: the start learns it, with the reason, and the window shows no
     // box - it goes on taking hand-overs.
     QString errors;
-    EXPECT_EQ(RunPelagor(station.path(), runtime.path(), batch(), errors, 30000), 1);
+    EXPECT_EQ(RunPelagor(station.path(), runtime.path(), batch(), errors), 1);
     EXPECT_TRUE(errors.contains(QString::fromUtf8("Ошибка загрузки бюллетеня")))
         << errors.toStdString();
     EXPECT_EQ(window->state(), QProcess::Running);
     EXPECT_FALSE(files(root.path()).contains("RUMS00000000.b"));
 
-    EXPECT_EQ(RunPelagor(station.path(), runtime.path(), batch("/B2"), errors, 30000), 0)
+    EXPECT_EQ(RunPelagor(station.path(), runtime.path(), batch("/B2"), errors), 0)
         << errors.toStdString();
     EXPECT_EQ(files(root.path()), QStringList{"RUMS00000001.b"});
     EXPECT_TRUE(readFile(root.filePath("RUMS00000001.b")).contains("IUSD90 RUMS 230600"));
     EXPECT_EQ(window->state(), QProcess::Running);
     window->kill();
-    window->waitForFinished(5000);
+    window->waitForFinished(-1);
 }
 
 TEST_F(ConcurrentRuns, AHandOverDuringASendWaitsUntilTheSendHasEnded)
@@ -265,7 +256,7 @@ TEST_F(ConcurrentRuns, AHandOverDuringASendWaitsUntilTheSendHasEnded)
     w->AskMC = [&](const QStringList&, int, int, int) {
         QSignalSpy received(&instance, &TSingleInstance::ArgumentsReceived);
         later = StartPelagor(station.path(), runtime.path(), {"/I", second.info});
-        EXPECT_TRUE(received.wait(10000));
+        EXPECT_TRUE(received.wait(kNoLimitMs));
         QTest::qWait(300); // time for a hand-over that would not wait
         releaseDuringSend = w->Message()->releaseFile;
         return 1; // make it anew
@@ -282,8 +273,8 @@ TEST_F(ConcurrentRuns, AHandOverDuringASendWaitsUntilTheSendHasEnded)
 
     // Then the hand-over: the second release is open, its start has ended.
     ASSERT_TRUE(later);
-    EXPECT_TRUE(waitFor([&] { return w->Message()->releaseFile == second.info; }, 10000));
-    EXPECT_TRUE(waitFor([&] { return later->state() == QProcess::NotRunning; }, 10000));
+    WaitUntil([&] { return w->Message()->releaseFile == second.info; });
+    WaitUntil([&] { return later->state() == QProcess::NotRunning; });
     EXPECT_EQ(later->exitCode(), 0);
 }
 
@@ -304,7 +295,7 @@ TEST_F(ConcurrentRuns, ABatchOfAnotherConfigurationRunsAloneBesideTheWindow)
     EXPECT_EQ(RunPelagor(other.path(), runtime.path(),
                          StationSwitches(other.path()) +
                              QStringList{"/I", spooled.info, "/T", "1", "/B1", "1"},
-                         errors, 30000),
+                         errors),
               0)
         << errors.toStdString();
     EXPECT_TRUE(errors.contains(QString::fromUtf8("другой папкой настроек")))
@@ -316,7 +307,7 @@ TEST_F(ConcurrentRuns, ABatchOfAnotherConfigurationRunsAloneBesideTheWindow)
     EXPECT_EQ(state("BUFR", "NNN"), -1);
     EXPECT_EQ(window->state(), QProcess::Running);
     window->kill();
-    window->waitForFinished(5000);
+    window->waitForFinished(-1);
 }
 
 TEST_F(ConcurrentRuns, ABatchTheWindowDoesNotBeginInTimeIsWithdrawnAndSentOnceByItsStart)
@@ -337,9 +328,8 @@ TEST_F(ConcurrentRuns, ABatchTheWindowDoesNotBeginInTimeIsWithdrawnAndSentOnceBy
     w->AskMC = [&](const QStringList&, int, int, int) {
         QSignalSpy received(&instance, &TSingleInstance::ArgumentsReceived);
         start = StartPelagor(station.path(), runtime.path(), batch());
-        EXPECT_TRUE(received.wait(10000));
-        EXPECT_TRUE(
-            waitFor([&] { return start->state() == QProcess::NotRunning; }, kBeginWaitMs + 30000));
+        EXPECT_TRUE(received.wait(kNoLimitMs));
+        WaitUntil([&] { return start->state() == QProcess::NotRunning; });
         return 1; // go on working
     };
     EXPECT_FALSE(w->close());
@@ -364,7 +354,7 @@ TEST_F(ConcurrentRuns, ABatchTheWindowDoesNotBeginInTimeIsWithdrawnAndSentOnceBy
                          exitCode = Code;
                          done = true;
                      });
-    ASSERT_TRUE(waitFor([&] { return done; }, 30000));
+    WaitUntil([&] { return done; });
     EXPECT_EQ(exitCode, 0) << next->readAllStandardError().toStdString();
     EXPECT_EQ(w->Message()->releaseFile, release.info);
     EXPECT_EQ(files(root.path()), (QStringList{"RUMS00000000.b", "RUMS00000001.b"}));

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace pelagor_test {
@@ -86,6 +87,12 @@ int RunPelagor(const QString& Folder, const QString& Runtime, const QStringList&
     }
     Errors = QString::fromLocal8Bit(p->readAllStandardError());
     return p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1;
+}
+
+void WaitUntil(const std::function<bool()>& Done)
+{
+    while (!Done())
+        QTest::qWait(50);
 }
 
 } // namespace pelagor_test

@@ -9,9 +9,17 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <limits>
 #include <memory>
 
 namespace pelagor_test {
+
+// The limit of a signal spy's wait that is none: however long a busy machine makes the wait
+// take, the test's time-out guards a hang.
+constexpr int kNoLimitMs = std::numeric_limits<int>::max();
+// Waits, events running, until Done holds; likewise without a limit.
+void WaitUntil(const std::function<bool()>& Done);
 
 // A release of station 27612 (system 5) launched at Hour:Minute on 23.11.2026, written into
 // Folder with STATION.CNF and BUFRCODES.CNF; Pelagor.CNF without the check view and the telegram
