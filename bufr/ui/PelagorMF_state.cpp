@@ -132,7 +132,7 @@ void TmfPelagor::writeState()
         }
     } catch (const TStateFileBusy& e) {
         if (stateFileBusy)
-            WriteLog(e.message());
+            WriteLog(QStringLiteral("Состояние не записано: ") + e.message());
         else
             ShowMessage(e.message());
     } catch (const StationError& e) {
