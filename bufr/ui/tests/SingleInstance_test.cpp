@@ -93,14 +93,7 @@ TEST(SingleInstance, CrashedCopyNeverBlocks)
     QProcess crashed;
     start(crashed, runtime.path(), {"/C", empty.path()});
     const QString socketPath = QDir(runtime.path()).filePath(kPelagorWindowClass);
-    bool listening = false;
-    WaitUntil([&] {
-        QLocalSocket probe;
-        probe.connectToServer(socketPath);
-        listening = probe.waitForConnected(100);
-        return listening || crashed.state() == QProcess::NotRunning;
-    });
-    ASSERT_TRUE(listening);
+    ASSERT_TRUE(WaitUntilListening(runtime.path(), crashed));
     // ...is killed: its lock file and socket stay behind.
     crashed.kill();
     ASSERT_TRUE(crashed.waitForFinished(-1));

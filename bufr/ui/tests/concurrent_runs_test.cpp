@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -72,15 +71,7 @@ protected:
     {
         auto window =
             StartPelagor(station.path(), runtime.path(), StationSwitches(station.path()));
-        const QString socket = QDir(runtime.path()).filePath(kPelagorWindowClass);
-        bool listening = false;
-        WaitUntil([&] {
-            QLocalSocket probe;
-            probe.connectToServer(socket);
-            listening = probe.waitForConnected(100);
-            return listening || window->state() == QProcess::NotRunning;
-        });
-        return listening ? std::move(window) : nullptr;
+        return WaitUntilListening(runtime.path(), *window) ? std::move(window) : nullptr;
     }
     QString log() const { return station.filePath("ftp.log"); }
     int state(const QString& Section, const QString& Key)

@@ -1,8 +1,11 @@
 #include "support/pelagor_process.h"
 
 #include "MiscLib.h"
+#include "SingleInstance.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcessEnvironment>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -93,6 +96,19 @@ void WaitUntil(const std::function<bool()>& Done)
 {
     while (!Done())
         QTest::qWait(50);
+}
+
+bool WaitUntilListening(const QString& Runtime, const QProcess& Process)
+{
+    const QString socket = QDir(Runtime).filePath(kPelagorWindowClass);
+    bool listening = false;
+    WaitUntil([&] {
+        QLocalSocket probe;
+        probe.connectToServer(socket);
+        listening = probe.waitForConnected(100);
+        return listening || Process.state() == QProcess::NotRunning;
+    });
+    return listening;
 }
 
 } // namespace pelagor_test

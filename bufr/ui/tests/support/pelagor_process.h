@@ -20,6 +20,9 @@ namespace pelagor_test {
 constexpr int kNoLimitMs = std::numeric_limits<int>::max();
 // Waits, events running, until Done holds; likewise without a limit.
 void WaitUntil(const std::function<bool()>& Done);
+// Waits likewise until a Pelagor whose runtime folder is Runtime takes hand-overs on its socket,
+// or Process has ended; whether it takes them.
+bool WaitUntilListening(const QString& Runtime, const QProcess& Process);
 
 // A release of station 27612 (system 5) launched at Hour:Minute on 23.11.2026, written into
 // Folder with STATION.CNF and BUFRCODES.CNF; Pelagor.CNF without the check view and the telegram
