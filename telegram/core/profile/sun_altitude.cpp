@@ -160,12 +160,10 @@ double sun_altitude_track::julian_day_of(std::int64_t moment)
     return ln_get_julian_day(&date);
 }
 
-double sun_altitude_track::altitude(std::int64_t moment)
+float sun_altitude_track::altitude(std::int64_t moment)
 {
-    if (full_computation) {
-        const double jd = julian_day(moment);
-        return altitude_of(solar_position(jd), jd, longitude_, latitude_);
-    }
+    if (full_computation)
+        return static_cast<float>(full_altitude(moment));
     const double jd = julian_day_of(moment);
     if (std::fabs(jd - epochs_.back()) > nutation_span)
         start_epoch(jd);
@@ -201,6 +199,22 @@ double sun_altitude_track::altitude(std::int64_t moment)
     // The hour angle and the altitude as libnova forms them (formula 12.6 of Meeus).
     const double sidereal = ln_get_mean_sidereal_time(jd) * (2.0 * M_PI / 24.0);
     const double hour_angle = sidereal + longitude_ * degree - right_ascension * degree;
-    const double a = sin_part + cos_part * std::cos(hour_angle);
-    return std::asin(std::clamp(a, -1.0, 1.0)) / degree;
+    const double a = std::clamp(sin_part + cos_part * std::cos(hour_angle), -1.0, 1.0);
+    const double altitude = std::asin(a) / degree;
+    // Where a float's rounding boundary lies within the error of the nodes (at most 4e-11
+    // degree over the cosine of the altitude, the slope of the arcsine, in twelve million
+    // moments of a sweep; taken ten times), and so near the zenith, the altitude is computed in
+    // full.
+    const double error = 4e-10 / std::sqrt(std::max(1.0 - a * a, 1e-30));
+    if (static_cast<float>(altitude - error) != static_cast<float>(altitude + error)) {
+        restore_nutation();
+        return static_cast<float>(full_altitude(moment));
+    }
+    return static_cast<float>(altitude);
+}
+
+double sun_altitude_track::full_altitude(std::int64_t moment) const
+{
+    const double jd = julian_day(moment);
+    return altitude_of(solar_position(jd), jd, longitude_, latitude_);
 }

@@ -9,7 +9,8 @@
 double sun_altitude(std::int64_t moment, double longitude, double latitude);
 
 // The Sun's altitudes at the moments of one flight's levels, asked in the order of the levels,
-// equal to those libnova computes level by level from the launch moment on, to float precision.
+// as floats equal to those of the altitudes libnova computes level by level from the launch
+// moment on.
 //
 // libnova keeps the nutation it computed and uses it for every Julian day within 0.1 day of the
 // one it was computed for; a computation level by level therefore takes the nutation of the
@@ -20,11 +21,13 @@ double sun_altitude(std::int64_t moment, double longitude, double latitude);
 // exactly as libnova forms it. libnova's sidereal time is taken for every moment: its rounding
 // moves the hour angle by some 1e-10 degree from one second to the next, and that of the Julian
 // day by up to 1e-7. The hour angle and the altitude follow as libnova forms them: within
-// 1e-10 degree of the full computation.
+// some 4e-11 degree of the full computation, divided by the cosine of the altitude. Where a
+// float's rounding boundary lies that near the result (a few moments of a flight, more near
+// the horizon and the zenith), the altitude is computed in full.
 class sun_altitude_track {
 public:
     sun_altitude_track(double longitude, double latitude, std::int64_t launch_moment);
-    double altitude(std::int64_t moment);
+    float altitude(std::int64_t moment);
 
     // Every altitude computed in full by libnova, level by level from the launch moment: the
     // computation the track is held to. For checks only: some 50 microseconds a level.
@@ -40,6 +43,7 @@ private:
     double julian_day_of(std::int64_t moment);
     void start_epoch(double jd);
     void restore_nutation() const;
+    double full_altitude(std::int64_t moment) const;
     const node& node_at(int k);
 
     double longitude_;
