@@ -3,10 +3,11 @@
 
 Each core (a folder named core/ with a CMakeLists.txt, one level below the source root) lists
 its role folders, lowest layer first, in the opening comment of its CMakeLists.txt, one role a
-line as "#   role/   what it holds". Every #include "..." of a unit directly in a role folder is
-resolved as the compiler does (beside the unit first, then from the core folder); one that lands
-in a role folder of the same core must name a role at or below the unit's own. A core whose
-opening comment lists no roles is reported and passed over.
+line as "#   role/   what it holds". Every #include of a unit directly in a role folder is
+resolved as the compiler does: "..." beside the unit first, then from the core folder, which is
+on the include path; <...> from the core folder only. One that lands in a role folder of the
+same core must name a role at or below the unit's own. A core whose opening comment lists no
+roles is reported and passed over.
 
 Usage: check_layers.py SOURCE_ROOT      exit 1 on an upward include or a role list that
                                         disagrees with the core's core_roles
@@ -20,7 +21,7 @@ import tempfile
 
 ROLE_LINE = re.compile(r"#\s+([A-Za-z_]\w*)/\s")
 ROLES_SET = re.compile(r"set\(\s*core_roles\s+([^)]*)\)")
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 UNIT_SUFFIXES = (".h", ".hpp", ".cpp", ".inc")
 
 
@@ -67,17 +68,21 @@ def check_core(core_dir, root):
                 match = INCLUDE.match(line)
                 if not match:
                     continue
-                target = next((os.path.normpath(os.path.join(base, match.group(1)))
-                               for base in (role_dir, core_dir)
-                               if os.path.isfile(os.path.join(base, match.group(1)))), None)
+                quoted, angled = match.groups()
+                included = quoted or angled
+                bases = (role_dir, core_dir) if quoted else (core_dir,)
+                target = next((os.path.normpath(os.path.join(base, included))
+                               for base in bases
+                               if os.path.isfile(os.path.join(base, included))), None)
                 if target is None:
                     continue  # a unit outside the core (shared, Qt, the standard library)
                 where = os.path.relpath(target, core_dir).split(os.sep)
                 if len(where) < 2 or where[0] not in rank:
                     continue
                 if rank[where[0]] > rank[role]:
+                    spelled = f'"{included}"' if quoted else f"<{included}>"
                     problems.append(f"{os.path.relpath(unit, root)}:{number}: includes "
-                                    f"\"{match.group(1)}\" of role {where[0]}/, above {role}/")
+                                    f"{spelled} of role {where[0]}/, above {role}/")
     return problems, units
 
 
@@ -105,6 +110,8 @@ def self_test():
     cases = [
         ("an upward include with its folder", {"low/a.cpp": '#include "high/b.h"\n'}, 1),
         ("an upward include beside the core", {"low/a.h": '  #  include "../high/b.h"\n'}, 1),
+        ("an upward include in angle brackets", {"low/a.cpp": '#include <high/b.h>\n'}, 1),
+        ("a downward include in angle brackets", {"high/c.cpp": '#include <low/a.h>\n'}, 0),
         ("a downward include", {"high/c.cpp": '#include "low/a.h"\n#include "b.h"\n'}, 0),
         ("an include outside the core", {"low/a.cpp": '#include "Shared.h"\n#include <x.h>\n'}, 0),
         ("roles that disagree with the build",
