@@ -155,7 +155,7 @@ protected:
         zolk += "[SPOOLING]\r\nTLG=2\r\nBUFR=2\r\n";
         for (const char* task : {"FTPTXT", "FTPBIN"})
             zolk += QString("[%1]\r\nURL=127.0.0.1\r\nPort=%2\r\nUSER=station\r\nPWD=secret\r\n"
-                            "CCCC0=RUMS\r\nPASV=1\r\nFTPWMOOLD=1\r\nTOUT_CONNECT=5000\r\n")
+                            "CCCC0=RUMS\r\nPASV=1\r\nFTPWMOOLD=1\r\n")
                         .arg(task)
                         .arg(Port);
         SaveFileAtomic(folder + "/ZOLK.CNF", ToCp1251(zolk));

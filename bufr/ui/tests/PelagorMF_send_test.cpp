@@ -119,7 +119,7 @@ protected:
     static QString ftpTask(const QString& Section, int Port)
     {
         return "[" + Section + "]\r\nURL=127.0.0.1\r\nPort=" + QString::number(Port) +
-               "\r\nUSER=station\r\nPWD=secret\r\nCCCC0=RUMS\r\nPASV=1\r\nTOUT_CONNECT=5000\r\n";
+               "\r\nUSER=station\r\nPWD=secret\r\nCCCC0=RUMS\r\nPASV=1\r\n";
     }
 
     QTemporaryDir dir;

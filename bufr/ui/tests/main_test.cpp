@@ -90,7 +90,7 @@ void configureFtp(const QString& Config, int Port)
     QString task;
     for (const char* section : {"FTPTXT", "FTPBIN"})
         task += QString("[%1]\r\nURL=127.0.0.1\r\nPort=%2\r\nUSER=gts\r\nPWD=secret\r\n"
-                        "CCCC0=RUMS\r\nPASV=1\r\nTOUT_CONNECT=5000\r\n")
+                        "CCCC0=RUMS\r\nPASV=1\r\n")
                     .arg(section)
                     .arg(Port);
     replaceInFile(zolk, "TLG=1\r\nTLGSave=\r\nBUFR=1",

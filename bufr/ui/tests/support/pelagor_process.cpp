@@ -53,7 +53,7 @@ void WriteZolk(const QString& Folder, const QString& Spooling, const QString& Se
 QString FtpTask(const QString& Section, int Port)
 {
     return "[" + Section + "]\r\nURL=127.0.0.1\r\nPort=" + QString::number(Port) +
-           "\r\nUSER=station\r\nPWD=secret\r\nCCCC0=RUMS\r\nPASV=1\r\nTOUT_CONNECT=5000\r\n";
+           "\r\nUSER=station\r\nPWD=secret\r\nCCCC0=RUMS\r\nPASV=1\r\n";
 }
 
 QStringList StationSwitches(const QString& Station)

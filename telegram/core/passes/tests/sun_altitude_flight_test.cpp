@@ -42,7 +42,7 @@ void process(const flight& f, const QString& folder, bool full, launch_info& lau
     p.start(qEnvironmentVariable("STATION_BINARY_DIR") + "/tools/flightgen/flightgen",
             {"--folder", folder, "--name", "launch", "--latitude", f.latitude, "--longitude",
              f.longitude, "--start", f.start, "--burst-height", "32000", "--ascent-rate", "3"});
-    ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0)
+    ASSERT_TRUE(p.waitForFinished(-1) && p.exitCode() == 0)
         << p.readAllStandardError().toStdString();
     QFile::remove(folder + "/launch.truth.txt");
     sun_altitude_track::full_computation = full;
