@@ -267,9 +267,11 @@ bool TUAMessage::LoadCodeTables(const QString& fileName)
     localTableVersion = uint8_t(o.LocTablesVer);
     configVersion = o.CnfVer;
     metadata.nationalGroupWanted = o.National61616;
-    return ReadGroundSystem(ini, systemNumber, groundSystemCodes) &&
-           ReadBalloonCodes(ini, balloonCodes) && ReadGasCodes(ini, gasCodes) &&
-           ReadTerminationCodes(ini, terminationCodes);
+    ReadGroundSystem(ini, systemNumber, groundSystemCodes);
+    ReadBalloonCodes(ini, balloonCodes);
+    ReadGasCodes(ini, gasCodes);
+    ReadTerminationCodes(ini, terminationCodes);
+    return true;
 }
 
 bool TUAMessage::LoadBUFRSettings(const TMyIniFile& ini)

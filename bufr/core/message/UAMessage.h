@@ -115,8 +115,8 @@ public:
     // system or a station value left empty, and naming key and range for a value that the
     // message cannot carry.
     bool LoadStationSettings(const QString& folder, int system);
-    // BUFRCODES.CNF; false when the file is missing, fails its digest check or a list is bad;
-    // StationError naming key and range for a value outside it.
+    // BUFRCODES.CNF; false when the file is missing or fails its digest check; StationError
+    // naming file, section and key for a value that is missing, empty, or not one it allows.
     bool LoadCodeTables(const QString& fileName);
     // The [BUFR] keys of ZOLK.CNF.
     bool LoadBUFRSettings(const TMyIniFile& ini);

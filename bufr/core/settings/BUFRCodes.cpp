@@ -16,71 +16,65 @@
 
 namespace {
 
-// True when the key holds a value; a missing key reads as empty text.
-bool hasValue(const TMyIniFile& ini, const QString& section, const QString& key)
+// The text of a required key; a missing or empty one is refused with the file, section and key
+// named and Allowed as the allowed values.
+QString requiredText(const TMyIniFile& ini, const QString& section, const QString& key,
+                     const QString& allowed)
 {
-    return !ini.ReadString(section, key, QString()).isEmpty();
+    const QString v = ini.ReadString(section, key, QString());
+    if (v.isEmpty())
+        throw SettingError(ini.FileName(), section, key, v, allowed);
+    return v;
 }
 
-// A required integer: false when it is absent or empty; a value that is not a whole number or
-// lies outside Lo..Hi is refused with the file, key, value and range named.
-bool readInt(const TMyIniFile& ini, const QString& section, const QString& key, int lo, int hi,
-             int& out)
+// A required integer: refused by name when it is missing, empty, not a whole number or outside
+// Lo..Hi.
+int readInt(const TMyIniFile& ini, const QString& section, const QString& key, int lo, int hi)
 {
-    if (!hasValue(ini, section, key))
-        return false;
-    out = ReadIntegerSetting(ini, section, key, 0, {double(lo), double(hi)});
-    return true;
+    const TSettingRange range{double(lo), double(hi)};
+    requiredText(ini, section, key, range.Text());
+    return ReadIntegerSetting(ini, section, key, 0, range);
 }
 
 // A national code figure, 0..255.
 template <class T>
-bool readByte(const TMyIniFile& ini, const QString& section, const QString& key, T& out)
+void readByte(const TMyIniFile& ini, const QString& section, const QString& key, T& out)
 {
-    int v;
-    if (!readInt(ini, section, key, 0, 255, v))
-        return false;
-    out = T(v);
-    return true;
+    out = T(readInt(ini, section, key, 0, 255));
 }
 
 // A code figure of a BUFR element: any value its field holds.
 template <class T>
-bool readCode(const TMyIniFile& ini, const QString& section, const QString& key,
+void readCode(const TMyIniFile& ini, const QString& section, const QString& key,
               const BufrElement& element, T& out)
 {
     const TSettingRange range = ElementRange(element);
-    int v;
-    if (!readInt(ini, section, key, int(range.Lo), int(range.Hi), v))
-        return false;
-    out = T(v);
-    return true;
+    out = T(readInt(ini, section, key, int(range.Lo), int(range.Hi)));
 }
 
 // A required text: present and not "?".
-bool readText(const TMyIniFile& ini, const QString& section, const QString& key, QString& out)
+QString readText(const TMyIniFile& ini, const QString& section, const QString& key)
 {
     const QString v = ini.ReadString(section, key, QStringLiteral("?"));
     if (v == QLatin1String("?"))
-        return false;
-    out = v;
-    return true;
+        throw SettingError(ini.FileName(), section, key,
+                           ini.ValueExists(section, key) ? v : QString(),
+                           QStringLiteral("текст, кроме ?"));
+    return v;
 }
 
 // A required real, as readInt.
-bool readReal(const TMyIniFile& ini, const QString& section, const QString& key,
-              const TSettingRange& range, double& out)
+double readReal(const TMyIniFile& ini, const QString& section, const QString& key,
+                const TSettingRange& range)
 {
-    if (!hasValue(ini, section, key))
-        return false;
-    out = ReadRealSetting(ini, section, key, 0, range);
-    return true;
+    requiredText(ini, section, key, range.Text());
+    return ReadRealSetting(ini, section, key, 0, range);
 }
 
-// The entry count N of a list section, 1..255; 0 or any other value is a failed read.
-bool readCount(const TMyIniFile& ini, const QString& section, int& n)
+// The entry count N of a list section, 1..255.
+int readCount(const TMyIniFile& ini, const QString& section)
 {
-    return readInt(ini, section, QStringLiteral("N"), 1, 255, n);
+    return readInt(ini, section, QStringLiteral("N"), 1, 255);
 }
 
 int keyOfPosition(int i)
@@ -110,141 +104,108 @@ tBUFRCodesOptions ReadBUFRCodesOptions(const TMyIniFile& Ini)
     return o;
 }
 
-bool ReadSondeCodes(const TMyIniFile& Ini, int k, tRsSystemCodes& Entry)
+void ReadSondeCodes(const TMyIniFile& Ini, int k, tRsSystemCodes& Entry)
 {
     Entry = tRsSystemCodes();
+    tRsSystemCodes read;
     const QString rs = QStringLiteral("rs%1").arg(k);
-    if (!Ini.SectionExists(rs) ||
-        !readCode(Ini, rs, QStringLiteral("code"), BufrEl::RadiosondeType, Entry.TypeCode) ||
-        !readText(Ini, rs, QStringLiteral("type"), Entry.Name))
-        return false;
+    readCode(Ini, rs, QStringLiteral("code"), BufrEl::RadiosondeType, read.TypeCode);
+    read.Name = readText(Ini, rs, QStringLiteral("type"));
     if (Ini.ValueExists(rs, QStringLiteral("manuf")) &&
         Ini.ValueExists(rs, QStringLiteral("model"))) {
-        if (!readByte(Ini, rs, QStringLiteral("manuf"), Entry.National1) ||
-            !readByte(Ini, rs, QStringLiteral("model"), Entry.National2))
-            return false;
+        readByte(Ini, rs, QStringLiteral("manuf"), read.National1);
+        readByte(Ini, rs, QStringLiteral("model"), read.National2);
     }
-    int m;
-    if (!readInt(Ini, rs, QStringLiteral("rsmeta"), 0, INT32_MAX, m))
-        return false;
+    const int m = readInt(Ini, rs, QStringLiteral("rsmeta"), 0, INT32_MAX);
     const QString meta = QStringLiteral("rsmeta%1").arg(m);
-    return Ini.SectionExists(meta) &&
-           readCode(Ini, meta, QStringLiteral("radcor"), BufrEl::SolarCorrection,
-                    Entry.RadCorrection) &&
-           readCode(Ini, meta, QStringLiteral("trackt"), BufrEl::TrackingTechnique,
-                    Entry.Tracking) &&
-           readCode(Ini, meta, QStringLiteral("windeq"), BufrEl::MeasuringEquipment,
-                    Entry.Equipment) &&
-           readReal(Ini, meta, QStringLiteral("freq"), {0, 2000}, Entry.FrequencyMHz) &&
-           readCode(Ini, meta, QStringLiteral("complet"), BufrEl::Completeness,
-                    Entry.Completeness) &&
-           readCode(Ini, meta, QStringLiteral("conf"), BufrEl::Configuration,
-                    Entry.Configuration) &&
-           readCode(Ini, meta, QStringLiteral("psensor"), BufrEl::PressureSensor,
-                    Entry.PressureSensor) &&
-           readCode(Ini, meta, QStringLiteral("tsensor"), BufrEl::TemperatureSensor,
-                    Entry.TempSensor) &&
-           readCode(Ini, meta, QStringLiteral("usensor"), BufrEl::HumiditySensor,
-                    Entry.HumSensor) &&
-           readCode(Ini, meta, QStringLiteral("humcor"), BufrEl::HumidityCorrection,
-                    Entry.HumCorrection) &&
-           readCode(Ini, meta, QStringLiteral("geopcalc"), BufrEl::GeopotentialMethod,
-                    Entry.GeopMethod);
+    readCode(Ini, meta, QStringLiteral("radcor"), BufrEl::SolarCorrection, read.RadCorrection);
+    readCode(Ini, meta, QStringLiteral("trackt"), BufrEl::TrackingTechnique, read.Tracking);
+    readCode(Ini, meta, QStringLiteral("windeq"), BufrEl::MeasuringEquipment, read.Equipment);
+    read.FrequencyMHz = readReal(Ini, meta, QStringLiteral("freq"), {0, 2000});
+    readCode(Ini, meta, QStringLiteral("complet"), BufrEl::Completeness, read.Completeness);
+    readCode(Ini, meta, QStringLiteral("conf"), BufrEl::Configuration, read.Configuration);
+    readCode(Ini, meta, QStringLiteral("psensor"), BufrEl::PressureSensor, read.PressureSensor);
+    readCode(Ini, meta, QStringLiteral("tsensor"), BufrEl::TemperatureSensor, read.TempSensor);
+    readCode(Ini, meta, QStringLiteral("usensor"), BufrEl::HumiditySensor, read.HumSensor);
+    readCode(Ini, meta, QStringLiteral("humcor"), BufrEl::HumidityCorrection, read.HumCorrection);
+    readCode(Ini, meta, QStringLiteral("geopcalc"), BufrEl::GeopotentialMethod, read.GeopMethod);
+    Entry = read;
 }
 
-bool ReadGroundSystem(const TMyIniFile& Ini, int n, tGSSystemCodes& Record)
+void ReadGroundSystem(const TMyIniFile& Ini, int n, tGSSystemCodes& Record)
 {
-    // Filled apart, so that a failed or refused read leaves the record empty.
+    // Filled apart, so that a refused read leaves the record empty.
     Record = tGSSystemCodes();
     tGSSystemCodes read;
     const QString arvk = QStringLiteral("ARVK");
-    int hiRes = 0, g = 0, r = 0, count = 0;
-    bool ok = readText(Ini, arvk, QStringLiteral("Title%1").arg(n), read.Title) &&
-              readInt(Ini, arvk, QStringLiteral("HiRes%1").arg(n), 0, 1, hiRes) &&
-              readInt(Ini, arvk, QStringLiteral("GroundSys%1").arg(n), 0, INT32_MAX, g) &&
-              readInt(Ini, arvk, QStringLiteral("RSSet%1").arg(n), 0, INT32_MAX, r) &&
-              readCode(Ini, QStringLiteral("GroundSys"), QStringLiteral("GroundSys%1").arg(g),
-                       BufrEl::GroundSystem, read.GroundSystem);
+    read.Title = readText(Ini, arvk, QStringLiteral("Title%1").arg(n));
+    read.HiRes = uint8_t(readInt(Ini, arvk, QStringLiteral("HiRes%1").arg(n), 0, 1));
+    const int g = readInt(Ini, arvk, QStringLiteral("GroundSys%1").arg(n), 0, INT32_MAX);
+    const int r = readInt(Ini, arvk, QStringLiteral("RSSet%1").arg(n), 0, INT32_MAX);
+    readCode(Ini, QStringLiteral("GroundSys"), QStringLiteral("GroundSys%1").arg(g),
+             BufrEl::GroundSystem, read.GroundSystem);
     const QString set = QStringLiteral("RSSet%1").arg(r);
-    ok = ok && readCount(Ini, set, count);
-    for (int i = 0; ok && i < count; ++i) {
-        int k;
+    const int count = readCount(Ini, set);
+    for (int i = 0; i < count; ++i) {
         tRsSystemCodes sonde;
-        ok = readInt(Ini, set, QStringLiteral("rs%1").arg(i), 0, INT32_MAX, k) &&
-             ReadSondeCodes(Ini, k, sonde);
+        ReadSondeCodes(Ini, readInt(Ini, set, QStringLiteral("rs%1").arg(i), 0, INT32_MAX), sonde);
         if ((n == 8 || n == 9) && sonde.TypeCode == 27)
             sonde.TypeCode = 75;
         read.Sondes << sonde;
     }
-    if (!ok)
-        return false;
-    read.HiRes = uint8_t(hiRes);
     read.SondeCount = uint16_t(count);
     Record = read;
-    return true;
 }
 
-bool ReadBalloonCodes(const TMyIniFile& Ini, tBalloonCodesArray& List)
+void ReadBalloonCodes(const TMyIniFile& Ini, tBalloonCodesArray& List)
 {
     List.clear();
-    int n;
-    if (!readCount(Ini, QStringLiteral("balloon"), n))
-        return false;
+    const int n = readCount(Ini, QStringLiteral("balloon"));
+    tBalloonCodesArray read;
     for (int i = 0; i < n; ++i) {
         const QString s = QStringLiteral("balloon%1").arg(i);
         tBalloonCodes b;
-        int m;
-        if (!readInt(Ini, s, QStringLiteral("manuf"), 0, INT32_MAX, m) ||
-            !readReal(Ini, s, QStringLiteral("weight"),
-                      ElementRange(BufrEl::BalloonWeight).Within(0.05, 5), b.WeightKg) ||
-            !readCode(Ini, s, QStringLiteral("type"), BufrEl::BalloonType, b.BalloonType))
-            return false;
+        const int m = readInt(Ini, s, QStringLiteral("manuf"), 0, INT32_MAX);
+        b.WeightKg = readReal(Ini, s, QStringLiteral("weight"),
+                              ElementRange(BufrEl::BalloonWeight).Within(0.05, 5));
+        readCode(Ini, s, QStringLiteral("type"), BufrEl::BalloonType, b.BalloonType);
         const QString manuf = QStringLiteral("manuf%1").arg(m);
-        if (!readCode(Ini, manuf, QStringLiteral("code"), BufrEl::BalloonManufacturer,
-                      b.ManufCode) ||
-            !readText(Ini, manuf, QStringLiteral("type"), b.ManufName))
-            return false;
-        List << b;
+        readCode(Ini, manuf, QStringLiteral("code"), BufrEl::BalloonManufacturer, b.ManufCode);
+        b.ManufName = readText(Ini, manuf, QStringLiteral("type"));
+        read << b;
     }
-    return true;
+    List = read;
 }
 
-bool ReadGasCodes(const TMyIniFile& Ini, tGasCodesArray& List)
+void ReadGasCodes(const TMyIniFile& Ini, tGasCodesArray& List)
 {
     List.clear();
-    int n;
-    if (!readCount(Ini, QStringLiteral("gas"), n))
-        return false;
+    const int n = readCount(Ini, QStringLiteral("gas"));
+    tGasCodesArray read;
     for (int i = 0; i < n; ++i) {
         const QString s = QStringLiteral("gas%1").arg(i);
         tGasCodes g;
-        if (!readCode(Ini, s, QStringLiteral("code"), BufrEl::Gas, g.Code) ||
-            !readText(Ini, s, QStringLiteral("type"), g.Name))
-            return false;
-        List << g;
+        readCode(Ini, s, QStringLiteral("code"), BufrEl::Gas, g.Code);
+        g.Name = readText(Ini, s, QStringLiteral("type"));
+        read << g;
     }
-    return true;
+    List = read;
 }
 
-bool ReadTerminationCodes(const TMyIniFile& Ini, tTerminationCodesArray& List)
+void ReadTerminationCodes(const TMyIniFile& Ini, tTerminationCodesArray& List)
 {
     List.clear();
-    int n;
-    if (!readCount(Ini, QStringLiteral("Termination"), n))
-        return false;
-    tTerminationCodesArray out(n);
+    const int n = readCount(Ini, QStringLiteral("Termination"));
+    tTerminationCodesArray read(n);
     for (int i = 0; i < n; ++i)
-        if (!readCode(Ini, QStringLiteral("Termination"), QStringLiteral("code%1").arg(i),
-                      BufrEl::TerminationReason, out[i].Code))
-            return false;
-    for (int i = 0; i < n; ++i)
-        if (!readText(Ini, QStringLiteral("eterm"), QStringLiteral("ecod%1").arg(i),
-                      out[i].MessageText) ||
-            !readText(Ini, QStringLiteral("rterm"), QStringLiteral("rcod%1").arg(i),
-                      out[i].ListText))
-            return false;
-    List = out;
-    return true;
+        readCode(Ini, QStringLiteral("Termination"), QStringLiteral("code%1").arg(i),
+                 BufrEl::TerminationReason, read[i].Code);
+    for (int i = 0; i < n; ++i) {
+        read[i].MessageText =
+            readText(Ini, QStringLiteral("eterm"), QStringLiteral("ecod%1").arg(i));
+        read[i].ListText = readText(Ini, QStringLiteral("rterm"), QStringLiteral("rcod%1").arg(i));
+    }
+    List = read;
 }
 
 QString SondeListLine(const tRsSystemCodes& Sonde)

@@ -1,9 +1,10 @@
 #pragma once
 // BUFRCODES.CNF: the code figures of the station's ground system, radiosondes, balloons, gases
 // and termination reasons, and the check of its ".crc" companion. Each reader clears its
-// output first and returns false at the first missing value; a value that is not a number, or
-// lies outside its range (a code figure outside the width of its BUFR element included), is
-// refused with StationError naming the file, key, value and allowed range.
+// output first and fills it only when every value was read. A value that is missing, empty (a
+// text: "?"), not a number, or outside its range (a code figure outside the width of its BUFR
+// element included) is refused with StationError naming the file, section, key, value and the
+// allowed values.
 
 #include <QString>
 #include <QVector>
@@ -70,11 +71,11 @@ struct tBUFRCodesOptions {
 // LocTablesVer outside -255..255 and CnfVer whose absolute value is not an integer.
 tBUFRCodesOptions ReadBUFRCodesOptions(const TMyIniFile& Ini);
 
-bool ReadGroundSystem(const TMyIniFile& Ini, int n, tGSSystemCodes& Record);
-bool ReadSondeCodes(const TMyIniFile& Ini, int k, tRsSystemCodes& Entry);
-bool ReadBalloonCodes(const TMyIniFile& Ini, tBalloonCodesArray& List);
-bool ReadGasCodes(const TMyIniFile& Ini, tGasCodesArray& List);
-bool ReadTerminationCodes(const TMyIniFile& Ini, tTerminationCodesArray& List);
+void ReadGroundSystem(const TMyIniFile& Ini, int n, tGSSystemCodes& Record);
+void ReadSondeCodes(const TMyIniFile& Ini, int k, tRsSystemCodes& Entry);
+void ReadBalloonCodes(const TMyIniFile& Ini, tBalloonCodesArray& List);
+void ReadGasCodes(const TMyIniFile& Ini, tGasCodesArray& List);
+void ReadTerminationCodes(const TMyIniFile& Ini, tTerminationCodesArray& List);
 
 // Lines of the observer's choice lists.
 QString SondeListLine(const tRsSystemCodes& Sonde);    // type code mod 100, ':', name

@@ -3,6 +3,7 @@
 // batch switches, and the closing questions and state write.
 
 #include "MiscLib.h"
+#include "settings/BUFRCodes.h"
 #include "settings/uMyIni.h"
 #include "support/pelagor_test_support.h"
 
@@ -116,6 +117,19 @@ TEST_F(PelagorWindow, MissingOrWrongStationFileStopsTheStart)
         FAIL() << "started without the code tables' companion";
     } catch (const StationError& e) {
         EXPECT_EQ(e.message(), QString::fromUtf8("Ошибка загрузки настроек BUFR"));
+    }
+
+    // A code-table value left empty, with the companion made again: refused by name.
+    const QString codeTables = dir.filePath("BUFRCODES.CNF");
+    replaceInFile(codeTables, "[gas]\r\nN=3\r\n", "[gas]\r\nN=\r\n");
+    WriteCrcFile(codeTables);
+    auto unnamed = MakeWindow(dir.path(), recorder);
+    try {
+        unnamed->Initialise();
+        FAIL() << "started with an empty gas count";
+    } catch (const StationError& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("Проверьте настройки в файле ") + codeTables +
+                                   QString::fromUtf8("\r[gas] N=: допустимо 1..255"));
     }
 }
 

@@ -47,7 +47,7 @@ struct Tables {
     tBalloonCodesArray b;
     tGasCodesArray g;
     tTerminationCodesArray t;
-    QStringList refusals; // texts of the values refused as out of range
+    QStringList refusals; // texts of the values refused
     QString path;
 };
 
@@ -57,18 +57,19 @@ Tables readAllTables(const QString& path, int system)
     const TMyIniFile ini(path);
     Tables r;
     r.path = path;
-    const auto read = [&](const std::function<bool()>& reader) {
+    const auto read = [&](const std::function<void()>& reader) {
         try {
-            return reader();
+            reader();
+            return true;
         } catch (const StationError& e) {
             r.refusals << e.message();
             return false;
         }
     };
-    r.ground = read([&] { return ReadGroundSystem(ini, system, r.gs); });
-    r.balloons = read([&] { return ReadBalloonCodes(ini, r.b); });
-    r.gases = read([&] { return ReadGasCodes(ini, r.g); });
-    r.terminations = read([&] { return ReadTerminationCodes(ini, r.t); });
+    r.ground = read([&] { ReadGroundSystem(ini, system, r.gs); });
+    r.balloons = read([&] { ReadBalloonCodes(ini, r.b); });
+    r.gases = read([&] { ReadGasCodes(ini, r.g); });
+    r.terminations = read([&] { ReadTerminationCodes(ini, r.t); });
     return r;
 }
 
@@ -209,9 +210,8 @@ TEST(CodeTables, BrokenValuesFailTheRightReader)
         const bool ok[4] = {t.ground, t.balloons, t.gases, t.terminations};
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(ok[i], i != c.failing) << c.from << " -> " << c.to << " reader " << i;
-        if (c.failing == 0) {
-            EXPECT_TRUE(t.gs.Sondes.isEmpty()) << c.to;
-        }
+        const bool empty[4] = {t.gs.Sondes.isEmpty(), t.b.isEmpty(), t.g.isEmpty(), t.t.isEmpty()};
+        EXPECT_TRUE(empty[c.failing]) << c.to;
     }
 }
 
@@ -235,9 +235,10 @@ TEST(CodeTables, TableVersionFollowsTheMetadataVariant)
     }
 }
 
-// A value that is not a number, that its BUFR field cannot carry, or outside its key's range, is
-// refused when the file loads, with the file, the key, the value and the allowed values named.
-TEST(CodeTables, ValuesOutsideTheirFieldsAreRefusedByName)
+// A value that is missing, empty, not a number, that its BUFR field cannot carry, or outside its
+// key's range, is refused when the file loads, with the file, the section, the key, the value and
+// the allowed values named.
+TEST(CodeTables, BadOrMissingValuesAreRefusedByName)
 {
     struct Case {
         const char *from, *to, *refusal;
@@ -263,6 +264,15 @@ TEST(CodeTables, ValuesOutsideTheirFieldsAreRefusedByName)
         {"rs0=5", "rs0=5.", "[RSSet1] rs0=5.: допустимо 0..2147483647"},
         {"[gas]\nN=1", "[gas]\nN=1 1", "[gas] N=1 1: допустимо 1..255"},
         {"GroundSys0=6", "GroundSys0=x", "[GroundSys] GroundSys0=x: допустимо 0..63"},
+        // values that are empty or missing, a section named by another one that is missing
+        {"radcor=6", "radcor=", "[rsmeta1] radcor=: допустимо 0..15"},
+        {"radcor=6\n", "", "[rsmeta1] radcor=: допустимо 0..15"},
+        {"weight=0.8", "weight=", "[balloon0] weight=: допустимо 0.05..4.094"},
+        {"[balloon]\nN=1", "[balloon]\nN=", "[balloon] N=: допустимо 1..255"},
+        {"[Termination]\nN=2", "[Termination]\nN=3", "[Termination] code2=: допустимо 0..31"},
+        {"rs1=6", "rs1=7", "[rs7] code=: допустимо 0..255"},
+        {"type=Shell", "type=?", "[manuf0] type=?: допустимо текст, кроме ?"},
+        {"type=Hydrogen\n", "", "[gas0] type=: допустимо текст, кроме ?"},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
