@@ -102,8 +102,8 @@ bool TmfPelagor::SendPart(int Tag)
     const TBusy b(*this);
     try {
         return SendTag::IsText(Tag) ? sendText(Tag) : sendBUFR(Tag);
-    } catch (const TStateFileBusy& e) {
-        stateFileBusy = true;
+    } catch (const TStateFileLockError& e) {
+        stateLockReported = true;
         ShowMessage(e.message());
         return false;
     } catch (const StationError& e) {

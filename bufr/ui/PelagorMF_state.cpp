@@ -119,9 +119,9 @@ void TmfPelagor::writeState()
     TMyIniFile ini(StateFile());
     try {
         // The counters as other runs left them: this run's write never puts one back. A run
-        // that has found the file held by a live copy and said so does not wait for it again.
+        // that could not take the lock and said so does not wait for it again.
         const TStateFileLock lock(StateFile(),
-                                  stateFileBusy ? 0 : TStateFileLock::DefaultTimeoutMs);
+                                  stateLockReported ? 0 : TStateFileLock::DefaultTimeoutMs);
         RefreshCounters(ini, counters);
         SaveReleaseState(ini, TStateMode::State, currentMetadata(), counters, message->launchTime);
         if (options.ObserverOn) {
@@ -130,8 +130,8 @@ void TmfPelagor::writeState()
                 observers << cmbObserver->itemText(i);
             WriteObservers(ini, observers);
         }
-    } catch (const TStateFileBusy& e) {
-        if (stateFileBusy)
+    } catch (const TStateFileLockError& e) {
+        if (stateLockReported)
             WriteLog(QStringLiteral("Состояние не записано: ") + e.message());
         else
             ShowMessage(e.message());

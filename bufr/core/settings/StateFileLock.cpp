@@ -38,12 +38,12 @@ int openLockFile(const QByteArray& Path)
 }
 
 // The lock file at Path cannot be made, opened or locked (Error: errno).
-InOutError unusable(const QByteArray& Path, int Error)
+TStateFileLockError unusable(const QByteArray& Path, int Error)
 {
-    return InOutError(QStringLiteral("Не удалось создать файл блокировки %1 (%2): номера "
-                                     "бюллетеней не получены, сообщение не отправлено")
-                          .arg(QFileInfo(QFile::decodeName(Path)).absoluteFilePath(),
-                               QString::fromLocal8Bit(std::strerror(Error))));
+    return TStateFileLockError(QStringLiteral("Не удалось создать файл блокировки %1 (%2): номера "
+                                              "бюллетеней не получены, сообщение не отправлено")
+                                   .arg(QFileInfo(QFile::decodeName(Path)).absoluteFilePath(),
+                                        QString::fromLocal8Bit(std::strerror(Error))));
 }
 
 } // namespace

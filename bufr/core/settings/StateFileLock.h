@@ -12,10 +12,16 @@
 
 #include <QString>
 
-// The state file is held by a live run that did not let it go in time.
-class TStateFileBusy : public InOutError {
+// The state file's lock could not be taken: no numbers were taken, nothing was sent.
+class TStateFileLockError : public InOutError {
 public:
     using InOutError::InOutError;
+};
+
+// The state file is held by a live run that did not let it go in time.
+class TStateFileBusy : public TStateFileLockError {
+public:
+    using TStateFileLockError::TStateFileLockError;
 };
 
 class TStateFileLock {
@@ -25,7 +31,8 @@ public:
 
     // Takes the lock of StateFile, waiting at most TimeoutMs (0: one attempt).
     // TStateFileBusy "Файл состояния ... занят другой копией Pelagor" when a live run holds it
-    // all that time; InOutError when the lock file cannot be made or opened.
+    // all that time; TStateFileLockError "Не удалось создать файл блокировки ..." when the lock
+    // file cannot be made, opened or locked.
     explicit TStateFileLock(const QString& StateFile, int TimeoutMs = DefaultTimeoutMs);
     ~TStateFileLock();
     TStateFileLock(const TStateFileLock&) = delete;

@@ -69,8 +69,7 @@ protected:
     // The window of this station, once it takes hand-overs; none when it does not.
     std::unique_ptr<QProcess> startWindow()
     {
-        auto window =
-            StartPelagor(station.path(), runtime.path(), StationSwitches(station.path()));
+        auto window = StartPelagor(station.path(), runtime.path(), StationSwitches(station.path()));
         return WaitUntilListening(runtime.path(), *window) ? std::move(window) : nullptr;
     }
     QString log() const { return station.filePath("ftp.log"); }
@@ -99,9 +98,8 @@ TEST_F(ConcurrentRuns, TwoBatchesAtOnceTakeTheirOwnNumbersAndNoCounterGoesBack)
     WriteZolk(station.path(), "TLG=1\r\nBUFR=2\r\n", FtpTask("FTPBIN", server->port()));
 
     auto first = StartPelagor(station.path(), runtime.path(), batch());
-    WaitUntil([&] {
-        return readFile(log()).contains("RNTO") || first->state() == QProcess::NotRunning;
-    });
+    WaitUntil(
+        [&] { return readFile(log()).contains("RNTO") || first->state() == QProcess::NotRunning; });
     ASSERT_EQ(first->state(), QProcess::Running) << first->readAllStandardError().toStdString();
     auto second = StartPelagor(station.path(), runtime.path(), batch());
     ASSERT_TRUE(second->waitForFinished(-1));
@@ -125,18 +123,27 @@ TEST_F(ConcurrentRuns, TwoBatchesAtOnceTakeTheirOwnNumbersAndNoCounterGoesBack)
     EXPECT_EQ(state("BUFR", "NNNNNNNN"), 2);
 }
 
+// A batch that cannot take the state file's lock - another run holds it, or a folder stands at
+// the lock file's path - sends nothing and says why once, though its close meets the same lock.
 TEST_F(ConcurrentRuns, ABatchThatCannotGetTheStateFileSendsNothing)
 {
     STATION_NEED_PYTHON_MODULE("pyftpdlib");
     auto server = ftpServer();
     WriteZolk(station.path(), "TLG=1\r\nBUFR=2\r\n", FtpTask("FTPBIN", server->port()));
-    // Another run holds the state file (this test process, alive all along).
-    QLockFile held(TStateFileLock::LockFileOf(station.filePath("ASCVAR.CNF")));
-    ASSERT_TRUE(held.tryLock(0));
+    const QString lockFile = TStateFileLock::LockFileOf(station.filePath("ASCVAR.CNF"));
+    {
+        // Another run holds the state file (this test process, alive all along).
+        QLockFile held(lockFile);
+        ASSERT_TRUE(held.tryLock(0));
+        QString errors;
+        EXPECT_EQ(RunPelagor(station.path(), runtime.path(), batch(), errors), 1);
+        EXPECT_EQ(errors.count(QString::fromUtf8("занят другой копией Pelagor")), 1)
+            << errors.toStdString();
+    }
+    ASSERT_TRUE(QDir().mkdir(lockFile));
     QString errors;
     EXPECT_EQ(RunPelagor(station.path(), runtime.path(), batch(), errors), 1);
-    // Said once, though the run's close finds the file held too.
-    EXPECT_EQ(errors.count(QString::fromUtf8("занят другой копией Pelagor")), 1)
+    EXPECT_EQ(errors.count(QString::fromUtf8("Не удалось создать файл блокировки ") + lockFile), 1)
         << errors.toStdString();
     EXPECT_TRUE(files(root.path()).isEmpty());
     EXPECT_EQ(state("BUFR", "NNN"), -1);
