@@ -21,25 +21,78 @@ const QByteArray kConfirmed = "GO";
 const QByteArray kBegin = "BEGIN";         // the copy asks whether to begin a batch
 const QByteArray kWithdrawn = "WITHDRAWN"; // the batch is not begun by the copy
 
+// Far above any list of switches or messages that the exchange carries.
+constexpr quint32 kMaxFrameBytes = 1 << 20;
+
 void writeFrame(QLocalSocket& Socket, const QByteArray& Frame)
 {
     QDataStream out(&Socket);
     out << Frame;
 }
 
-// The next frame from Socket, waiting at most TimeoutMs (-1: until the peer closes). False when
-// none came.
-bool readFrame(QLocalSocket& Socket, QByteArray& Frame, int TimeoutMs)
+enum class TFrame {
+    Taken,    // a whole frame
+    Pending,  // none yet, or not whole yet
+    Malformed // announced longer than any frame of the exchange: the peer is no Pelagor
+};
+
+// The next frame from what Socket has received, without waiting.
+TFrame takeFrame(QLocalSocket& Socket, QByteArray& Frame)
 {
-    QDataStream in(&Socket);
-    for (;;) {
-        in.startTransaction();
-        in >> Frame;
-        if (in.commitTransaction())
-            return true;
-        if (!Socket.waitForReadyRead(TimeoutMs))
-            return false;
+    quint32 length = 0;
+    if (Socket.bytesAvailable() >= qint64(sizeof length)) {
+        QDataStream(Socket.peek(sizeof length)) >> length;
+        if (length != 0xFFFFFFFFu && length > kMaxFrameBytes) // all ones: an empty frame
+            return TFrame::Malformed;
     }
+    QDataStream in(&Socket);
+    in.startTransaction();
+    in >> Frame;
+    return in.commitTransaction() ? TFrame::Taken : TFrame::Pending;
+}
+
+// The next frame from Socket, waiting at most TimeoutMs (-1: until the peer closes). Pending
+// when none came.
+TFrame readFrame(QLocalSocket& Socket, QByteArray& Frame, int TimeoutMs)
+{
+    for (;;) {
+        const TFrame f = takeFrame(Socket, Frame);
+        if (f != TFrame::Pending || !Socket.waitForReadyRead(TimeoutMs))
+            return f;
+    }
+}
+
+// Texts as QDataStream writes a list of them: a count, then each text. False when In does not
+// hold exactly that: a count beyond what the rest could hold, a cut or malformed text, octets
+// left over. Each text is checked as it is read, so no count makes room for more than is there.
+bool readTexts(QDataStream& In, QStringList& Texts)
+{
+    Texts.clear();
+    quint32 count = 0;
+    In >> count;
+    // Every text takes at least the four octets of its length.
+    if (In.status() != QDataStream::Ok || count > In.device()->bytesAvailable() / 4)
+        return false;
+    for (quint32 i = 0; i < count; ++i) {
+        QString text;
+        In >> text;
+        if (In.status() != QDataStream::Ok)
+            return false;
+        Texts << text;
+    }
+    return In.atEnd();
+}
+
+// The copy's result: a status and its messages. False when Frame is not one.
+bool readResult(const QByteArray& Frame, int& Status, QStringList& Messages)
+{
+    QDataStream in(Frame);
+    qint32 status = 1;
+    in >> status;
+    if (in.status() != QDataStream::Ok || !readTexts(in, Messages))
+        return false;
+    Status = status;
+    return true;
 }
 
 } // namespace
@@ -65,8 +118,8 @@ TSingleInstance::THandOver TSingleInstance::handOver(const QStringList& Argument
     }
     writeFrame(socket, data);
     QByteArray frame;
-    if (!socket.waitForBytesWritten(kAnswerMs) || !readFrame(socket, frame, kAnswerMs) ||
-        frame != kAcknowledged)
+    if (!socket.waitForBytesWritten(kAnswerMs) ||
+        readFrame(socket, frame, kAnswerMs) != TFrame::Taken || frame != kAcknowledged)
         return THandOver::NotAnswered;
     writeFrame(socket, kConfirmed);
     socket.waitForBytesWritten(kAnswerMs);
@@ -76,6 +129,13 @@ TSingleInstance::THandOver TSingleInstance::handOver(const QStringList& Argument
 TSingleInstance::THandOver TSingleInstance::awaitResult(QLocalSocket& Socket, int& Status,
                                                         QStringList& Messages)
 {
+    // A reply that is no result of this exchange: nothing is known to have gone out.
+    const auto noResult = [&] {
+        Status = 1;
+        Messages = QStringList{QStringLiteral("Работающая копия Pelagor прислала неверный ответ: "
+                                              "результат пакетного запуска неизвестен")};
+        return THandOver::Answered;
+    };
     QElapsedTimer clock;
     clock.start();
     bool begun = false;
@@ -84,7 +144,10 @@ TSingleInstance::THandOver TSingleInstance::awaitResult(QLocalSocket& Socket, in
         // Once the copy has begun, this start waits for its result however long its work
         // takes; until then at most kBeginWaitMs.
         const int wait = begun ? -1 : int(qMax<qint64>(0, kBeginWaitMs - clock.elapsed()));
-        if (!readFrame(Socket, frame, wait)) {
+        const TFrame read = readFrame(Socket, frame, wait);
+        if (read == TFrame::Malformed)
+            return noResult();
+        if (read == TFrame::Pending) {
             if (begun) {
                 Status = 1;
                 Messages = QStringList{
@@ -114,12 +177,10 @@ TSingleInstance::THandOver TSingleInstance::awaitResult(QLocalSocket& Socket, in
             Messages =
                 QStringList{QStringLiteral("Работающая копия Pelagor не начала пакетный запуск")};
             return THandOver::NotTaken;
+        } else if (!readResult(frame, Status, Messages)) {
+            return noResult();
         } else {
-            QDataStream in(frame);
-            qint32 status = 1;
-            in >> status >> Messages;
-            Status = status;
-            return status == kHandOverDeclined ? THandOver::NotTaken : THandOver::Answered;
+            return Status == kHandOverDeclined ? THandOver::NotTaken : THandOver::Answered;
         }
     }
 }
@@ -192,31 +253,51 @@ void TSingleInstance::readRequest(QLocalSocket* Socket)
     // The answer to Begin's question is read by Begin.
     if (Socket->property("asking").isValid())
         return;
-    QDataStream in(Socket);
     for (;;) {
-        in.startTransaction();
         QByteArray frame;
-        in >> frame;
-        if (!in.commitTransaction())
+        const TFrame read = takeFrame(*Socket, frame);
+        if (read == TFrame::Pending)
             return;
+        if (read == TFrame::Malformed) {
+            drop(Socket);
+            return;
+        }
         const QVariant pending = Socket->property("arguments");
         if (!pending.isValid()) {
             // The switches: acknowledged, kept until the start confirms that it waits.
             QStringList arguments;
-            QDataStream args(&frame, QIODevice::ReadOnly);
-            args >> arguments;
+            QDataStream args(frame);
+            if (!readTexts(args, arguments)) {
+                drop(Socket);
+                return;
+            }
             Socket->setProperty("arguments", arguments);
             writeFrame(*Socket, kAcknowledged);
             Socket->flush();
-        } else if (frame == kConfirmed && !Socket->property("request").isValid()) {
+        } else if (frame == kConfirmed) {
+            // A second go answers a question that Begin has settled already.
+            if (Socket->property("request").isValid())
+                continue;
             const int request = ++lastRequest;
             Socket->setProperty("request", request);
             waiting.insert(request, Socket);
             emit ArgumentsReceived(pending.toStringList(), request);
         } else if (frame == kWithdrawn) {
             waiting.remove(Socket->property("request").toInt());
+        } else {
+            drop(Socket);
+            return;
         }
     }
+}
+
+void TSingleInstance::drop(QLocalSocket* Socket)
+{
+    // Whatever it asked is never carried out.
+    if (Socket->property("request").isValid())
+        waiting.remove(Socket->property("request").toInt());
+    Socket->abort();
+    Socket->deleteLater();
 }
 
 bool TSingleInstance::Begin(int Request)
@@ -228,7 +309,7 @@ bool TSingleInstance::Begin(int Request)
         writeFrame(*socket, kBegin);
         socket->flush();
         QByteArray frame;
-        go = readFrame(*socket, frame, kAnswerMs) && frame == kConfirmed;
+        go = readFrame(*socket, frame, kAnswerMs) == TFrame::Taken && frame == kConfirmed;
         if (socket) {
             socket->setProperty("asking", QVariant());
             // No go in time: the start learns that its batch is not begun here.

@@ -16,6 +16,10 @@
 // then never carries it out - and carries it out itself; so does a start whose batch the copy
 // declines (another configuration, the window closing). Either side decides once: the start
 // answers the copy's question or withdraws, never both.
+//
+// Every frame is checked before it is read: a frame announced longer than the exchange needs,
+// switches that are not a whole list of texts, or a token out of place make the copy drop that
+// connection and go on; a result that is not one makes the start end as without a result.
 
 #include <QHash>
 #include <QObject>
@@ -83,7 +87,9 @@ private:
     THandOver findRunningCopy(const QStringList& Arguments, bool Listen, int& Status,
                               QStringList& Messages);
     void acceptConnection();
+    // Reads what a start sent; a frame that is not one of the exchange drops its connection.
     void readRequest(QLocalSocket* Socket);
+    void drop(QLocalSocket* Socket);
 
     QString folder;
     std::unique_ptr<QLockFile> lock;
