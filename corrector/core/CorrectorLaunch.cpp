@@ -43,10 +43,13 @@ TSaveResult unwritable(const QString& Target, const RangeError& Error)
 }
 
 // A launch that was not read whole is never written.
-TSaveResult notSaved(const QString& ReadError)
+// Why Launch cannot be saved: none is open, or it was not read whole.
+TSaveResult notSaved(const TCorrectorLaunch& Launch)
 {
+    if (!Launch.IsOpen())
+        return failure(QString::fromUtf8("Выпуск не открыт, сохранение невозможно"));
     return failure(QString::fromUtf8("Выпуск прочитан не полностью, сохранение невозможно:\r") +
-                   ReadError);
+                   Launch.ReadError);
 }
 
 QByteArray fileContent(const QString& Path)
@@ -155,8 +158,11 @@ bool TCorrectorLaunch::Open(const QString& InfoPath, TCorrectorPrompts& Prompts)
     // Taken before reading, so that a change made while the files are read is seen at saving.
     for (const char* ext : {".info", ".tu", ".crd"})
         m_stamps.insert(ext, TFileStamp::Of(FilePath(ext)));
-    if (!ReadInfoFile(m_infoPath, CurInfo, &InfoTexts, Prompts, &InfoFaults))
+    // A refused description leaves no launch open: nothing of it can be saved or handed over.
+    if (!ReadInfoFile(m_infoPath, CurInfo, &InfoTexts, Prompts, &InfoFaults)) {
+        *this = TCorrectorLaunch();
         return false;
+    }
     if (!InfoFaults.isEmpty())
         Prompts.ShowMessage(
             QString::fromUtf8("Значения начальных данных вне допустимых пределов:\r") +
@@ -164,8 +170,10 @@ bool TCorrectorLaunch::Open(const QString& InfoPath, TCorrectorPrompts& Prompts)
     const QString orgInfo = ResolvePathNoCase(OrgPath(".info"));
     HasOrgInfo = QFileInfo::exists(orgInfo);
     if (HasOrgInfo) {
-        if (!ReadInfoFile(orgInfo, OrgInfo, nullptr, Prompts))
+        if (!ReadInfoFile(orgInfo, OrgInfo, nullptr, Prompts)) {
+            *this = TCorrectorLaunch();
             return false;
+        }
     } else {
         OrgInfo = CurInfo;
     }
@@ -380,7 +388,7 @@ TSaveResult TCorrectorLaunch::WriteInfoFile(const QString& Target, bool KeepUned
                                             const TInfoWriteOptions& Options)
 {
     if (!CanSave())
-        return notSaved(ReadError);
+        return notSaved(*this);
     TSaveResult result = CheckInfoEdits(Edits, CurInfo);
     if (!result.Ok)
         return result;
@@ -410,7 +418,7 @@ TSaveResult TCorrectorLaunch::WriteTUFile(const QString& Target, bool KeepUnedit
                                           const TSurfaceEdits& Edits, TCorrectorPrompts& Prompts)
 {
     if (!CanSave())
-        return notSaved(ReadError);
+        return notSaved(*this);
     TSaveResult result = CheckSurfaceEdits(Edits, CurInfo, TU.Rows);
     const QString target = ResolvePathNoCase(Target);
     if (!result.Ok || !mayWrite(".tu", target, KeepUnedited, Prompts, result))
@@ -429,7 +437,7 @@ TSaveResult TCorrectorLaunch::WriteCRDFile(const QString& Target, bool KeepUnedi
                                            TCorrectorPrompts& Prompts)
 {
     if (!CanSave())
-        return notSaved(ReadError);
+        return notSaved(*this);
     TSaveResult result = CheckLaunchPointEdits(Edits, CurInfo, CRD.Rows);
     const QString target = ResolvePathNoCase(Target);
     if (!result.Ok || !mayWrite(".crd", target, KeepUnedited, Prompts, result))

@@ -58,11 +58,12 @@ struct TFileStamp {
 
 class TCorrectorLaunch {
 public:
-    // Opens the launch of an .info path. False when the .info cannot be read (the prompts have
-    // said why). A missing .tu or .crd is reported and leaves its rows empty. An error while
-    // reading the .tu, the .crd or their unedited copies stops the opening there: the prompts
-    // show it, the rows read before it stay, and ReadError keeps it (the launch cannot be saved).
-    // Values of the .info outside the telegram generator's limits are shown with their lines.
+    // Opens the launch of an .info path. False when the .info or its unedited copy is refused
+    // (the prompts have said why): no launch is open then, and nothing can be saved. A missing .tu
+    // or .crd is reported and leaves its rows empty. An error while reading the .tu, the .crd or
+    // their unedited copies stops the opening there: the prompts show it, the rows read before it
+    // stay, and ReadError keeps it (the launch cannot be saved). Values of the .info outside the
+    // telegram generator's limits are shown with their lines.
     bool Open(const QString& InfoPath, TCorrectorPrompts& Prompts);
 
     // Folder and name of the launch without extension.

@@ -25,13 +25,11 @@ TfmMainFrm::TfmMainFrm(const QString& SettingsFile, const QStringList& Arguments
     m_settings.Load(SettingsFile, QDir::currentPath(), Arguments);
     m_dialogFolder = Arguments.size() == 1 ? m_settings.SrcDir : m_settings.Path;
     m_lastFolder = m_settings.Path;
-    if (!m_settings.RaRaValid) {
+    if (!m_settings.RaRaValid)
         m_dialogs->ShowMessage(
             m_settings.RaRaSet +
             QString::fromUtf8(
                 " набор кодов радиозондов задан неверно, редактирование кода невозможно!"));
-        m_edits["edtRaRa"]->setReadOnly(true);
-    }
     connect(m_charts, &TCorrectorCharts::TelemetryRowClicked, this,
             [this](int Row) { seriesClicked(m_lbxTLM, Row); });
     connect(m_charts, &TCorrectorCharts::CoordinateRowClicked, this,

@@ -8,6 +8,7 @@
 #include "KeyValidator.h"
 #include "KorvaneSettings.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QMap>
 
@@ -119,6 +120,10 @@ private:
     void showTimeFaults();
     // The commands the opened launch allows; those of the rows only when it has rows.
     void enableCommands(bool HasRows);
+    // The editable edits take typing only while a launch that can be saved is open.
+    void enableEdits(bool On);
+    // After a refused opening: no launch's values or name are left on screen.
+    void showNoLaunch();
 
     // The lists and their selection (MainWindow_lists.cpp).
     void listSelectionChanged(QListView* List);
@@ -169,6 +174,7 @@ private:
     TRowListModel* m_crdLines = nullptr;
     TRowListModel* m_tlmLines = nullptr;
     QMap<QString, QLineEdit*> m_edits;
+    QList<QLineEdit*> m_editable; // the edits the observer may type into
     QCheckBox* m_chkInfo = nullptr;
     QCheckBox* m_chkTU = nullptr;
     QCheckBox* m_chkCRD = nullptr;

@@ -142,6 +142,8 @@ QLineEdit* TfmMainFrm::addEdit(const QString& Name, TKeyFilter Filter, Flag Chan
     new TEditKeyFilter(edit, Filter, typed);
     connect(edit, &QLineEdit::textEdited, this, typed); // also a paste
     m_edits.insert(Name, edit);
+    if (Editable)
+        m_editable << edit;
     return edit;
 }
 

@@ -91,6 +91,22 @@ void TfmMainFrm::resetForm()
                              "SaveCRD", "SaveAll", "SaveQevra", "SaveRun"})
         m_actions[name]->setEnabled(false);
     m_actions["Save"]->setEnabled(false);
+    enableEdits(false);
+}
+
+void TfmMainFrm::enableEdits(bool On)
+{
+    // The radiosonde code stays read-only while the settings' set of codes is wrong.
+    for (QLineEdit* e : m_editable)
+        e->setReadOnly(!On || (e == m_edits["edtRaRa"] && !m_settings.RaRaValid));
+}
+
+void TfmMainFrm::showNoLaunch()
+{
+    m_launch = TCorrectorLaunch();
+    for (QLineEdit* e : m_edits)
+        e->clear();
+    setWindowTitle(QString::fromUtf8("Корректор"));
 }
 
 void TfmMainFrm::fillInfoEdits()
@@ -136,9 +152,12 @@ void TfmMainFrm::OpenFlight(const QString& Path)
     resetForm();
     TOpeningPrompts prompts(*m_dialogs);
     try {
-        if (!m_launch.Open(Path, prompts))
+        if (!m_launch.Open(Path, prompts)) {
+            showNoLaunch();
             return;
+        }
     } catch (const StationError& e) {
+        showNoLaunch();
         m_dialogs->ShowMessage(e.message());
         return;
     }
@@ -199,6 +218,7 @@ void TfmMainFrm::enableCommands(bool HasRows)
     for (const char* name : {"Save", "SaveAll", "SaveQevra", "MarkTU", "MarkCRD"})
         m_actions[name]->setEnabled(editable);
     m_actions["SaveRun"]->setEnabled(editable && m_settings.CanRun);
+    enableEdits(editable);
 }
 
 void TfmMainFrm::OpenClick()

@@ -333,6 +333,75 @@ TEST_F(MainWindowTest, AnUnreadableTelemetryFileIsShownAsFarAsItWasReadAndNeverS
     EXPECT_FALSE(QFileInfo::exists(base + ".org.tu"));
 }
 
+// A launch whose description is refused is not opened: no value or name of it (or of the launch
+// shown before) stays on screen, its edits take no typing, no save or hand-over writes anything,
+// closing asks nothing, and its files stay byte for byte as they were.
+TEST_F(MainWindowTest, ALaunchWhoseDescriptionIsRefusedCannotBeSavedOrHandedOver)
+{
+    struct Case {
+        const char *file, *from, *to;
+    };
+    const Case cases[] = {
+        {".info", "StationLattitude:\t55.750", "StationLattitude:\t1e39"},
+        {".info", "StartMinute:\t30", "StartMinute:\txx"},
+        {".org.info", "StartMinute:\t30", "StartMinute:\txx"},
+    };
+    const auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QDir(dir.path()).mkdir("TEMP");
+    WriteLines(cnf, {"[TELEGM]", "EXE=/bin/true", "TEMP=" + dir.filePath("TEMP")});
+    QDir(dir.path()).mkdir("other");
+    const QString refused = dir.filePath("other/20261123-2330");
+    for (const Case& c : cases) {
+        QStringList info = SampleInfoLines();
+        info.replaceInStrings(c.from, c.to);
+        for (const char* ext : {".info", ".org.info", ".tu", ".crd"})
+            QFile::remove(refused + ext);
+        WriteLines(refused + ".info", SampleInfoLines());
+        WriteLines(refused + c.file, info);
+        QFile::copy(base + ".tu", refused + ".tu");
+        QFile::copy(base + ".crd", refused + ".crd");
+        const QStringList before = QDir(dir.filePath("other")).entryList(QDir::Files, QDir::Name);
+        const QByteArray infoBytes = bytes(refused + ".info");
+
+        auto w = makeWindow();
+        w->OpenFlight(base + ".info"); // the launch shown before
+        dialogs->Messages.clear();
+        w->OpenFlight(refused + ".info");
+        ASSERT_FALSE(dialogs->Messages.isEmpty()) << c.to;
+        EXPECT_TRUE(dialogs->Messages.first().startsWith(QString::fromUtf8("Info-файл ошибка!")))
+            << dialogs->Messages.first().toStdString();
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Корректор"));
+        EXPECT_FALSE(w->Launch().IsOpen());
+        for (const char* name : {"edtP0", "edtD0", "edtV0", "edtClouds", "edtLat", "edtMin"})
+            EXPECT_TRUE(w->Edit(name)->text().isEmpty()) << name;
+        for (const char* name : {"edtP0", "edtD0", "edtV0", "edtClouds", "edtT0", "edtSR0"}) {
+            w->Edit(name)->setFocus();
+            QTest::keyClicks(w->Edit(name), "5");
+            EXPECT_TRUE(w->Edit(name)->text().isEmpty()) << name;
+        }
+        EXPECT_FALSE(w->InfoChanged() || w->TUChanged() || w->CRDChanged());
+        for (const char* name : {"Save", "SaveAll", "SaveInfo", "SaveRun", "SaveQevra", "ReOpen"})
+            EXPECT_FALSE(w->Action(name)->isEnabled()) << name;
+        // The commands called all the same write nothing.
+        dialogs->Texts = {QString("3")};
+        dialogs->Confirms = {true, true};
+        w->idSaveAllClick();
+        w->mniSaveRunClick();
+        w->mniSaveQevraClick();
+        dialogs->Asked.clear();
+        dialogs->Answers = {TCorrectorDialogs::Answer::Yes, TCorrectorDialogs::Answer::Yes,
+                            TCorrectorDialogs::Answer::Yes};
+        EXPECT_TRUE(w->close());
+        EXPECT_TRUE(dialogs->Asked.isEmpty()) << dialogs->Asked.join('|').toStdString();
+        EXPECT_EQ(bytes(refused + ".info"), infoBytes) << c.to;
+        EXPECT_EQ(QDir(dir.filePath("other")).entryList(QDir::Files, QDir::Name), before) << c.to;
+        EXPECT_TRUE(QDir(dir.filePath("TEMP")).entryList(QDir::Files).isEmpty()) << c.to;
+    }
+}
+
 // The unedited series and their legend entries show only for the copies the launch has.
 TEST_F(MainWindowTest, LegendsShowTheUneditedSeriesOnlyWithTheirCopies)
 {
