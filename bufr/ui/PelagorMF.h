@@ -321,8 +321,8 @@ private:
     bool batchRan = false;
     bool batchSucceeded = false;
     bool batchMode = false; // a batch send: no dialog and no question of its own
-    // A send could not take the state file's lock (held by a live copy, or its lock file
-    // unusable) and said so.
+    // The last send could not take the state file's lock (held by a live copy, or its lock
+    // file unusable) and said so.
     bool stateLockReported = false;
     QString bbbText;
     int busy = 1; // the creation counts until Initialise has ended

@@ -100,6 +100,9 @@ bool TmfPelagor::SendPart(int Tag)
     if (!message || !formReady || Tag < SendTag::TTAA || Tag > SendTag::BUFR2)
         return false;
     const TBusy b(*this);
+    // What the last send found of the state file's lock: the close's write waits for it again
+    // only when that send took it.
+    stateLockReported = false;
     try {
         return SendTag::IsText(Tag) ? sendText(Tag) : sendBUFR(Tag);
     } catch (const TStateFileLockError& e) {

@@ -129,13 +129,14 @@ TSingleInstance::THandOver TSingleInstance::handOver(const QStringList& Argument
 TSingleInstance::THandOver TSingleInstance::awaitResult(QLocalSocket& Socket, int& Status,
                                                         QStringList& Messages)
 {
-    // A reply that is no result of this exchange: nothing is known to have gone out.
-    const auto noResult = [&] {
+    // No result came: nothing is known to have gone out.
+    const auto noResult = [&](const QString& Why) {
         Status = 1;
-        Messages = QStringList{QStringLiteral("Работающая копия Pelagor прислала неверный ответ: "
-                                              "результат пакетного запуска неизвестен")};
+        Messages = QStringList{Why};
         return THandOver::Answered;
     };
+    const QString invalid = QStringLiteral("Работающая копия Pelagor прислала неверный ответ: "
+                                           "результат пакетного запуска неизвестен");
     QElapsedTimer clock;
     clock.start();
     bool begun = false;
@@ -146,14 +147,11 @@ TSingleInstance::THandOver TSingleInstance::awaitResult(QLocalSocket& Socket, in
         const int wait = begun ? -1 : int(qMax<qint64>(0, kBeginWaitMs - clock.elapsed()));
         const TFrame read = readFrame(Socket, frame, wait);
         if (read == TFrame::Malformed)
-            return noResult();
+            return noResult(invalid);
         if (read == TFrame::Pending) {
-            if (begun) {
-                Status = 1;
-                Messages = QStringList{
-                    QStringLiteral("Работающая копия Pelagor завершилась, не сообщив результат")};
-                return THandOver::Answered;
-            }
+            if (begun)
+                return noResult(
+                    QStringLiteral("Работающая копия Pelagor завершилась, не сообщив результат"));
             if (Socket.state() != QLocalSocket::ConnectedState) {
                 Messages = QStringList{QStringLiteral("Работающая копия Pelagor завершилась, не "
                                                       "начав пакетный запуск")};
@@ -178,7 +176,7 @@ TSingleInstance::THandOver TSingleInstance::awaitResult(QLocalSocket& Socket, in
                 QStringList{QStringLiteral("Работающая копия Pelagor не начала пакетный запуск")};
             return THandOver::NotTaken;
         } else if (!readResult(frame, Status, Messages)) {
-            return noResult();
+            return noResult(invalid);
         } else {
             return Status == kHandOverDeclined ? THandOver::NotTaken : THandOver::Answered;
         }

@@ -42,7 +42,6 @@ TSaveResult unwritable(const QString& Target, const RangeError& Error)
     return failure(QString::fromUtf8("Ошибка сохранения\r") + Target + ": " + Error.message());
 }
 
-// A launch that was not read whole is never written.
 // Why Launch cannot be saved: none is open, or it was not read whole.
 TSaveResult notSaved(const TCorrectorLaunch& Launch)
 {
@@ -145,6 +144,21 @@ bool TCorrectorLaunch::readRows(const QString& Path, TRowFile<Item>& Rows,
     return true;
 }
 
+bool TCorrectorLaunch::readDescriptions(TCorrectorPrompts& Prompts)
+{
+    if (!ReadInfoFile(m_infoPath, CurInfo, &InfoTexts, Prompts, &InfoFaults))
+        return false;
+    if (!InfoFaults.isEmpty())
+        Prompts.ShowMessage(
+            QString::fromUtf8("Значения начальных данных вне допустимых пределов:\r") +
+            InfoFaults.join('\r'));
+    const QString orgInfo = ResolvePathNoCase(OrgPath(".info"));
+    HasOrgInfo = QFileInfo::exists(orgInfo);
+    if (!HasOrgInfo)
+        OrgInfo = CurInfo;
+    return !HasOrgInfo || ReadInfoFile(orgInfo, OrgInfo, nullptr, Prompts);
+}
+
 bool TCorrectorLaunch::Open(const QString& InfoPath, TCorrectorPrompts& Prompts)
 {
     if (IsUneditedCopyName(InfoPath)) {
@@ -159,23 +173,9 @@ bool TCorrectorLaunch::Open(const QString& InfoPath, TCorrectorPrompts& Prompts)
     for (const char* ext : {".info", ".tu", ".crd"})
         m_stamps.insert(ext, TFileStamp::Of(FilePath(ext)));
     // A refused description leaves no launch open: nothing of it can be saved or handed over.
-    if (!ReadInfoFile(m_infoPath, CurInfo, &InfoTexts, Prompts, &InfoFaults)) {
+    if (!readDescriptions(Prompts)) {
         *this = TCorrectorLaunch();
         return false;
-    }
-    if (!InfoFaults.isEmpty())
-        Prompts.ShowMessage(
-            QString::fromUtf8("Значения начальных данных вне допустимых пределов:\r") +
-            InfoFaults.join('\r'));
-    const QString orgInfo = ResolvePathNoCase(OrgPath(".info"));
-    HasOrgInfo = QFileInfo::exists(orgInfo);
-    if (HasOrgInfo) {
-        if (!ReadInfoFile(orgInfo, OrgInfo, nullptr, Prompts)) {
-            *this = TCorrectorLaunch();
-            return false;
-        }
-    } else {
-        OrgInfo = CurInfo;
     }
 
     const QString tu = FilePath(".tu"), crd = FilePath(".crd");

@@ -131,6 +131,9 @@ public:
                                   TCorrectorPrompts& Prompts);
 
 private:
+    // The .info into CurInfo and its unedited copy, when there is one, into OrgInfo; false when
+    // either is refused (the prompts have said why).
+    bool readDescriptions(TCorrectorPrompts& Prompts);
     template <typename Item>
     bool readRows(const QString& Path, TRowFile<Item>& Rows,
                   void (*Load)(const QString&, TRowFile<Item>&, const TReadProgress&),

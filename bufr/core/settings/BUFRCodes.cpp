@@ -16,24 +16,10 @@
 
 namespace {
 
-// The text of a required key; a missing or empty one is refused with the file, section and key
-// named and Allowed as the allowed values.
-QString requiredText(const TMyIniFile& ini, const QString& section, const QString& key,
-                     const QString& allowed)
-{
-    const QString v = ini.ReadString(section, key, QString());
-    if (v.isEmpty())
-        throw SettingError(ini.FileName(), section, key, v, allowed);
-    return v;
-}
-
-// A required integer: refused by name when it is missing, empty, not a whole number or outside
-// Lo..Hi.
+// A required integer within Lo..Hi.
 int readInt(const TMyIniFile& ini, const QString& section, const QString& key, int lo, int hi)
 {
-    const TSettingRange range{double(lo), double(hi)};
-    requiredText(ini, section, key, range.Text());
-    return ReadIntegerSetting(ini, section, key, 0, range);
+    return RequiredIntegerSetting(ini, section, key, {double(lo), double(hi)});
 }
 
 // A national code figure, 0..255.
@@ -48,8 +34,7 @@ template <class T>
 void readCode(const TMyIniFile& ini, const QString& section, const QString& key,
               const BufrElement& element, T& out)
 {
-    const TSettingRange range = ElementRange(element);
-    out = T(readInt(ini, section, key, int(range.Lo), int(range.Hi)));
+    out = T(RequiredIntegerSetting(ini, section, key, ElementRange(element)));
 }
 
 // A required text: present and not "?".
@@ -61,14 +46,6 @@ QString readText(const TMyIniFile& ini, const QString& section, const QString& k
                            ini.ValueExists(section, key) ? v : QString(),
                            QStringLiteral("текст, кроме ?"));
     return v;
-}
-
-// A required real, as readInt.
-double readReal(const TMyIniFile& ini, const QString& section, const QString& key,
-                const TSettingRange& range)
-{
-    requiredText(ini, section, key, range.Text());
-    return ReadRealSetting(ini, section, key, 0, range);
 }
 
 // The entry count N of a list section, 1..255.
@@ -121,7 +98,7 @@ void ReadSondeCodes(const TMyIniFile& Ini, int k, tRsSystemCodes& Entry)
     readCode(Ini, meta, QStringLiteral("radcor"), BufrEl::SolarCorrection, read.RadCorrection);
     readCode(Ini, meta, QStringLiteral("trackt"), BufrEl::TrackingTechnique, read.Tracking);
     readCode(Ini, meta, QStringLiteral("windeq"), BufrEl::MeasuringEquipment, read.Equipment);
-    read.FrequencyMHz = readReal(Ini, meta, QStringLiteral("freq"), {0, 2000});
+    read.FrequencyMHz = RequiredRealSetting(Ini, meta, QStringLiteral("freq"), {0, 2000});
     readCode(Ini, meta, QStringLiteral("complet"), BufrEl::Completeness, read.Completeness);
     readCode(Ini, meta, QStringLiteral("conf"), BufrEl::Configuration, read.Configuration);
     readCode(Ini, meta, QStringLiteral("psensor"), BufrEl::PressureSensor, read.PressureSensor);
@@ -166,8 +143,8 @@ void ReadBalloonCodes(const TMyIniFile& Ini, tBalloonCodesArray& List)
         const QString s = QStringLiteral("balloon%1").arg(i);
         tBalloonCodes b;
         const int m = readInt(Ini, s, QStringLiteral("manuf"), 0, INT32_MAX);
-        b.WeightKg = readReal(Ini, s, QStringLiteral("weight"),
-                              ElementRange(BufrEl::BalloonWeight).Within(0.05, 5));
+        b.WeightKg = RequiredRealSetting(Ini, s, QStringLiteral("weight"),
+                                         ElementRange(BufrEl::BalloonWeight).Within(0.05, 5));
         readCode(Ini, s, QStringLiteral("type"), BufrEl::BalloonType, b.BalloonType);
         const QString manuf = QStringLiteral("manuf%1").arg(m);
         readCode(Ini, manuf, QStringLiteral("code"), BufrEl::BalloonManufacturer, b.ManufCode);

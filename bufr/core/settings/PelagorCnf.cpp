@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 TSettingRange TSettingRange::Within(double lo, double hi) const
 {
@@ -42,15 +43,19 @@ bool settingText(const TMyIniFile& Ini, const QString& Section, const QString& K
     return !Text.isEmpty();
 }
 
-// A setting read by Parse: Default when it is absent or empty; refused with Allowed named when
-// Parse fails or the value lies outside Range.
+// A setting read by Parse: Default when it is absent or empty, and refused there when there is
+// no Default; refused with Allowed named when Parse fails or the value lies outside Range.
 template <class T>
-T readSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key, T Default,
-              const TSettingRange& Range, const QString& Allowed, bool (*Parse)(const QString&, T&))
+T readSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
+              const std::optional<T>& Default, const TSettingRange& Range, const QString& Allowed,
+              bool (*Parse)(const QString&, T&))
 {
     QString text;
-    if (!settingText(Ini, Section, Key, text))
-        return Default;
+    if (!settingText(Ini, Section, Key, text)) {
+        if (!Default)
+            throw SettingError(Ini.FileName(), Section, Key, text, Allowed);
+        return *Default;
+    }
     T v = 0;
     if (!Parse(text, v) || !Range.Holds(v))
         throw SettingError(Ini.FileName(), Section, Key, text, Allowed);
@@ -72,33 +77,48 @@ void CheckSetting(const QString& File, const QString& Section, const QString& Ke
 int ReadIntegerSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
                        int Default)
 {
-    return readSetting(Ini, Section, Key, Default, AnyInteger, QStringLiteral("целое число"),
-                       &TMyIniFile::ParseInteger);
+    return readSetting<int>(Ini, Section, Key, Default, AnyInteger, QStringLiteral("целое число"),
+                            &TMyIniFile::ParseInteger);
 }
 
 int ReadIntegerSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
                        int Default, const TSettingRange& Range)
 {
-    return readSetting(Ini, Section, Key, Default, Range, Range.Text(), &TMyIniFile::ParseInteger);
+    return readSetting<int>(Ini, Section, Key, Default, Range, Range.Text(),
+                            &TMyIniFile::ParseInteger);
 }
 
 bool ReadBoolSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
                      bool Default)
 {
-    return readSetting(Ini, Section, Key, Default ? 1 : 0, AnyInteger, QStringLiteral("0 или 1"),
-                       &TMyIniFile::ParseInteger) != 0;
+    return readSetting<int>(Ini, Section, Key, Default ? 1 : 0, AnyInteger,
+                            QStringLiteral("0 или 1"), &TMyIniFile::ParseInteger) != 0;
 }
 
 double ReadRealSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
                        double Default)
 {
-    return readSetting(Ini, Section, Key, Default, AnyReal, QStringLiteral("число"), &StrToFloatOk);
+    return readSetting<double>(Ini, Section, Key, Default, AnyReal, QStringLiteral("число"),
+                               &StrToFloatOk);
 }
 
 double ReadRealSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
                        double Default, const TSettingRange& Range)
 {
-    return readSetting(Ini, Section, Key, Default, Range, Range.Text(), &StrToFloatOk);
+    return readSetting<double>(Ini, Section, Key, Default, Range, Range.Text(), &StrToFloatOk);
+}
+
+int RequiredIntegerSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
+                           const TSettingRange& Range)
+{
+    return readSetting<int>(Ini, Section, Key, std::nullopt, Range, Range.Text(),
+                            &TMyIniFile::ParseInteger);
+}
+
+double RequiredRealSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
+                           const TSettingRange& Range)
+{
+    return readSetting<double>(Ini, Section, Key, std::nullopt, Range, Range.Text(), &StrToFloatOk);
 }
 
 TPelagorCnf ReadPelagorCnf(const TMyIniFile& Ini, const QString& ConfigFolder)

@@ -44,6 +44,11 @@ double ReadRealSetting(const TMyIniFile& Ini, const QString& Section, const QStr
                        double Default);
 double ReadRealSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
                        double Default, const TSettingRange& Range);
+// The same for a setting that must be given: an absent key or an empty value is refused too.
+int RequiredIntegerSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
+                           const TSettingRange& Range);
+double RequiredRealSetting(const TMyIniFile& Ini, const QString& Section, const QString& Key,
+                           const TSettingRange& Range);
 
 struct TPelagorCnf {
     QString BUFRCNF;         // path of the code-table file

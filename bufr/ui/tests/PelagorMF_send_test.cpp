@@ -10,6 +10,7 @@
 #include "readers/ReleaseReaders.h"
 #include "send/TextBulletins.h"
 #include "settings/ReleaseState.h"
+#include "settings/StateFileLock.h"
 #include "settings/uMyIni.h"
 #include "support/pelagor_test_support.h"
 #include "support/python_server.h"
@@ -327,6 +328,32 @@ TEST_F(SendFixture, BUFRKeptBesideTheRelease)
     EXPECT_EQ(recorder.Messages.size(), messages);
     EXPECT_EQ(w->Counters().NNN, 2);
     EXPECT_FALSE(journalValue("GTS", "AB").isEmpty());
+}
+
+// A lock file that cannot be made stops the send and is said once; the close's state write,
+// which meets it again, says it again only when the last send had taken the lock.
+TEST_F(SendFixture, AnUnusableLockFileIsReportedOnceForTheSendThatMetIt)
+{
+    for (const bool sentBetween : {false, true}) {
+        auto w = window("TLG=1\r\nBUFR=0\r\n");
+        ASSERT_TRUE(w->FormReady());
+        const QString lock = TStateFileLock::LockFileOf(w->StateFile());
+        const QString refused = QString::fromUtf8("Не удалось создать файл блокировки ") + lock;
+        const auto reported = [&] { return recorder.Messages.filter(refused).size(); };
+        recorder.Messages.clear();
+        ASSERT_TRUE(QDir().mkdir(lock));
+        EXPECT_FALSE(w->SendPart(7));
+        EXPECT_EQ(reported(), 1);
+        if (sentBetween) {
+            ASSERT_TRUE(QDir().rmdir(lock));
+            recorder.Answers = {2}; // a file left by an earlier send is taken
+            EXPECT_TRUE(w->SendPart(7));
+            ASSERT_TRUE(QDir().mkdir(lock));
+        }
+        w->close();
+        EXPECT_EQ(reported(), sentBetween ? 2 : 1) << recorder.Messages.join('|').toStdString();
+        ASSERT_TRUE(QDir().rmdir(lock));
+    }
 }
 
 TEST_F(SendFixture, BUFRCopyThatFailsIsNotCountedAsSent)
